@@ -1,0 +1,173 @@
+#define SI_CONVERT_ICU
+#include "IniDatei.h"
+#include "TextDatei.h"
+#include "Zahlen.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <SimpleIni.h>
+#include <algorithm>
+
+namespace velquor {
+
+namespace {
+using Ini = CSimpleIniW; // UTF-16 characters, names compared without regard to case
+
+std::u16string u16(const QString &s)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
+}
+
+QString qs(const UChar *p)
+{
+    return p ? QString::fromUtf16(reinterpret_cast<const char16_t *>(p)) : QString();
+}
+
+template <typename List> QStringList inLadeReihenfolge(List list)
+{
+    list.sort(typename Ini::Entry::LoadOrder());
+    QStringList out;
+    for (const auto &e : list)
+        out << qs(e.pItem);
+    return out;
+}
+} // namespace
+
+struct IniDatei::Impl {
+    Ini ini{true, false, false}; // UTF-8 files, no multi keys, no multi-line values
+    Impl() { ini.SetSpaces(false); }
+};
+
+IniDatei::IniDatei(const QString &pfad) : d(std::make_unique<Impl>()), m_pfad(pfad)
+{
+    if (pfad.isEmpty())
+        return;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return;
+    ladeText(dekodiereText(bytes));
+    m_gelesen = true;
+}
+
+IniDatei::~IniDatei() = default;
+
+void IniDatei::ladeText(const QString &text)
+{
+    d->ini.Reset();
+    d->ini.SetSpaces(false);
+    const QByteArray utf8 = text.toUtf8();
+    d->ini.LoadData(utf8.constData(), size_t(utf8.size()));
+}
+
+QString IniDatei::leseText(const QString &sektion, const QString &schluessel, const QString &vorgabe) const
+{
+    const UChar *v = d->ini.GetValue(reinterpret_cast<const UChar *>(u16(sektion).c_str()),
+                                     reinterpret_cast<const UChar *>(u16(schluessel).c_str()), nullptr);
+    return v ? qs(v) : vorgabe;
+}
+
+int IniDatei::leseInt(const QString &sektion, const QString &schluessel, int vorgabe) const
+{
+    return leseGanzzahl(leseText(sektion, schluessel, QString()), vorgabe);
+}
+
+bool IniDatei::leseBool(const QString &sektion, const QString &schluessel, bool vorgabe) const
+{
+    return leseInt(sektion, schluessel, vorgabe ? 1 : 0) != 0;
+}
+
+double IniDatei::leseFloat(const QString &sektion, const QString &schluessel, double vorgabe) const
+{
+    return leseGleitzahl(leseText(sektion, schluessel, QString()), vorgabe);
+}
+
+void IniDatei::schreibeText(const QString &sektion, const QString &schluessel, const QString &wert)
+{
+    // Line ends inside a value would break the file into other keys.
+    QString sauber = wert;
+    sauber.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    d->ini.SetValue(reinterpret_cast<const UChar *>(u16(sektion).c_str()),
+                    reinterpret_cast<const UChar *>(u16(schluessel).c_str()),
+                    reinterpret_cast<const UChar *>(u16(sauber).c_str()));
+}
+
+void IniDatei::schreibeInt(const QString &sektion, const QString &schluessel, int wert)
+{
+    schreibeText(sektion, schluessel, QString::number(wert));
+}
+
+void IniDatei::schreibeBool(const QString &sektion, const QString &schluessel, bool wert)
+{
+    schreibeText(sektion, schluessel, wert ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniDatei::schreibeFloat(const QString &sektion, const QString &schluessel, double wert)
+{
+    schreibeText(sektion, schluessel, formatZahl(wert));
+}
+
+bool IniDatei::hatSektion(const QString &sektion) const
+{
+    return d->ini.GetSection(reinterpret_cast<const UChar *>(u16(sektion).c_str())) != nullptr;
+}
+
+bool IniDatei::hatSchluessel(const QString &sektion, const QString &schluessel) const
+{
+    return d->ini.GetValue(reinterpret_cast<const UChar *>(u16(sektion).c_str()),
+                           reinterpret_cast<const UChar *>(u16(schluessel).c_str()), nullptr)
+        != nullptr;
+}
+
+QStringList IniDatei::sektionen() const
+{
+    Ini::TNamesDepend list;
+    d->ini.GetAllSections(list);
+    return inLadeReihenfolge(list);
+}
+
+QStringList IniDatei::schluessel(const QString &sektion) const
+{
+    Ini::TNamesDepend list;
+    d->ini.GetAllKeys(reinterpret_cast<const UChar *>(u16(sektion).c_str()), list);
+    return inLadeReihenfolge(list);
+}
+
+void IniDatei::loescheSektion(const QString &sektion)
+{
+    d->ini.Delete(reinterpret_cast<const UChar *>(u16(sektion).c_str()), nullptr);
+}
+
+void IniDatei::loescheSchluessel(const QString &sektion, const QString &schluessel)
+{
+    d->ini.Delete(reinterpret_cast<const UChar *>(u16(sektion).c_str()),
+                  reinterpret_cast<const UChar *>(u16(schluessel).c_str()));
+}
+
+QString IniDatei::alsText() const
+{
+    std::string out;
+    d->ini.Save(out, false);
+    return QString::fromUtf8(out.data(), qsizetype(out.size()));
+}
+
+bool IniDatei::speichern() const
+{
+    if (m_pfad.isEmpty())
+        return false;
+    std::string out;
+    if (d->ini.Save(out, false) < 0)
+        return false;
+    QSaveFile f(m_pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+} // namespace velquor

@@ -1,0 +1,24 @@
+#pragma once
+// Number rules used everywhere: banker's rounding, the "#.##" display format and conversions in
+// the user's locale (a default-constructed QLocale, so tests can pin it with QLocale::setDefault).
+
+#include <QString>
+
+namespace velquor {
+
+// Round to the nearest integer, ties to even.
+qint64 rundeGerade(double v);
+// Round to two decimals, ties to even.
+double rundeZweiStellen(double v);
+// "#.##": at most two decimals, no trailing zeros, no leading zero, 0 gives an empty text.
+QString formatRaute(double v);
+// Plain text of a number in the user's locale, without group separators ("12,5" or "12.5").
+QString formatZahl(double v);
+
+// Decimal integer as Delphi's StrToInt reads it: leading blanks, sign, digits, or "$"/"0x" hex.
+// Anything else (including overflow) gives the default.
+int leseGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr);
+// Decimal floating-point number in the user's locale; group separators are not accepted.
+double leseGleitzahl(const QString &s, double vorgabe, bool *ok = nullptr);
+
+} // namespace velquor

@@ -1,0 +1,1 @@
+int velquorSimMain(); int main(){return 0;}

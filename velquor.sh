@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Velquor: install what is missing, build, and either run the demo or the test suite.
+#   ./velquor.sh demo     build and start the dashboard on the bundled controller simulator
+#   ./velquor.sh test     build and run every test through CTest
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+  libsimpleini-dev libicu-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev socat
+  python3-pyftpdlib xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+BUILD_DIR=${VELQUOR_BUILD_DIR:-build}
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+build() {
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${VELQUOR_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+cmd=${1:-help}
+shift || true
+case "$cmd" in
+  test)
+    install_missing
+    build
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
+    ;;
+  demo)
+    install_missing
+    build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found. Run the demo on a desktop, or under a virtual display:" >&2
+      echo "  xvfb-run -a ./velquor.sh demo" >&2
+      exit 1
+    fi
+    exec "$BUILD_DIR/velquor" --demo "$@"
+    ;;
+  build)
+    install_missing
+    build
+    ;;
+  bench)
+    install_missing
+    VELQUOR_BUILD_TYPE=Release build
+    for b in "$BUILD_DIR"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    ;;
+  *)
+    echo "usage: $0 demo|test|build|bench" >&2
+    exit 2
+    ;;
+esac
