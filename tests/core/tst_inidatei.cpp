@@ -1,0 +1,162 @@
+#include "core/logic/IniDatei.h"
+
+#include <QtTest>
+
+using namespace velquor;
+
+class TstIniDatei : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void lesenMitVorgaben_data();
+    void lesenMitVorgaben();
+    void schreibenWieWindows();
+    void fliesskommaImGebietsschema();
+    void kaputteZeilen();
+    void speichernAtomar();
+    void speichernFehlschlag();
+    void fehlendeDatei();
+};
+
+static const char *beispiel =
+    "; comment kept\r\n"
+    "[PrgFenster]\r\n"
+    "left=10\r\n"
+    "Width=800\r\n"
+    "maximized=1\r\n"
+    "FaktorX=1,5\r\n"
+    "[SETTING]\r\n"
+    "PORT=ETHERNET\r\n"
+    "EthernetPort=abc\r\n"
+    "Leer=\r\n"
+    "Zwei=2\r\n";
+
+void TstIniDatei::lesenMitVorgaben_data()
+{
+    QTest::addColumn<QString>("sektion");
+    QTest::addColumn<QString>("schluessel");
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("int") << "PrgFenster" << "left" << "int" << "10";
+    QTest::newRow("names without regard to case") << "prgfenster" << "WIDTH" << "int" << "800";
+    QTest::newRow("missing key gives default") << "PrgFenster" << "top" << "int" << "-7";
+    QTest::newRow("missing section gives default") << "Nix" << "left" << "int" << "-7";
+    QTest::newRow("not a number gives default") << "SETTING" << "EthernetPort" << "int" << "-7";
+    QTest::newRow("empty value is a text") << "SETTING" << "Leer" << "text" << "";
+    QTest::newRow("missing text gives default") << "SETTING" << "Nix" << "text" << "dflt";
+    QTest::newRow("bool 1") << "PrgFenster" << "maximized" << "bool" << "true";
+    QTest::newRow("bool non-zero") << "SETTING" << "Zwei" << "bool" << "true";
+    QTest::newRow("bool not a number keeps default") << "SETTING" << "PORT" << "bool" << "false";
+}
+
+void TstIniDatei::lesenMitVorgaben()
+{
+    QFETCH(QString, sektion);
+    QFETCH(QString, schluessel);
+    QFETCH(QString, art);
+    QFETCH(QString, erwartet);
+    IniDatei ini;
+    ini.ladeText(QString::fromLatin1(beispiel));
+    QString wert;
+    if (art == QLatin1String("int"))
+        wert = QString::number(ini.leseInt(sektion, schluessel, -7));
+    else if (art == QLatin1String("bool"))
+        wert = ini.leseBool(sektion, schluessel, false) ? "true" : "false";
+    else
+        wert = ini.leseText(sektion, schluessel, "dflt");
+    QCOMPARE(wert, erwartet);
+}
+
+void TstIniDatei::schreibenWieWindows()
+{
+    IniDatei ini;
+    ini.ladeText(QString::fromLatin1(beispiel));
+    ini.schreibeInt("prgfenster", "LEFT", 42);          // replaced where it stands
+    ini.schreibeText("PrgFenster", "neu", "x");         // new key at the end of its section
+    ini.schreibeBool("Neu", "Flag", true);              // new section at the end
+    ini.schreibeBool("Neu", "Aus", false);
+    ini.schreibeText("SETTING", "Mehrzeilig", "a\r\nb"); // cannot break the file
+    QCOMPARE(ini.sektionen(), QStringList({"PrgFenster", "SETTING", "Neu"}));
+    QCOMPARE(ini.schluessel("PrgFenster"),
+             QStringList({"left", "Width", "maximized", "FaktorX", "neu"}));
+    const QString text = ini.alsText();
+    QVERIFY2(text.contains("left=42"), qPrintable(text));
+    QVERIFY(text.contains("Flag=1"));
+    QVERIFY(text.contains("Aus=0"));
+    QVERIFY(text.contains("; comment kept"));
+    QVERIFY(text.contains("Mehrzeilig=a  b"));
+    ini.loescheSektion("setting");
+    QVERIFY(!ini.hatSektion("SETTING"));
+    QCOMPARE(ini.leseText("SETTING", "PORT", "weg"), QString("weg"));
+}
+
+void TstIniDatei::fliesskommaImGebietsschema()
+{
+    IniDatei ini;
+    ini.ladeText(QString::fromLatin1(beispiel));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(ini.leseFloat("PrgFenster", "FaktorX", 9.0), 1.5);
+    ini.schreibeFloat("PrgFenster", "FaktorY", 0.25);
+    QCOMPARE(ini.leseText("PrgFenster", "FaktorY", ""), QString("0,25"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(ini.leseFloat("PrgFenster", "FaktorX", 9.0), 9.0); // "1,5" is no number here
+    ini.schreibeFloat("PrgFenster", "FaktorY", 1234.5);
+    QCOMPARE(ini.leseText("PrgFenster", "FaktorY", ""), QString("1234.5"));
+}
+
+void TstIniDatei::kaputteZeilen()
+{
+    IniDatei ini;
+    ini.ladeText(QStringLiteral("garbage\n[broken\n=novalue\n[Ok]\nkey=1\n\x01\x02\xff\n[]\nx"));
+    QCOMPARE(ini.leseInt("Ok", "key", 0), 1);
+    QString riesig(1 << 20, QLatin1Char('a'));
+    ini.ladeText(QStringLiteral("[A]\nk=") + riesig + QStringLiteral("\n[B]\nj=2\n"));
+    QCOMPARE(ini.leseText("A", "k", QString()).size(), riesig.size());
+    QCOMPARE(ini.leseInt("B", "j", 0), 2);
+}
+
+void TstIniDatei::speichernAtomar()
+{
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath("VisuSetup.ini");
+    {
+        IniDatei ini(pfad);
+        QVERIFY(!ini.gelesen());
+        ini.schreibeText("SETTING", "PORT", "COM3");
+        QVERIFY(ini.speichern());
+    }
+    IniDatei wieder(pfad);
+    QVERIFY(wieder.gelesen());
+    QCOMPARE(wieder.leseText("setting", "port", ""), QString("COM3"));
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[SETTING]\nPORT=COM3\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"VisuSetup.ini"}));
+}
+
+void TstIniDatei::speichernFehlschlag()
+{
+    QTemporaryDir dir;
+    IniDatei ini(dir.filePath("fehlt/VisuSetup.ini"));
+    ini.schreibeInt("A", "b", 1);
+    QVERIFY(!ini.speichern()); // folder missing: reported, not silently lost
+
+    // A file that cannot be replaced keeps its old content.
+    const QString pfad = dir.filePath("ordner.ini");
+    QVERIFY(QDir(dir.path()).mkdir("ordner.ini"));
+    IniDatei alsOrdner(pfad);
+    alsOrdner.schreibeInt("A", "b", 1);
+    QVERIFY(!alsOrdner.speichern());
+    QVERIFY(QFileInfo(pfad).isDir());
+}
+
+void TstIniDatei::fehlendeDatei()
+{
+    IniDatei ini(QStringLiteral("/nonexistent/folder/x.ini"));
+    QVERIFY(!ini.gelesen());
+    QCOMPARE(ini.leseInt("A", "b", 5), 5);
+    QVERIFY(ini.sektionen().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstIniDatei)
+#include "tst_inidatei.moc"
