@@ -1,0 +1,84 @@
+#include "Hauptzeitgeber.h"
+
+namespace velquor {
+
+bool Hauptzeitgeber::zaehle(int &countdown, int feuertBei)
+{
+    if (countdown <= 0)
+        return false;
+    --countdown;
+    return countdown == feuertBei;
+}
+
+bool Hauptzeitgeber::kanaeleGeaendert()
+{
+    bool geaendert = false;
+    for (int n = 1; n <= MaxOwd; ++n)
+        for (int k = 1; k <= MaxKanal; ++k)
+            if (m_t.OWD_Kanal_vorhanden[n][k] != m_t.OWD_Kanal_vorhandenAlt[n][k]) {
+                m_t.OWD_Kanal_vorhandenAlt[n][k] = m_t.OWD_Kanal_vorhanden[n][k];
+                geaendert = true;
+            }
+    return geaendert;
+}
+
+void Hauptzeitgeber::Timer1Timer()
+{
+    if (m_t.ConfigtoolAnfrage) {
+        m_t.ConfigtoolAnfrage = false;
+        m_u.VerbindeUeberConfigtool();
+    }
+    if (zaehle(m_t.HervorhebungCountdown, 0))
+        m_u.chartHervorhebungAus();
+    if (zaehle(m_t.WertanzeigeCountdown, 0))
+        m_u.chartWertanzeigeAus();
+    if (zaehle(connectSperre, 0))
+        m_u.connectFeldFreigeben();
+
+    m_u.tcpEmpfang();
+    m_u.seriellEmpfang();
+
+    if (m_t.AbfrageCountdown > 0) {
+        --m_t.AbfrageCountdown;
+        if (m_t.AbfrageCountdown == 3)
+            m_u.Button10Click();
+        else if (m_t.AbfrageCountdown == 0)
+            m_u.Button20Click();
+    }
+
+    if (++m_t.TaktZaehler > 10) {
+        m_t.TaktZaehler = 0;
+        // A failing slow job must not stop the tick.
+        try { m_u.TcpAbfrage(); } catch (...) {}
+        try { m_u.Internetabfrage(); } catch (...) {}
+    }
+
+    if (zaehle(m_t.WerteCountdown, 0)) {
+        if (kanaeleGeaendert()) {
+            m_u.Button20Click();
+            m_u.AlleFramesLoeschen();
+            m_u.LadeInstrumenteneinstellungen();
+        }
+        m_u.NeuerOwdWert();
+    }
+
+    if (m_t.LayoutSperre > 0) {
+        --m_t.LayoutSperre;
+        if (m_t.LayoutSperre <= 1)
+            m_u.FramesAktualisieren();
+    }
+    if (zaehle(m_t.LayoutVerzoegerung, 0))
+        m_u.FramesAktualisieren();
+
+    // Trend instruments get a tick each; the list may be rebuilt by an action above.
+    const int anzahl = qBound(0, m_t.InstrumentenanzahlGlobal, MaxInstrumente);
+    try {
+        for (int i = 1; i <= anzahl; ++i)
+            if (m_t.InstrumententypGlobal[i] == 2)
+                m_u.trendTakt(m_t.OwdNrGlobal[i], m_t.KanalNrGlobal[i]);
+    } catch (...) {
+        // The first failure ends the instrument loop for this tick only.
+    }
+}
+
+} // namespace velquor

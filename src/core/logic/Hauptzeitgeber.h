@@ -1,0 +1,51 @@
+#pragma once
+// One tick of the 100 ms main timer: counts down the deferred-work countdowns held in the model
+// and runs each periodic job in a fixed order. The jobs themselves belong to the windows; they
+// are reached through TaktUmgebung, so the order and the firing values are tested without a
+// display.
+
+#include "OwdTabellen.h"
+
+namespace velquor {
+
+class TaktUmgebung {
+public:
+    virtual ~TaktUmgebung() = default;
+    virtual void VerbindeUeberConfigtool() {}
+    virtual void chartHervorhebungAus() {}     // all twenty series back to depth 1, pen 1
+    virtual void chartWertanzeigeAus() {}      // value read-out hidden, read-out allowed again
+    virtual void connectFeldFreigeben() {}     // CONNECT field enabled again
+    virtual void tcpEmpfang() {}               // TCP receive poll
+    virtual void seriellEmpfang() {}           // serial receive poll
+    virtual void Button10Click() {}            // "get,sys,info", information fields cleared
+    virtual void Button20Click() {}            // device list requested again
+    virtual void TcpAbfrage() {}               // slow job: TCP link check
+    virtual void Internetabfrage() {}          // slow job: internet probe
+    virtual void AlleFramesLoeschen() {}
+    virtual void LadeInstrumenteneinstellungen() {}
+    virtual void NeuerOwdWert() {}
+    virtual void FramesAktualisieren() {}
+    virtual void trendTakt(int owd, int kanal) { Q_UNUSED(owd) Q_UNUSED(kanal) }
+};
+
+class Hauptzeitgeber {
+public:
+    Hauptzeitgeber(OwdTabellen &t, TaktUmgebung &u) : m_t(t), m_u(u) {}
+
+    // Runs one tick. Each trigger is consumed before its action runs, so a nested tick (under a
+    // modal message opened by an action) never repeats the same action.
+    void Timer1Timer();
+
+    // The CONNECT field's click lock in ticks (the field's Tag).
+    int connectSperre = 0;
+
+private:
+    // Decrements a positive countdown; true when it just reached the given value.
+    static bool zaehle(int &countdown, int feuertBei);
+    bool kanaeleGeaendert();
+
+    OwdTabellen &m_t;
+    TaktUmgebung &m_u;
+};
+
+} // namespace velquor
