@@ -1,0 +1,94 @@
+#include "VisuSetup.h"
+#include "IniDatei.h"
+#include "Zahlen.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velquor {
+
+namespace {
+const QString PrgFenster = QStringLiteral("PrgFenster");
+const QString Hintergrund = QStringLiteral("Hintergrundfarbe");
+const QString Setting = QStringLiteral("SETTING");
+} // namespace
+
+quint32 VisuSetup::farbe(const QString &text)
+{
+    bool ok = false;
+    const int wert = leseGanzzahl(text, 0, &ok);
+    return 0xFF000000u | (ok ? quint32(wert) & 0xFFFFFFu : 0xFFFFFFu);
+}
+
+QString VisuSetup::lesePfad(const QString &pfadDateienIntern, const QString &pfadExe)
+{
+    const QString intern = pfadDateienIntern + dateiName();
+    if (!pfadDateienIntern.isEmpty() && QFileInfo::exists(intern))
+        return intern;
+    return pfadExe + QStringLiteral("Dateien/") + dateiName();
+}
+
+VisuSetup VisuSetup::lese(const QString &pfad)
+{
+    VisuSetup v;
+    const IniDatei ini(pfad);
+    v.left = ini.leseInt(PrgFenster, QStringLiteral("left"), 0);
+    v.top = ini.leseInt(PrgFenster, QStringLiteral("top"), 0);
+    v.width = ini.leseInt(PrgFenster, QStringLiteral("width"), 0);
+    v.height = ini.leseInt(PrgFenster, QStringLiteral("height"), 0);
+    v.maximized = ini.leseBool(PrgFenster, QStringLiteral("maximized"), false);
+    v.FaktorX = ini.leseFloat(PrgFenster, QStringLiteral("FaktorX"), 1.0);
+    v.FaktorY = ini.leseFloat(PrgFenster, QStringLiteral("FaktorY"), 1.0);
+    if (v.FaktorX == 0.0)
+        v.FaktorX = 1.0;
+    if (v.FaktorY == 0.0)
+        v.FaktorY = 1.0;
+    bool ok = false;
+    const double ax = leseGleitzahl(ini.leseText(PrgFenster, QStringLiteral("AktiviertX"), {}), 0, &ok);
+    if (ok)
+        v.AktiviertX = ax;
+    const double ay = leseGleitzahl(ini.leseText(PrgFenster, QStringLiteral("AktiviertY"), {}), 0, &ok);
+    if (ok)
+        v.AktiviertY = ay;
+    v.Endfarbe = ini.leseText(Hintergrund, QStringLiteral("Endfarbe"), v.Endfarbe);
+    v.Startfarbe = ini.leseText(Hintergrund, QStringLiteral("Startfarbe"), v.Startfarbe);
+    v.PORT = ini.leseText(Setting, QStringLiteral("PORT"), QString());
+    v.EthernetIPAddress = ini.leseText(Setting, QStringLiteral("EthernetIPAddress"), v.EthernetIPAddress);
+    v.EthernetPort = ini.leseInt(Setting, QStringLiteral("EthernetPort"), 5000);
+    v.EthernetSubnet = ini.leseText(Setting, QStringLiteral("EthernetSubnet"), v.EthernetSubnet);
+    v.udpGewaehlt = ini.leseText(Setting, QStringLiteral("Protokoll"), QString()) == QLatin1String("UDP");
+    v.tcpGewaehlt = ini.leseText(Setting, QStringLiteral("Protokoll"), QStringLiteral("TCP")) == QLatin1String("TCP");
+    v.InternetHost = ini.leseText(Setting, QStringLiteral("InternetHost"), QString()).trimmed();
+    v.InternetPort = ini.leseInt(Setting, QStringLiteral("InternetPort"), 443);
+    return v;
+}
+
+bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
+                        const VisuSetupSicherung &s)
+{
+    if (pfadDateienIntern.isEmpty() || !QDir(pfadDateienIntern).exists())
+        return true;
+    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
+    ini.setzePfad(pfadDateienIntern + VisuSetup::dateiName());
+    ini.schreibeText(Hintergrund, QStringLiteral("Startfarbe"), s.Startfarbe);
+    ini.schreibeText(Hintergrund, QStringLiteral("Endfarbe"), s.Endfarbe);
+    using Z = VisuSetupSicherung::Fensterzustand;
+    if (s.zustand == Z::Normal) {
+        ini.schreibeInt(PrgFenster, QStringLiteral("left"), s.left);
+        ini.schreibeInt(PrgFenster, QStringLiteral("top"), s.top);
+        ini.schreibeInt(PrgFenster, QStringLiteral("width"), s.width);
+        ini.schreibeInt(PrgFenster, QStringLiteral("height"), s.height);
+        ini.schreibeBool(PrgFenster, QStringLiteral("maximized"), false);
+    } else if (s.zustand == Z::Maximiert) {
+        ini.schreibeBool(PrgFenster, QStringLiteral("maximized"), true);
+    }
+    ini.schreibeFloat(PrgFenster, QStringLiteral("FaktorX"), s.FaktorX);
+    ini.schreibeFloat(PrgFenster, QStringLiteral("FaktorY"), s.FaktorY);
+    ini.schreibeFloat(PrgFenster, QStringLiteral("AktiviertX"), s.AktiviertX);
+    ini.schreibeFloat(PrgFenster, QStringLiteral("AktiviertY"), s.AktiviertY);
+    if (s.PORT)
+        ini.schreibeText(Setting, QStringLiteral("PORT"), *s.PORT);
+    return ini.speichern();
+}
+
+} // namespace velquor

@@ -1,0 +1,57 @@
+#pragma once
+// The main window's settings file "VisuSetup.ini": where it is read from, what it holds, and the
+// end-of-run save. Read from the program's data folder when it exists there, otherwise from the
+// copy shipped beside the program; always written to the data folder.
+
+#include <QString>
+#include <optional>
+
+namespace velquor {
+
+struct VisuSetup {
+    // PrgFenster
+    int left = 0, top = 0, width = 0, height = 0;
+    bool maximized = false;
+    double FaktorX = 1.0, FaktorY = 1.0;
+    std::optional<double> AktiviertX, AktiviertY; // empty: use the dashboard area's size
+    // Hintergrundfarbe, kept as read and written back unchanged
+    QString Startfarbe = QStringLiteral("$60A643");
+    QString Endfarbe = QStringLiteral("$60A643");
+    // SETTING
+    QString PORT;
+    QString EthernetIPAddress = QStringLiteral("192.168.178.000");
+    int EthernetPort = 5000;
+    QString EthernetSubnet = QStringLiteral("255.255.255.000");
+    bool udpGewaehlt = false;
+    bool tcpGewaehlt = true;
+    QString InternetHost;     // empty: the ONLINE field is never probed
+    int InternetPort = 443;
+
+    bool geometrieAnwenden() const { return width > 0 && height > 0; }
+
+    // "$RRGGBB" as an opaque ARGB colour; text that does not convert gives opaque white.
+    static quint32 farbe(const QString &text);
+    static QString dateiName() { return QStringLiteral("VisuSetup.ini"); }
+    // The file to read: PfadDateienIntern's copy when it exists, else the shipped one.
+    static QString lesePfad(const QString &pfadDateienIntern, const QString &pfadExe);
+    // Reads the file; a missing or unreadable file leaves every setting at its default.
+    static VisuSetup lese(const QString &pfad);
+};
+
+// What the end of the run writes.
+struct VisuSetupSicherung {
+    enum class Fensterzustand { Normal, Maximiert, Minimiert };
+    Fensterzustand zustand = Fensterzustand::Normal;
+    int left = 0, top = 0, width = 0, height = 0;
+    double FaktorX = 1.0, FaktorY = 1.0, AktiviertX = 0.0, AktiviertY = 0.0;
+    QString Startfarbe, Endfarbe;
+    std::optional<QString> PORT; // written only when an interface is selected
+};
+
+// Writes the end-of-run keys into PfadDateienIntern's "VisuSetup.ini", keeping every other key
+// of the file as it is now on disk (other windows write their own keys when they close). Does
+// nothing and returns true when the folder does not exist; false when writing failed.
+bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
+                        const VisuSetupSicherung &s);
+
+} // namespace velquor

@@ -1,0 +1,141 @@
+#include "core/logic/IniDatei.h"
+#include "core/logic/Ordner.h"
+#include "core/logic/VisuSetup.h"
+
+#include <QtTest>
+
+using namespace velquor;
+
+class TstVisuSetup : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    Ordner m_o;
+    void schreibe(const QString &pfad, const QByteArray &text)
+    {
+        QDir().mkpath(QFileInfo(pfad).path());
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_o = Ordner::bestimme(m_dir.filePath("prog"), m_dir.filePath("docs"));
+        QDir().mkpath(m_o.PfadEXE + "Dateien");
+        QVERIFY(m_o.anlegen());
+    }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void ordner()
+    {
+        QCOMPARE(m_o.PfadDateien, m_dir.filePath("docs") + "/ORLIX-Automation/");
+        QCOMPARE(m_o.PfadDateienIntern, m_dir.filePath("docs") + "/ORLIX-Automation/InternDashboard/");
+        QVERIFY(QDir(m_o.PfadDateienIntern).exists());
+        qputenv("VELQUOR_DATA_DIR", m_dir.filePath("env").toUtf8());
+        QCOMPARE(Ordner::datenOrdner(QString()), m_dir.filePath("env"));
+        QCOMPARE(Ordner::datenOrdner(m_dir.filePath("cli")), m_dir.filePath("cli"));
+        qunsetenv("VELQUOR_DATA_DIR");
+    }
+
+    void keineDateiGibtVorgaben()
+    {
+        const VisuSetup v = VisuSetup::lese(VisuSetup::lesePfad(m_o.PfadDateienIntern, m_o.PfadEXE));
+        QVERIFY(!v.geometrieAnwenden());
+        QCOMPARE(v.FaktorX, 1.0);
+        QCOMPARE(v.FaktorY, 1.0);
+        QCOMPARE(VisuSetup::farbe(v.Startfarbe), 0xFF60A643u);
+        QCOMPARE(VisuSetup::farbe(v.Endfarbe), 0xFF60A643u);
+        QCOMPARE(v.EthernetIPAddress, QString("192.168.178.000"));
+        QCOMPARE(v.EthernetPort, 5000);
+        QVERIFY(v.tcpGewaehlt);
+        QVERIFY(!v.udpGewaehlt);
+        QVERIFY(!v.AktiviertX);
+        QVERIFY(v.InternetHost.isEmpty());
+    }
+
+    void randfaelle_data()
+    {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("FaktorX 0 becomes 1") << QByteArray("[PrgFenster]\nFaktorX=0\n") << "FaktorX" << "1";
+        QTest::newRow("bad colour is opaque white") << QByteArray("[Hintergrundfarbe]\nStartfarbe=xyz\n") << "Start" << "ffffffff";
+        QTest::newRow("colour in dollar hex") << QByteArray("[Hintergrundfarbe]\nStartfarbe=$102030\n") << "Start" << "ff102030";
+        QTest::newRow("width 0 keeps the designed geometry") << QByteArray("[PrgFenster]\nleft=5\ntop=5\nwidth=0\nheight=300\n") << "geo" << "0";
+        QTest::newRow("width and height apply it") << QByteArray("[PrgFenster]\nwidth=900\nheight=500\n") << "geo" << "1";
+        QTest::newRow("UDP checks UDP only") << QByteArray("[SETTING]\nProtokoll=UDP\n") << "proto" << "udp";
+        QTest::newRow("unknown protocol checks neither") << QByteArray("[SETTING]\nProtokoll=XYZ\n") << "proto" << "";
+        QTest::newRow("half-written file") << QByteArray("[PrgFenster]\nFaktorX=2\n[SETT") << "FaktorX" << "2";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe[\x01=\x02\n", 8) << "FaktorX" << "1";
+    }
+
+    void randfaelle()
+    {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, feld);
+        QFETCH(QString, erwartet);
+        schreibe(m_o.PfadDateienIntern + "VisuSetup.ini", datei);
+        const VisuSetup v = VisuSetup::lese(VisuSetup::lesePfad(m_o.PfadDateienIntern, m_o.PfadEXE));
+        QString ist;
+        if (feld == "FaktorX")
+            ist = QString::number(v.FaktorX);
+        else if (feld == "Start")
+            ist = QString::number(VisuSetup::farbe(v.Startfarbe), 16);
+        else if (feld == "geo")
+            ist = v.geometrieAnwenden() ? "1" : "0";
+        else if (feld == "proto")
+            ist = v.udpGewaehlt ? "udp" : v.tcpGewaehlt ? "tcp" : "";
+        QCOMPARE(ist, erwartet);
+    }
+
+    void mitgelieferteDateiUndSpeichernImDatenordner()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        schreibe(m_o.PfadEXE + "Dateien/VisuSetup.ini",
+                 "[PrgFenster]\nFaktorX=1,5\n[SETTING]\nEthernetIPAddress=10.0.0.7\n[Update]\nFolder=/update\n");
+        QCOMPARE(VisuSetup::lesePfad(m_o.PfadDateienIntern, m_o.PfadEXE), m_o.PfadEXE + "Dateien/VisuSetup.ini");
+        const VisuSetup v = VisuSetup::lese(VisuSetup::lesePfad(m_o.PfadDateienIntern, m_o.PfadEXE));
+        QCOMPARE(v.FaktorX, 1.5);
+
+        VisuSetupSicherung s;
+        s.left = 10; s.top = 20; s.width = 800; s.height = 480;
+        s.FaktorX = 1.5; s.AktiviertX = 640.5;
+        s.Startfarbe = v.Startfarbe; s.Endfarbe = "xyz";
+        s.PORT = QStringLiteral("ETHERNET");
+        QVERIFY(speichereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, s));
+        QCOMPARE(VisuSetup::lesePfad(m_o.PfadDateienIntern, m_o.PfadEXE), m_o.PfadDateienIntern + "VisuSetup.ini");
+        const IniDatei ini(m_o.PfadDateienIntern + "VisuSetup.ini");
+        QCOMPARE(ini.leseText("PrgFenster", "AktiviertX", ""), QString("640,5"));
+        QCOMPARE(ini.leseText("Hintergrundfarbe", "Endfarbe", ""), QString("xyz")); // kept as read
+        QCOMPARE(ini.leseText("SETTING", "EthernetIPAddress", ""), QString("10.0.0.7"));
+        QCOMPARE(ini.leseText("Update", "Folder", ""), QString("/update"));
+        QCOMPARE(ini.leseInt("PrgFenster", "width", 0), 800);
+    }
+
+    void maximiertBehaeltGeometrie()
+    {
+        schreibe(m_o.PfadDateienIntern + "VisuSetup.ini", "[PrgFenster]\nleft=1\nwidth=700\nheight=400\n[SETTING]\nPORT=COM3\n");
+        VisuSetupSicherung s;
+        s.zustand = VisuSetupSicherung::Fensterzustand::Maximiert;
+        s.width = 1900;
+        QVERIFY(speichereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, s)); // no PORT: kept
+        const VisuSetup v = VisuSetup::lese(m_o.PfadDateienIntern + "VisuSetup.ini");
+        QVERIFY(v.maximized);
+        QCOMPARE(v.width, 700);
+        QCOMPARE(v.PORT, QString("COM3"));
+    }
+
+    void schreibfehlerWirdGemeldet()
+    {
+        QVERIFY(QDir(m_o.PfadDateienIntern).mkdir("VisuSetup.ini")); // cannot be replaced
+        QVERIFY(!speichereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, VisuSetupSicherung()));
+        // Without the folder nothing is written and nothing is reported.
+        QVERIFY(speichereVisuSetup(m_dir.filePath("gibtsnicht/"), m_o.PfadEXE, VisuSetupSicherung()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVisuSetup)
+#include "tst_visusetup.moc"
