@@ -1,11 +1,70 @@
+// Program entry: command line, folders, windows, and the optional demo with the bundled
+// controller simulator.
+
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/Demo.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QCommandLineParser>
+#include <QTimer>
+#include <cstdio>
+
+#ifndef VELQUOR_VERSION
+#define VELQUOR_VERSION "0.0.0"
+#endif
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Velquor"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("velquor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
+    QApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+        QStringLiteral("Folder for settings and per-controller files (default: $VELQUOR_DATA_DIR, else your documents folder)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption connectOpt(QStringLiteral("connect"),
+        QStringLiteral("Connect once after start with the saved link settings."));
+    const QCommandLineOption demoOpt(QStringLiteral("demo"),
+        QStringLiteral("Start the bundled controller simulator on a free loopback port and connect to it, "
+                       "with a data folder of its own."));
+    const QCommandLineOption quitOpt(QStringLiteral("quit-after"),
+        QStringLiteral("Quit after the given number of seconds (for scripted runs)."), QStringLiteral("SECONDS"));
+    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt});
+    parser.process(app);
+
+    QString daten = parser.value(dataDir);
+    if (daten.isEmpty() && parser.isSet(demoOpt))
+        daten = velquor::Demo::datenOrdner();
+    const velquor::Ordner ordner =
+        velquor::Ordner::bestimme(QCoreApplication::applicationDirPath(), velquor::Ordner::datenOrdner(daten));
+
+    velquor::Anwendung anwendung(ordner);
+    std::unique_ptr<velquor::Demo> demo;
+    if (parser.isSet(demoOpt)) {
+        demo = std::make_unique<velquor::Demo>();
+        QString fehler;
+        if (!demo->starteSimulator(&fehler)) {
+            std::fprintf(stderr, "velquor: %s\n", qPrintable(fehler));
+            return 1;
+        }
+    }
+    anwendung.starten();
+    if (demo)
+        demo->verbinde(anwendung);
+    else if (parser.isSet(connectOpt))
+        QTimer::singleShot(0, &anwendung, [&anwendung] { anwendung.Text4Click(); });
+
+    if (parser.isSet(quitOpt)) {
+        bool ok = false;
+        const double s = parser.value(quitOpt).toDouble(&ok);
+        if (ok && s > 0)
+            QTimer::singleShot(int(s * 1000), &app, [] { QApplication::closeAllWindows(); QApplication::quit(); });
+    }
     return app.exec();
 }

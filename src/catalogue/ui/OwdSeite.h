@@ -1,0 +1,43 @@
+#pragma once
+// The OWD page: the device list reported by the controller and the info panel with the raw
+// values of the selected device.
+
+#include <QWidget>
+#include <array>
+
+class QListWidget;
+class QLabel;
+class QPushButton;
+
+namespace velquor {
+
+class OwdSeite : public QWidget {
+    Q_OBJECT
+public:
+    explicit OwdSeite(QWidget *parent = nullptr);
+
+    QListWidget *ListBox1 = nullptr;
+    QPushButton *Button20 = nullptr;
+    // Row k (1..8): caption Text103.., value text Text111.., "VISUALISATION SETTINGS" button.
+    std::array<QLabel *, 9> zeilenText{};
+    std::array<QLabel *, 9> wertText{};
+    std::array<QPushButton *, 9> knopf{};
+
+    // Appends a device item in Arial 12, black, not bold.
+    void eintragAnhaengen(const QString &text);
+    // Empties the panel: rows disabled, values "-", buttons disabled.
+    void panelLeeren();
+    void zeileAktivieren(int zeile, bool knopfAuch);
+    void wertSetzen(int zeile, const QString &text); // only while the row is enabled
+    void setFarben(QColor oben, QColor unten);
+
+signals:
+    void aktualisieren();                     // Button20
+    void auswahl(const QString &eintrag);     // a selected item's text
+    void einstellungen(int kanal);            // the button of row kanal
+
+private:
+    QWidget *m_hintergrund = nullptr;
+};
+
+} // namespace velquor

@@ -1,0 +1,393 @@
+#include "Anwendung.h"
+#include "OnlineProbe.h"
+#include "StatusFeld.h"
+#include "TForm1.h"
+#include "catalogue/ui/OwdSeite.h"
+#include "core/logic/IniDatei.h"
+#include "core/logic/Routinen.h"
+#include "core/logic/VisuSetup.h"
+#include "core/logic/Zahlen.h"
+#include "link/logic/BefehlsInterpreter.h"
+#include "link/logic/TForm18.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+#include "update/ui/TForm7.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QWindow>
+
+namespace velquor {
+
+Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
+    : QObject(parent), m_ordner(ordner), m_t(std::make_unique<OwdTabellen>())
+{
+    // Creation order: main window first, the pass-through server's holder last.
+    m_t->PfadEXE = ordner.PfadEXE;
+    m_t->PfadDateien = ordner.PfadDateien;
+    m_t->PfadDateienIntern = ordner.PfadDateienIntern;
+    m_ordner.anlegen(); // a failure shows later, where a write fails
+    m_t->Initialisierung();
+    m_form1 = std::make_unique<TForm1>();
+    m_form1->setBusy(false);
+    m_form7 = std::make_unique<TForm7>();
+    m_form7->setHauptfenster(m_form1.get());
+    m_form3 = new TForm3(*m_t, *this, this);
+    m_form6 = std::make_unique<TForm6>(*m_t);
+    m_form6->setUmgebung(this);
+    m_form6->setHauptfenster(m_form1.get());
+    m_form6->setSystemMeldung(this);
+    m_form18 = new TForm18(this);
+    const quint16 toolPort = configtoolPortAusUmgebung();
+    m_form18->setPort(toolPort);
+    m_form3->setConfigtoolPort(toolPort);
+    m_form18->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+
+    m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
+    m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
+    m_probe = new OnlineProbe(this);
+    connect(m_probe, &OnlineProbe::ergebnis, this, &Anwendung::onlineErgebnis);
+
+    TForm1 *f = m_form1.get();
+    connect(f, &TForm1::Text4Click, this, &Anwendung::Text4Click);
+    connect(f, &TForm1::Text1Click, this, &Anwendung::Text1Click);
+    connect(f, &TForm1::Text3Click, this, [this] { m_form6->show(); m_form6->raise(); m_form6->activateWindow(); });
+    connect(f, &TForm1::zustandSichern, this, &Anwendung::FormSaveState);
+    connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::Button20Click);
+    connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
+
+    m_timer1.setInterval(100);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
+}
+
+Anwendung::~Anwendung()
+{
+    m_timer1.stop();
+}
+
+void Anwendung::starten()
+{
+    m_form1->show();
+    if (!m_gezeigt)
+        FormShow();
+}
+
+void Anwendung::FormShow()
+{
+    m_gezeigt = true;
+    TForm1 *f = m_form1.get();
+    f->TabControl1->setCurrentIndex(0);
+
+    const VisuSetup v = VisuSetup::lese(VisuSetup::lesePfad(m_t->PfadDateienIntern, m_t->PfadEXE));
+    if (v.geometrieAnwenden())
+        f->setGeometry(v.left, v.top, v.width, v.height);
+    if (v.maximized)
+        f->showMaximized();
+    m_t->FaktorX = v.FaktorX;
+    m_t->FaktorY = v.FaktorY;
+    m_aktiviertX = v.AktiviertX.value_or(f->Rectangle7->width());
+    m_aktiviertY = v.AktiviertY.value_or(f->Rectangle7->height());
+    m_startfarbe = v.Startfarbe;
+    m_endfarbe = v.Endfarbe;
+    m_t->Schnittstelle = v.PORT;
+    m_form6->setIpAdresse(v.EthernetIPAddress);
+    m_form6->setPort(v.EthernetPort);
+    m_form6->setSubnet(v.EthernetSubnet);
+    m_form6->setProtokoll(v.tcpGewaehlt, v.udpGewaehlt);
+    m_internetHost = v.InternetHost;
+    m_internetPort = quint16(qBound(1, v.InternetPort, 65535));
+
+    const QString link = m_t->PfadEXE + QStringLiteral("Dateien/link.ini");
+    if (QFile::exists(link))
+        m_homeSoftwareVersion = IniDatei(link).leseText(QStringLiteral("Links"), QStringLiteral("HomeSoftwareVersion"), QString());
+
+    m_form6->setButton12Tag(1);
+    m_form6->Button12Click();
+    farbschema();
+    m_produktliste.LoadProductlist(m_t->PfadEXE, *this);
+    updateAufraeumen();
+    OwdWerteLoeschen();
+    m_timer1.start();
+}
+
+void Anwendung::farbschema()
+{
+    const QColor s = QColor::fromRgba(VisuSetup::farbe(m_startfarbe));
+    const QColor e = QColor::fromRgba(VisuSetup::farbe(m_endfarbe));
+    m_form6->setFarben(s, e);
+    m_form1->setHintergrund(s, e);
+    m_form7->setFarben(s, e); // the message window draws its gradient reversed
+    connectFeldAktiv(false);
+    m_form1->Rectangle2->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+    for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
+                             m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15})
+        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+}
+
+void Anwendung::updateAufraeumen()
+{
+    const QString ordner = m_t->PfadDateienIntern + QStringLiteral("UpdateTempDashboard/");
+    const QString updater = ordner + QStringLiteral("VelquorUpdater.exe");
+    if (QFile::exists(updater) && MyGetFiles(ordner) == 1)
+        QFile::remove(updater);
+}
+
+void Anwendung::FormSaveState()
+{
+    TForm1 *f = m_form1.get();
+    VisuSetupSicherung s;
+    const Qt::WindowStates st = f->windowState();
+    s.zustand = st & Qt::WindowMinimized ? VisuSetupSicherung::Fensterzustand::Minimiert
+              : st & Qt::WindowMaximized ? VisuSetupSicherung::Fensterzustand::Maximiert
+                                         : VisuSetupSicherung::Fensterzustand::Normal;
+    const QRect g = f->geometry();
+    s.left = g.x();
+    s.top = g.y();
+    s.width = g.width();
+    s.height = g.height();
+    s.FaktorX = m_t->FaktorX;
+    s.FaktorY = m_t->FaktorY;
+    s.AktiviertX = m_aktiviertX;
+    s.AktiviertY = m_aktiviertY;
+    s.Startfarbe = m_startfarbe;
+    s.Endfarbe = m_endfarbe;
+    const QString port = m_form6->ausgewaehlteSchnittstelle();
+    if (!port.isEmpty())
+        s.PORT = port;
+    if (!speichereVisuSetup(m_t->PfadDateienIntern, m_t->PfadEXE, s))
+        zeige(QStringLiteral("INFORMATION 1"),
+              QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + QStringLiteral("\""));
+}
+
+void Anwendung::zeige(const QString &caption, const QString &text)
+{
+    if (m_systemMeldung) {
+        m_systemMeldung(caption, text);
+        return;
+    }
+    QMessageBox::information(nullptr, caption, meldungstextFuerAnzeige(text));
+}
+
+// --- CONNECT and the TCP link -------------------------------------------------------------
+
+void Anwendung::Text4Click()
+{
+    // One click per second: the main timer enables the field again after 10 ticks.
+    if (!m_form1->Rectangle8->isEnabled())
+        return;
+    m_form1->Rectangle8->setEnabled(false);
+    m_zeitgeber->connectSperre = 10;
+    m_form18->ServerStartFehlerZuruecksetzen();
+    m_interpreter->verbindungZurueckgesetzt();
+    const ConnectZweige z = Text4Zweige(m_form6->ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
+                                        m_t->ConfigtoolVerbunden);
+    if (z.tcp) {
+        try {
+            m_form3->TcpConnect(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
+        } catch (...) {
+        }
+    }
+}
+
+void Anwendung::connectFeldFreigeben()
+{
+    m_form1->Rectangle8->setEnabled(true);
+}
+
+void Anwendung::connectFeldAktiv(bool aktiv)
+{
+    if (aktiv)
+        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+    else
+        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+}
+
+void Anwendung::busyAnzeigen(bool sichtbar)
+{
+    m_form1->setBusy(sichtbar);
+}
+
+void Anwendung::busyIndicatorVerbergen()
+{
+    m_form1->setBusy(false);
+}
+
+void Anwendung::passThroughStarten()
+{
+    m_form18->Button1Click();
+}
+
+void Anwendung::passThroughStoppen()
+{
+    m_form18->Button2Click();
+}
+
+bool Anwendung::VerbindungUeberConfigtoolMoeglich()
+{
+    return m_form18->VerbindungUeberConfigtoolMoeglich();
+}
+
+void Anwendung::VerbindeUeberConfigtool()
+{
+    m_form3->VerbindeUeberConfigtool();
+}
+
+void Anwendung::tcpEmpfang()
+{
+    m_form3->Timer1();
+}
+
+void Anwendung::TcpAbfrage()
+{
+    if (!ausgewaehlteSchnittstelle().contains(QLatin1String("ETHERNET")))
+        return;
+    if (m_form3->TcpVerbunden()) {
+        m_form6->setKommunikationAktiv(false);
+        connectFeldAktiv(true);
+        if (m_form3->host() != QLatin1String("127.0.0.1"))
+            m_form18->Button1Click();
+    } else {
+        connectFeldAktiv(false);
+        m_form18->Button2Click();
+        m_form6->setKommunikationAktiv(true);
+        m_form1->setBusy(false);
+    }
+}
+
+void Anwendung::BefehlAuswerten(const QString &befehl)
+{
+    m_interpreter->BefehlAuswerten(befehl);
+}
+
+void Anwendung::SchnittstellenweicheSenden(const QString &text)
+{
+    m_interpreter->SchnittstellenweicheSenden(text);
+}
+
+QString Anwendung::ausgewaehlteSchnittstelle() const
+{
+    return m_form6->ausgewaehlteSchnittstelle();
+}
+
+void Anwendung::TcpSenden(const QString &text)
+{
+    m_form3->TcpSenden(text);
+}
+
+void Anwendung::RS232Send(const QString &)
+{
+    // The serial link arrives later; until then a COM selection has no transport.
+    meldung(QStringLiteral("INFORMATION[2]"), QStringLiteral("PLEASE CONNECT TO CONTROLLER."), 1);
+}
+
+void Anwendung::IdTCPServer1Mysenden(const QString &zeile)
+{
+    m_form18->IdTCPServer1Mysenden(zeile);
+}
+
+int Anwendung::meldung(const QString &caption, const QString &text, int button)
+{
+    return m_form7->MyShow(caption, text, button);
+}
+
+// --- ONLINE field ---------------------------------------------------------------------------
+
+void Anwendung::Text1Click()
+{
+    StatusFeld *feld = m_form1->Rectangle2;
+    feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+    feld->setText(QStringLiteral("CHECK"));
+    feld->setCursor(Qt::WaitCursor);
+    m_t->PingCountdown = 1;
+}
+
+void Anwendung::Internetabfrage()
+{
+    if (m_t->PingCountdown <= 0)
+        return;
+    if (--m_t->PingCountdown != 0)
+        return;
+    if (m_internetHost.isEmpty()) {
+        // No host configured: nothing is probed and the field stays grey.
+        onlineErgebnis(-1);
+        return;
+    }
+    m_probe->pruefe(m_internetHost, m_internetPort);
+}
+
+void Anwendung::onlineErgebnis(qint64 ms)
+{
+    StatusFeld *feld = m_form1->Rectangle2;
+    feld->setCursor(Qt::PointingHandCursor);
+    if (ms < 0) {
+        feld->setText(QStringLiteral("ONLINE"));
+        return;
+    }
+    if (ms == 0)
+        return;
+    feld->setText(QStringLiteral("ONLINE"));
+    feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+}
+
+// --- Controller window and OWD page ---------------------------------------------------------
+
+void Anwendung::setzeControllerNr(int nr) { m_form6->setzeControllerNr(nr); }
+void Anwendung::setzeHardware(const QString &text) { m_form6->setzeHardware(text); }
+void Anwendung::setzeFirmware(const QString &text) { m_form6->setzeFirmware(text); }
+void Anwendung::setzeSeriennummer(const QString &text) { m_form6->setzeSeriennummer(text); }
+void Anwendung::setzeArtikelnummer(const QString &text) { m_form6->setzeArtikelnummer(text); }
+
+void Anwendung::Button10Click()
+{
+    m_form6->Button10Click();
+}
+
+void Anwendung::Button20Click()
+{
+    m_form1->owdSeite->ListBox1->clear();
+    SchnittstellenweicheSenden(QStringLiteral("get,owb,listall2"));
+    OwdWerteLoeschen();
+}
+
+void Anwendung::ListBox1Change(const QString &eintrag)
+{
+    m_t->AusgewaehlteOwd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
+    if (m_t->AusgewaehlteOwd < 0 || m_t->AusgewaehlteOwd > MaxOwd)
+        m_t->AusgewaehlteOwd = 0;
+    SchnittstellenweicheSenden(QStringLiteral("get,sys,data"));
+    OwdWerteLoeschen();
+}
+
+void Anwendung::OwdWerteLoeschen()
+{
+    for (QString &w : m_t->OwdWert)
+        w = QStringLiteral("0");
+    m_t->OwdInfoZeileAktiv.fill(false);
+    m_form1->owdSeite->panelLeeren();
+}
+
+void Anwendung::owdListeAnhaengen(const QString &itemText)
+{
+    m_form1->owdSeite->eintragAnhaengen(itemText);
+}
+
+void Anwendung::LoadProductlistParameter(int classNr, int owdNr)
+{
+    m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
+}
+
+void Anwendung::infoZeileAktivieren(int zeile, bool buttonAuch)
+{
+    m_form1->owdSeite->zeileAktivieren(zeile, buttonAuch);
+}
+
+void Anwendung::infoWertSetzen(int zeile, const QString &text)
+{
+    m_form1->owdSeite->wertSetzen(zeile, text);
+}
+
+} // namespace velquor

@@ -1,0 +1,131 @@
+#pragma once
+// Creates the windows in their fixed order and wires them together: it is the one place that
+// implements the narrow interfaces through which the interpreter, the transports, the main timer
+// and the controller window reach each other. Windows stay thin; rules live in the plain classes.
+
+#include "catalogue/logic/Produktliste.h"
+#include "core/logic/Hauptzeitgeber.h"
+#include "core/logic/Ordner.h"
+#include "core/logic/OwdTabellen.h"
+#include "core/logic/SystemMeldung.h"
+#include "link/logic/ControllerFensterUmgebung.h"
+#include "link/logic/InterpreterUmgebung.h"
+#include "link/logic/TcpUmgebung.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+namespace velquor {
+
+class TForm1;
+class TForm3;
+class TForm6;
+class TForm7;
+class TForm18;
+class BefehlsInterpreter;
+class OnlineProbe;
+
+class Anwendung : public QObject,
+                  public InterpreterUmgebung,
+                  public TaktUmgebung,
+                  public TcpUmgebung,
+                  public ControllerFensterUmgebung,
+                  public SystemMeldung {
+    Q_OBJECT
+public:
+    Anwendung(const Ordner &ordner, QObject *parent = nullptr);
+    ~Anwendung() override;
+
+    // Shows the main window; FormShow runs once all windows exist.
+    void starten();
+    OwdTabellen &tabellen() { return *m_t; }
+    TForm1 *form1() const { return m_form1.get(); }
+    TForm6 *form6() const { return m_form6.get(); }
+    TForm7 *form7() const { return m_form7.get(); }
+    TForm3 *form3() const { return m_form3; }
+    TForm18 *form18() const { return m_form18; }
+    BefehlsInterpreter &interpreter() { return *m_interpreter; }
+    Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
+    const QString &homeSoftwareVersion() const { return m_homeSoftwareVersion; }
+    // The plain system message box; tests replace it so nothing blocks.
+    void setSystemMeldung(std::function<void(const QString &, const QString &)> f) { m_systemMeldung = std::move(f); }
+
+    void FormShow();
+    void FormSaveState();
+    void Text4Click() override; // CONNECT
+    void Text1Click();          // ONLINE
+    void ListBox1Change(const QString &eintrag);
+    void OwdWerteLoeschen();
+
+    // InterpreterUmgebung
+    void IdTCPServer1Mysenden(const QString &zeile) override;
+    void setzeControllerNr(int nr) override;
+    void setzeHardware(const QString &text) override;
+    void setzeFirmware(const QString &text) override;
+    void setzeSeriennummer(const QString &text) override;
+    void setzeArtikelnummer(const QString &text) override;
+    void ladeControllerEinstellungen() override {}
+    void owdListeAnhaengen(const QString &itemText) override;
+    void LoadProductlistParameter(int classNr, int owdNr) override;
+    void infoZeileAktivieren(int zeile, bool buttonAuch) override;
+    void infoWertSetzen(int zeile, const QString &text) override;
+    int meldung(const QString &caption, const QString &text, int button) override;
+    void busyIndicatorVerbergen() override;
+    void ChartdarstellungFloat(int, int, double) override {}
+    QString ausgewaehlteSchnittstelle() const override;
+    void TcpSenden(const QString &text) override;
+    void RS232Send(const QString &text) override;
+
+    // TaktUmgebung
+    void VerbindeUeberConfigtool() override;
+    void connectFeldFreigeben() override;
+    void tcpEmpfang() override;
+    void Button10Click() override;
+    void Button20Click() override;
+    void TcpAbfrage() override;
+    void Internetabfrage() override;
+
+    // TcpUmgebung
+    void BefehlAuswerten(const QString &befehl) override;
+    void MenuItem2Click() override {}
+    void AlleFramesLoeschen() override {}
+    void connectFeldAktiv(bool aktiv) override;
+    void busyAnzeigen(bool sichtbar) override;
+    void passThroughStarten() override;
+    void passThroughStoppen() override;
+    bool VerbindungUeberConfigtoolMoeglich() override;
+
+    // ControllerFensterUmgebung
+    void SchnittstellenweicheSenden(const QString &text) override;
+
+    // SystemMeldung
+    void zeige(const QString &caption, const QString &text) override;
+
+private:
+    void farbschema();
+    void updateAufraeumen();
+    void onlineErgebnis(qint64 ms);
+
+    Ordner m_ordner;
+    std::unique_ptr<OwdTabellen> m_t;
+    Produktliste m_produktliste;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TForm7> m_form7;
+    TForm3 *m_form3 = nullptr;
+    std::unique_ptr<TForm6> m_form6;
+    TForm18 *m_form18 = nullptr;
+    std::unique_ptr<BefehlsInterpreter> m_interpreter;
+    std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
+    OnlineProbe *m_probe = nullptr;
+    QTimer m_timer1;
+    QString m_startfarbe, m_endfarbe;
+    double m_aktiviertX = 0, m_aktiviertY = 0;
+    QString m_internetHost;
+    quint16 m_internetPort = 443;
+    QString m_homeSoftwareVersion;
+    bool m_gezeigt = false;
+    std::function<void(const QString &, const QString &)> m_systemMeldung;
+};
+
+} // namespace velquor

@@ -1,0 +1,70 @@
+#include "Demo.h"
+#include "Anwendung.h"
+#include "link/ui/TForm6.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace velquor {
+
+Demo::~Demo()
+{
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.terminate();
+        if (!m_sim.waitForFinished(2000))
+            m_sim.kill();
+    }
+}
+
+QString Demo::datenOrdner()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/demo");
+}
+
+bool Demo::starteSimulator(QString *fehler)
+{
+    const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/velquor-controller-sim");
+    if (!QFileInfo(programm).isExecutable()) {
+        *fehler = QStringLiteral("controller simulator not found: %1").arg(programm);
+        return false;
+    }
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_sim.start(programm, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"), host()});
+    if (!m_sim.waitForStarted(5000)) {
+        *fehler = QStringLiteral("controller simulator did not start: %1").arg(m_sim.errorString());
+        return false;
+    }
+    // The simulator prints "LISTENING <port>" once it listens.
+    QByteArray gelesen;
+    while (m_sim.waitForReadyRead(5000)) {
+        gelesen += m_sim.readAllStandardOutput();
+        const qsizetype p = gelesen.indexOf("LISTENING ");
+        const qsizetype e = gelesen.indexOf('\n', p);
+        if (p >= 0 && e > p) {
+            m_port = quint16(gelesen.mid(p + 10, e - p - 10).trimmed().toUInt());
+            break;
+        }
+    }
+    if (m_port == 0) {
+        *fehler = QStringLiteral("controller simulator did not report its port");
+        return false;
+    }
+    return true;
+}
+
+void Demo::verbinde(Anwendung &a)
+{
+    a.tabellen().Schnittstelle = QStringLiteral("ETHERNET");
+    TForm6 *f6 = a.form6();
+    f6->setButton12Tag(1);
+    f6->Button12Click();
+    f6->setIpAdresse(host());
+    f6->setPort(m_port);
+    f6->setProtokoll(true, false);
+    QTimer::singleShot(0, &a, [&a] { a.Text4Click(); });
+}
+
+} // namespace velquor

@@ -1,0 +1,70 @@
+#pragma once
+// The main window: the left panel with navigation and status fields, and the pages (dashboard,
+// chart, OWD page) in a stack without tabs. What the fields do is wired by Anwendung.
+
+#include <QMainWindow>
+
+class QStackedWidget;
+class QLabel;
+class QProgressBar;
+class QScrollBar;
+
+namespace velquor {
+
+class StatusFeld;
+class OwdSeite;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    QStackedWidget *TabControl1 = nullptr;
+    QWidget *Rectangle1 = nullptr;   // left panel
+    QWidget *Rectangle7 = nullptr;   // dashboard area
+    QScrollBar *ScrollBar1 = nullptr;
+    QLabel *Text18 = nullptr;        // "PLEASE CONNECT TO DEVICE"
+    QLabel *Image2 = nullptr;
+    QProgressBar *AniIndicator1 = nullptr;
+    QWidget *Chart1 = nullptr;       // chart page
+    OwdSeite *owdSeite = nullptr;
+
+    StatusFeld *Rectangle3 = nullptr;  // DASHBOARD
+    StatusFeld *Rectangle5 = nullptr;  // CHART
+    StatusFeld *Rectangle9 = nullptr;  // CONTROLLER
+    StatusFeld *Rectangle10 = nullptr; // OWD
+    StatusFeld *Rectangle11 = nullptr; // DASHB. SETTINGS
+    StatusFeld *Rectangle8 = nullptr;  // CONNECT
+    StatusFeld *Rectangle2 = nullptr;  // ONLINE
+    StatusFeld *Rectangle15 = nullptr; // INFO
+
+    // Background gradient of the panels: oben at the top, unten at the bottom.
+    void setHintergrund(QColor oben, QColor unten);
+    void setBusy(bool sichtbar);
+    bool busy() const;
+    // Another window (the update window) that, while visible, keeps DASHBOARD from switching.
+    void setUpdateFenster(QWidget *w) { m_updateFenster = w; }
+
+    // Navigation
+    void Text2Click();  // DASHBOARD
+    void Text7Click();  // CHART
+    void Text5Click();  // OWD
+
+signals:
+    void Text3Click();  // CONTROLLER
+    void Text6Click();  // DASHB. SETTINGS
+    void Text17Click(); // INFO
+    void Text4Click();  // CONNECT
+    void Text1Click();  // ONLINE
+    void zustandSichern();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QWidget *baueLinkesPanel();
+    QWidget *baueDashboardSeite();
+    QWidget *m_updateFenster = nullptr;
+};
+
+} // namespace velquor
