@@ -1,0 +1,77 @@
+#include "link/logic/ControllerFenster.h"
+#include "core/logic/IniDatei.h"
+#include "core/logic/VisuSetup.h"
+
+#include <QFileInfo>
+
+namespace velquor {
+
+namespace {
+const QString Sektion = QStringLiteral("SETTING");
+const QString Ethernet = QStringLiteral("ETHERNET");
+} // namespace
+
+bool istIpZeichen(QChar c)
+{
+    return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+qsizetype entferneErstesFremdzeichen(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!istIpZeichen(text.at(i))) {
+            text.remove(i, 1);
+            return i;
+        }
+    }
+    return -1;
+}
+
+QStringList filtereGeraete(const QStringList &geraete, const QString &filter)
+{
+    QStringList out;
+    for (const QString &name : geraete)
+        if (name.startsWith(filter))
+            out << name;
+    return out;
+}
+
+Schnittstellenliste baueSchnittstellenliste(const QStringList &serielleNamen, const QString &gewuenscht)
+{
+    Schnittstellenliste l;
+    l.eintraege << Ethernet << serielleNamen;
+    // A substring test over the whole list, as the window always did: "COM1" is found in
+    // "COM12" (the list then opens, with nothing selected). An empty name is never found.
+    l.gefunden = !gewuenscht.isEmpty() && l.eintraege.join(QLatin1Char('\n')).contains(gewuenscht);
+    if (l.gefunden)
+        l.auswahl = int(l.eintraege.indexOf(gewuenscht));
+    return l;
+}
+
+void ControllerEinstellungen::schreibe(IniDatei &ini) const
+{
+    if (!schnittstelle.isEmpty())
+        ini.schreibeText(Sektion, QStringLiteral("PORT"), schnittstelle);
+    ini.schreibeText(Sektion, QStringLiteral("EthernetIPAddress"), ipAdresse);
+    ini.schreibeInt(Sektion, QStringLiteral("EthernetPort"), port);
+    if (tcp)
+        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("TCP"));
+    if (udp)
+        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("UDP"));
+}
+
+SpeicherErgebnis speichereControllerEinstellungen(const QString &pfadDateienIntern, const QString &pfadExe,
+                                                  const ControllerEinstellungen &einstellungen)
+{
+    if (pfadDateienIntern.isEmpty() || !QFileInfo(pfadDateienIntern).isDir())
+        return SpeicherErgebnis::OrdnerFehlt;
+    const QString ziel = pfadDateienIntern + VisuSetup::dateiName();
+    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
+    if (QFileInfo::exists(ziel) && !ini.gelesen())
+        return SpeicherErgebnis::Fehlgeschlagen;
+    ini.setzePfad(ziel);
+    einstellungen.schreibe(ini);
+    return ini.speichern() ? SpeicherErgebnis::Gespeichert : SpeicherErgebnis::Fehlgeschlagen;
+}
+
+} // namespace velquor

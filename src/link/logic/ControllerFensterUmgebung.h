@@ -1,0 +1,25 @@
+#pragma once
+// What the controller window needs from the rest of the program. The main window implements
+// it; tests record the calls. All calls arrive on the user-interface thread.
+
+#include <QString>
+#include <QStringList>
+
+namespace velquor {
+
+class ControllerFensterUmgebung {
+public:
+    virtual ~ControllerFensterUmgebung() = default;
+
+    // The send switch: one command line to the controller over the selected link.
+    virtual void SchnittstellenweicheSenden(const QString &text) = 0;
+    // The main window's CONNECT action.
+    virtual void Text4Click() = 0;
+    // Serial device names as the system reports them, in its order ("COM3", "COM4", ...).
+    // REFRESH lists those that begin with "COM" after "ETHERNET".
+    virtual QStringList zusaetzlicheSchnittstellen() { return {}; }
+    // The user (or REFRESH) selected an interface; Schnittstelle already holds its name.
+    virtual void schnittstelleGewaehlt(const QString &) {}
+};
+
+} // namespace velquor
