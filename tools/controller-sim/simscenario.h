@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The devices a simulated controller reports, read from a scenario file.
+//
+// Format (INI-like, one device per section, '#' or ';' start a comment):
+//
+//   [controller]                 optional
+//   contno = 1                   controller number 0..999
+//   serial = 98.76.54            serial number as sent (no '|')
+//
+//   [OWD 3]                      OWD number 1..30
+//   name  = Living room          up to 20 printable ASCII characters, no '|'
+//   class = 1050                 device class
+//   rom   = 28FF4C1A             optional, hex; derived from class and OWD otherwise
+//   main  = 1                    optional, channel whose value is sent as the main value
+//                                (default: the lowest channel; 0 = no main value line)
+//   skip  = 0.1 2                optional: chance per burst to go silent, and for how
+//                                many bursts (default 1)
+//   ch1   = sine 21.5 1.5 300    one generator per channel ch1..ch8:
+//                                  const  VALUE
+//                                  sine   MID AMPLITUDE PERIOD_S
+//                                  ramp   FROM TO PERIOD_S       (saw tooth)
+//                                  walk   START STEP MIN MAX     (random walk per burst)
+//                                  bits   START FLIP_CHANCE      (8 input bits, 0..255)
+//                                  supply OK FAULT FAULT_CHANCE  (OK value, now and then FAULT)
+//
+// Generator values are physical values (23.5 for 23.5 °C); the controller model
+// turns them into the integers the controller sends for the device class.
+
+struct SimGenerator
+{
+    enum Kind { Const, Sine, Ramp, Walk, Bits, Supply };
+    Kind kind = Const;
+    QList<double> params;   // in the order of the file
+};
+
+struct SimDevice
+{
+    int owd = 0;
+    QString name;
+    int deviceClass = 0;
+    QString rom;
+    int mainChannel = -1;   // -1: lowest channel, 0: none
+    double skipChance = 0.0;
+    int skipBursts = 1;
+    std::optional<SimGenerator> channels[8];   // index 0 = channel 1
+};
+
+struct SimScenario
+{
+    int contno = 1;
+    QString serial = QStringLiteral("98.76.54");
+    QList<SimDevice> devices;   // in file order
+
+    // Both return nothing and set *error to "<where>:<line>: <reason>" on failure.
+    static std::optional<SimScenario> parse(const QString &text, QString *error,
+                                            const QString &where = QStringLiteral("scenario"));
+    static std::optional<SimScenario> load(const QString &path, QString *error);
+};
