@@ -138,6 +138,9 @@ void Anwendung::updateAufraeumen()
 
 void Anwendung::FormSaveState()
 {
+    // The controller window saves its own keys when it closes; close it first so they land.
+    if (m_form6->isVisible())
+        m_form6->close();
     TForm1 *f = m_form1.get();
     VisuSetupSicherung s;
     const Qt::WindowStates st = f->windowState();

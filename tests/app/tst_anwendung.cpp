@@ -1,0 +1,150 @@
+// The whole program against the bundled controller simulator on loopback: CONNECT, the
+// requests on ticks 4 and 7, identity and device list, the OWD page, the pass-through server.
+
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/StatusFeld.h"
+#include "core/ui/TForm1.h"
+#include "catalogue/ui/OwdSeite.h"
+#include "link/logic/TForm18.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstAnwendung : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_daten;
+    QProcess m_sim;
+    quint16 m_simPort = 0;
+    QStringList m_systemMeldungen;
+
+    std::unique_ptr<Anwendung> neueAnwendung(quint16 passPort)
+    {
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(passPort));
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
+        auto a = std::make_unique<Anwendung>(o);
+        a->setSystemMeldung([this](const QString &c, const QString &t) { m_systemMeldungen << c + ":" + t; });
+        return a;
+    }
+    static quint16 freierPort()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sim.start(QStringLiteral(VELQUOR_SIM_PATH),
+                    {"--port", "0", "--bind", "127.0.0.2", "--interval", "0.3", "--seed", "1"});
+        QVERIFY(m_sim.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += m_sim.readAllStandardOutput()).contains('\n'), 10000);
+        QVERIFY(out.startsWith("LISTENING "));
+        m_simPort = quint16(out.mid(10).trimmed().toUInt());
+        QVERIFY(m_simPort > 0);
+    }
+    void cleanupTestCase()
+    {
+        m_sim.kill();
+        m_sim.waitForFinished();
+    }
+
+    void startOhneEinstellungen()
+    {
+        auto a = neueAnwendung(freierPort());
+        a->starten();
+        TForm1 *f = a->form1();
+        QCOMPARE(f->windowTitle(), QString("Velquor"));
+        QVERIFY(f->minimumWidth() == 380 && f->minimumHeight() == 376);
+        f->resize(200, 200);
+        QVERIFY(f->width() >= 380 && f->height() >= 376);
+        QCOMPARE(a->form6()->ausgewaehlteSchnittstelle(), QString("ETHERNET"));
+        QCOMPARE(a->form6()->ipAdresse(), QString("192.168.178.000"));
+        QCOMPARE(a->form6()->port(), 5000);
+        QCOMPARE(f->Rectangle2->text(), QString("ONLINE"));
+        // Without a link the OWD request of the OWD page reports the missing connection.
+        QCOMPARE(f->owdSeite->ListBox1->count(), 0);
+    }
+
+    void verbindenMitSimulator()
+    {
+        const quint16 passPort = freierPort();
+        auto a = neueAnwendung(passPort);
+        a->starten();
+        TForm1 *f = a->form1();
+        a->form6()->setIpAdresse("127.0.0.2");
+        a->form6()->setPort(m_simPort);
+        a->Text4Click();
+        QVERIFY(!f->Rectangle8->isEnabled()); // click lock for 10 ticks
+        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->Rectangle8->isEnabled(), 3000);
+
+        // Identity after tick 4, device list after tick 7.
+        QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+        QCOMPARE(a->tabellen().VisuStatus, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f->owdSeite->ListBox1->count() >= 9, 5000);
+        QCOMPARE(a->tabellen().ProductsCsvOwdTypNr[2], 2100);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().OWD_Kanal_vorhanden[1][1], 5000);
+
+        // A pass-through client sees the controller's lines and can send through.
+        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 5000);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, passPort);
+        QVERIFY(client.waitForConnected(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->clientAnzahl() == 1, 3000);
+        client.write("get,sys,info\r\n");
+        QByteArray gesehen;
+        QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_SERNO|98.76.54\r\n"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_OWD1|"), 5000);
+
+        // Selecting an OWD asks for the values and fills its info panel.
+        QListWidget *liste = f->owdSeite->ListBox1;
+        int zeile = -1;
+        for (int i = 0; i < liste->count(); ++i)
+            if (liste->item(i)->text().contains("_OWD2 "))
+                zeile = i;
+        QVERIFY(zeile >= 0);
+        liste->setCurrentRow(zeile);
+        QCOMPARE(a->tabellen().AusgewaehlteOwd, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(f->owdSeite->wertText[2]->isEnabled(), 5000);
+        QVERIFY(f->owdSeite->wertText[2]->text() != "-");
+        QVERIFY(f->owdSeite->knopf[2]->isEnabled()); // humidity is a visible channel
+
+        // CONNECT again disconnects and stops the pass-through server.
+        QTRY_VERIFY_WITH_TIMEOUT(f->Rectangle8->isEnabled(), 3000);
+        a->Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 5000);
+    }
+
+    void sichernAmEnde()
+    {
+        auto a = neueAnwendung(freierPort());
+        a->starten();
+        a->form1()->resize(900, 500);
+        a->FormSaveState();
+        QVERIFY(m_systemMeldungen.isEmpty());
+        const QString datei = m_daten.path() + "/ORLIX-Automation/InternDashboard/VisuSetup.ini";
+        QVERIFY(QFile::exists(datei));
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("width=900"));
+        QVERIFY(text.contains("PORT=ETHERNET"));
+    }
+};
+
+QTEST_MAIN(TstAnwendung)
+#include "tst_anwendung.moc"
