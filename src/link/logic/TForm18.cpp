@@ -1,0 +1,225 @@
+#include "TForm18.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace velquor {
+
+quint16 configtoolPortAusUmgebung()
+{
+    bool ok = false;
+    const uint p = qEnvironmentVariable("VELQUOR_PASSTHROUGH_PORT").toUInt(&ok);
+    return ok && p >= 1 && p <= 65535 ? quint16(p) : TForm18::StandardPort;
+}
+
+TForm18::TForm18(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    setObjectName(QStringLiteral("Form18"));
+    m_server->setObjectName(QStringLiteral("IdTCPServer1"));
+    connect(m_server, &QTcpServer::newConnection, this, &TForm18::neueVerbindung);
+}
+
+TForm18::~TForm18()
+{
+    for (Client &c : m_clients) {
+        if (c.socket) {
+            c.socket->disconnect(this);
+            c.socket->abort();
+        }
+    }
+    m_server->close();
+}
+
+quint16 TForm18::serverPort() const
+{
+    return m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+bool TForm18::aktiv() const
+{
+    return m_server->isListening();
+}
+
+void TForm18::Button1Click()
+{
+    // After a failed start (port taken, typically by the tool itself) nothing is tried again
+    // until the next CONNECT resets the flag.
+    if (m_serverStartFehler || m_server->isListening())
+        return;
+    if (!m_server->listen(QHostAddress::LocalHost, m_port))
+        m_serverStartFehler = true;
+}
+
+void TForm18::Button2Click()
+{
+    m_server->close();
+    std::vector<Client> clients;
+    clients.swap(m_clients);
+    for (Client &c : clients) {
+        if (!c.socket)
+            continue;
+        c.socket->disconnect(this);
+        c.socket->abort();
+        c.socket->deleteLater();
+    }
+    // Lines of clients that are gone are not sent any more.
+    m_wartend.clear();
+    m_zurueckgehalten = false;
+}
+
+void TForm18::neueVerbindung()
+{
+    while (QTcpSocket *s = m_server->nextPendingConnection()) {
+        // Bounded reading: while lines wait to be sent Qt buffers at most this much per client.
+        s->setReadBufferSize(MaxZeile);
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { lesen(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] { entfernen(s); });
+        m_clients.push_back(Client{s, {}, false});
+        if (s->bytesAvailable() > 0)
+            lesen(s);
+    }
+}
+
+TForm18::Client *TForm18::finde(QTcpSocket *socket)
+{
+    for (Client &c : m_clients)
+        if (c.socket == socket)
+            return &c;
+    return nullptr;
+}
+
+void TForm18::lesen(QTcpSocket *socket)
+{
+    Client *c = finde(socket);
+    if (!c)
+        return;
+    while (socket->bytesAvailable() > 0) {
+        if (m_wartend.size() >= MaxWartend) {
+            m_zurueckgehalten = true;
+            break;
+        }
+        const QByteArray block = socket->read(MaxZeile);
+        qsizetype anfang = 0;
+        for (;;) {
+            const qsizetype lf = block.indexOf('\n', anfang);
+            if (lf < 0)
+                break;
+            if (!c->verwerfen) {
+                c->zeile.append(block.constData() + anfang, lf - anfang);
+                if (c->zeile.endsWith('\r'))
+                    c->zeile.chop(1);
+                if (c->zeile.size() <= MaxZeile)
+                    m_wartend.push_back(QString::fromLatin1(c->zeile));
+            }
+            c->zeile.clear();
+            c->verwerfen = false;
+            anfang = lf + 1;
+        }
+        if (!c->verwerfen) {
+            c->zeile.append(block.constData() + anfang, block.size() - anfang);
+            // An endless line (or binary data) is discarded up to its next LF.
+            if (c->zeile.size() > MaxZeile) {
+                c->zeile.clear();
+                c->verwerfen = true;
+            }
+        }
+    }
+    // Sending happens from the event loop, one line after the other: a message window opened
+    // while one line is sent must not start sending the next one underneath it.
+    if (!m_wartend.empty() && !m_liefernGeplant) {
+        m_liefernGeplant = true;
+        QMetaObject::invokeMethod(this, &TForm18::liefern, Qt::QueuedConnection);
+    }
+}
+
+void TForm18::liefern()
+{
+    m_liefernGeplant = false;
+    if (m_liefert)
+        return; // the outer call is still sending and picks up the new lines
+    m_liefert = true;
+    while (!m_wartend.empty()) {
+        const QString zeile = std::move(m_wartend.front());
+        m_wartend.pop_front();
+        if (m_ziel) {
+            try {
+                m_ziel(zeile);
+            } catch (...) {
+                // A failed send loses only this line.
+            }
+        }
+    }
+    m_liefert = false;
+    if (m_zurueckgehalten)
+        weiterlesen();
+}
+
+void TForm18::weiterlesen()
+{
+    m_zurueckgehalten = false;
+    std::vector<QPointer<QTcpSocket>> sockets;
+    for (const Client &c : m_clients)
+        sockets.push_back(c.socket);
+    for (const QPointer<QTcpSocket> &s : sockets)
+        if (s)
+            lesen(s);
+}
+
+void TForm18::entfernen(QTcpSocket *socket)
+{
+    // Complete lines sent just before the close still count.
+    lesen(socket);
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        if (it->socket == socket) {
+            m_clients.erase(it);
+            break;
+        }
+    }
+    socket->disconnect(this);
+    socket->deleteLater();
+}
+
+void TForm18::IdTCPServer1Mysenden(const QString &zeile)
+{
+    if (!m_server->isListening())
+        return;
+    const QByteArray daten = zeile.toLatin1() + "\r\n";
+    // Dropping a client changes the list; walk a copy.
+    std::vector<QPointer<QTcpSocket>> sockets;
+    sockets.reserve(m_clients.size());
+    for (const Client &c : m_clients)
+        sockets.push_back(c.socket);
+    for (const QPointer<QTcpSocket> &s : sockets) {
+        if (!s || s->state() != QAbstractSocket::ConnectedState)
+            continue;
+        if (s->write(daten) < 0)
+            continue; // a failing client is skipped, the others still get the line
+        s->flush();
+        // A client that stopped reading would make us buffer without end: drop it.
+        if (s->bytesToWrite() > MaxUnversendet) {
+            s->abort();
+            if (s && finde(s))
+                entfernen(s);
+        }
+    }
+}
+
+bool TForm18::VerbindungUeberConfigtoolMoeglich()
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
+    const bool ok = probe.waitForConnected(PruefZeitlimitMs);
+    probe.abort();
+    return ok;
+}
+
+QString TForm18::Button3Click()
+{
+    m_label1 = VerbindungUeberConfigtoolMoeglich() ? QStringLiteral("Verbindung möglich")
+                                                   : QStringLiteral("Verbindung NICHT möglich");
+    return m_label1;
+}
+
+} // namespace velquor

@@ -1,0 +1,198 @@
+#include "TForm3.h"
+
+#include "TcpUmgebung.h"
+#include "core/logic/OwdTabellen.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace velquor {
+
+namespace {
+const QString ConfigtoolHost = QStringLiteral("127.0.0.1");
+}
+
+ConnectZweige Text4Zweige(const QString &schnittstelle, bool tcpGewaehlt, bool configtoolVerbunden)
+{
+    ConnectZweige z;
+    z.seriell = schnittstelle.contains(QLatin1String("COM")) && !configtoolVerbunden;
+    z.tcp = (schnittstelle.contains(QLatin1String("ETHERNET")) && tcpGewaehlt) || configtoolVerbunden;
+    return z;
+}
+
+TForm3::TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent)
+    : QObject(parent), m_tab(tabellen), m_umgebung(umgebung), m_socket(new QTcpSocket(this)),
+      m_zeitlimit(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Form3"));
+    m_socket->setObjectName(QStringLiteral("IdTCPClient1"));
+    // Qt stops reading from the network once this much is waiting, so a controller that never
+    // pauses cannot fill memory; the poll then finds the socket quiet and takes the block.
+    m_socket->setReadBufferSize(TcpEmpfang::MaxPuffer);
+    m_zeitlimit->setSingleShot(true);
+
+    connect(m_socket, &QTcpSocket::connected, this, &TForm3::statusVerbunden);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TForm3::statusGetrennt);
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_letzterEmpfang.start(); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_verbindet)
+            verbindungFehlgeschlagen();
+    });
+    connect(m_zeitlimit, &QTimer::timeout, this, [this] {
+        if (m_verbindet)
+            verbindungFehlgeschlagen();
+    });
+}
+
+TForm3::~TForm3()
+{
+    // No status reactions while the program is shutting down.
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+void TForm3::TcpConnect(const QString &ip, quint16 port)
+{
+    // CONNECT toggles: a second click closes the link, or gives up a pending attempt.
+    if (m_tcpVerbunden || m_verbindet || m_socket->state() == QAbstractSocket::ConnectedState) {
+        TcpDisconnect();
+        return;
+    }
+    ++m_versuch;
+    m_host = ip;
+    m_port = port;
+    m_socket->abort();
+    m_verbindet = true;
+    m_zeitlimit->start(m_zeitlimitMs);
+    m_socket->connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+}
+
+void TForm3::verbindungFehlgeschlagen()
+{
+    m_verbindet = false;
+    m_zeitlimit->stop();
+    m_socket->abort();
+    if (m_host == ConfigtoolHost)
+        return;
+    // The offer opens a modal window; run it from the event loop, not from inside the socket's
+    // error signal, and only if no new attempt was started meanwhile.
+    const quint64 versuch = m_versuch;
+    QMetaObject::invokeMethod(
+        this,
+        [this, versuch] {
+            if (versuch == m_versuch && !m_verbindet && !m_tcpVerbunden)
+                VerbindeUeberConfigtool();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm3::VerbindeUeberConfigtool()
+{
+    if (!m_umgebung.VerbindungUeberConfigtoolMoeglich())
+        return;
+    const int antwort = m_umgebung.meldung(
+        QStringLiteral("INFORMATION"),
+        QStringLiteral("Should the connection to the controller be\n\restablished via the Configtool?"),
+        TcpUmgebung::NEIN | TcpUmgebung::JA);
+    if (antwort == TcpUmgebung::JA)
+        TcpConnect(ConfigtoolHost, m_configtoolPort);
+}
+
+void TForm3::statusVerbunden()
+{
+    m_zeitlimit->stop();
+    m_verbindet = false;
+    m_warVerbunden = true;
+    m_tcpVerbunden = true;
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A tail left from an earlier connection must not be glued to this one's first line.
+    m_empfang.leeren();
+    m_letzterEmpfang.invalidate();
+
+    m_tab.ConfigtoolVerbunden = (m_host == ConfigtoolHost);
+    m_umgebung.MenuItem2Click();
+    m_umgebung.AlleFramesLoeschen();
+    m_tab.Initialisierung();
+    m_umgebung.connectFeldAktiv(true);
+    if (!m_tab.ConfigtoolVerbunden)
+        m_umgebung.passThroughStarten();
+    m_umgebung.busyAnzeigen(true);
+    m_tab.AbfrageCountdown = 7;
+}
+
+void TForm3::statusGetrennt()
+{
+    if (!m_warVerbunden)
+        return;
+    m_warVerbunden = false;
+    m_tcpVerbunden = false;
+    m_tab.ConfigtoolVerbunden = false;
+    trennFolgen();
+}
+
+void TForm3::trennFolgen()
+{
+    m_umgebung.connectFeldAktiv(false);
+    m_umgebung.passThroughStoppen();
+    m_umgebung.busyAnzeigen(false);
+}
+
+void TForm3::TcpDisconnect()
+{
+    ++m_versuch; // a pending configuration-tool offer is void now
+    m_zeitlimit->stop();
+    m_verbindet = false;
+    const bool warVerbunden = m_warVerbunden;
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->flush();
+    // Closes at once and discards unread input; emits disconnected() when it was connected.
+    m_socket->abort();
+    m_tcpVerbunden = false;
+    if (!warVerbunden)
+        trennFolgen();
+}
+
+void TForm3::TcpSenden(const QString &sendetext)
+{
+    if (m_tcpVerbunden && m_socket->state() == QAbstractSocket::ConnectedState) {
+        m_socket->write(sendetext.left(MaxSendeLaenge).toLatin1() + "\r\n");
+        m_socket->flush();
+        return;
+    }
+    m_umgebung.meldung(QStringLiteral("INFORMATION[1]"), QStringLiteral("PLEASE CONNECT TO CONTROLLER."),
+                       TcpUmgebung::OK);
+}
+
+void TForm3::Timer1()
+{
+    // A modal window opened while a line was interpreted keeps the main timer running; the
+    // nested tick leaves the rest of the block to the outer one.
+    if (m_inAuswertung)
+        return;
+
+    m_tcpVerbunden = m_socket->state() == QAbstractSocket::ConnectedState;
+    // After the controller closed, what it sent before is still read and interpreted.
+    if (!m_tcpVerbunden && m_socket->bytesAvailable() == 0)
+        return;
+    // Take the text only once the controller paused; otherwise a later tick takes it.
+    if (m_letzterEmpfang.isValid() && m_letzterEmpfang.elapsed() < m_ruhezeitMs)
+        return;
+
+    const QByteArray roh = m_socket->read(TcpEmpfang::MaxPuffer);
+    QStringList zeilen = m_empfang.verarbeite(QString::fromLatin1(roh));
+    // Everything the closed connection delivered is in: no quiet polls will follow.
+    if (!m_tcpVerbunden && m_socket->bytesAvailable() == 0)
+        zeilen += m_empfang.abschliessen();
+
+    m_inAuswertung = true;
+    for (const QString &zeile : zeilen) {
+        try {
+            m_umgebung.BefehlAuswerten(zeile);
+        } catch (...) {
+            // A failing line ends only itself.
+        }
+    }
+    m_inAuswertung = false;
+}
+
+} // namespace velquor

@@ -1,0 +1,91 @@
+#pragma once
+// The TCP link to the controller: connect / disconnect (CONNECT toggles), send one command line,
+// and the receive poll that the main timer calls every tick. No window: TForm3 only holds the
+// client socket. Connecting never blocks; a failed or timed-out attempt offers the route through
+// the configuration tool's local server.
+
+#include "TcpEmpfang.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+class QTimer;
+
+namespace velquor {
+
+struct OwdTabellen;
+class TcpUmgebung;
+
+// Which branches the CONNECT action runs; both may run.
+struct ConnectZweige {
+    bool seriell = false;
+    bool tcp = false;
+};
+// schnittstelle: text of the selected interface entry; tcpGewaehlt: the "TCP" radio button.
+ConnectZweige Text4Zweige(const QString &schnittstelle, bool tcpGewaehlt, bool configtoolVerbunden);
+
+class TForm3 : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 StandardConfigtoolPort = 4999;
+    static constexpr int StandardZeitlimitMs = 1500;
+    static constexpr int StandardRuhezeitMs = 20;
+    static constexpr int MaxSendeLaenge = 256;
+
+    TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent = nullptr);
+    ~TForm3() override;
+
+    // Starts connecting, or disconnects when connected or still connecting.
+    void TcpConnect(const QString &ip, quint16 port);
+    void TcpDisconnect();
+    // Sends the first 256 characters plus CR LF; while not connected asks the user to connect.
+    void TcpSenden(const QString &sendetext);
+    // Receive poll, once per main-timer tick.
+    void Timer1();
+    // Slow-job hook of the main timer; nothing to do.
+    void Timer2() {}
+    // Offers the route through the configuration tool when its server answers.
+    void VerbindeUeberConfigtool();
+
+    bool TcpVerbunden() const { return m_tcpVerbunden; }
+    bool verbindet() const { return m_verbindet; }
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+    const TcpEmpfang &empfang() const { return m_empfang; }
+
+    quint16 configtoolPort() const { return m_configtoolPort; }
+    void setConfigtoolPort(quint16 p) { m_configtoolPort = p; }
+    int zeitlimitMs() const { return m_zeitlimitMs; }
+    void setZeitlimitMs(int ms) { m_zeitlimitMs = ms; }
+    // How long the controller must have been silent before the poll takes its text.
+    int ruhezeitMs() const { return m_ruhezeitMs; }
+    void setRuhezeitMs(int ms) { m_ruhezeitMs = ms; }
+
+private:
+    void statusVerbunden();
+    void statusGetrennt();
+    void verbindungFehlgeschlagen();
+    void trennFolgen();
+
+    OwdTabellen &m_tab;
+    TcpUmgebung &m_umgebung;
+    QTcpSocket *m_socket;
+    QTimer *m_zeitlimit;
+    TcpEmpfang m_empfang;
+    QElapsedTimer m_letzterEmpfang;
+
+    QString m_host;
+    quint16 m_port = 0;
+    quint16 m_configtoolPort = StandardConfigtoolPort;
+    int m_zeitlimitMs = StandardZeitlimitMs;
+    int m_ruhezeitMs = StandardRuhezeitMs;
+    bool m_tcpVerbunden = false;
+    bool m_verbindet = false;
+    bool m_warVerbunden = false;
+    bool m_inAuswertung = false;
+    quint64 m_versuch = 0;
+};
+
+} // namespace velquor

@@ -1,0 +1,71 @@
+#include "TcpEmpfang.h"
+
+namespace velquor {
+
+namespace {
+constexpr QChar CR = u'\r';
+constexpr QChar LF = u'\n';
+constexpr qsizetype RestLaenge = 5; // an unterminated tail this short is kept for the next text
+}
+
+void TcpEmpfang::leeren()
+{
+    m_puffer.clear();
+    m_leerlauf = 0;
+}
+
+// Deletes trailing characters while the buffer does not end with LF and is longer than five
+// characters: the result ends at the last LF, or keeps five characters when that LF is earlier.
+void TcpEmpfang::schneideEndeZurueck()
+{
+    if (m_puffer.size() <= RestLaenge || m_puffer.endsWith(LF))
+        return;
+    const qsizetype letzterLf = m_puffer.lastIndexOf(LF);
+    m_puffer.truncate(qMax(letzterLf + 1, RestLaenge));
+}
+
+QStringList TcpEmpfang::verarbeite(const QString &neu)
+{
+    m_puffer.append(neu);
+    ++m_leerlauf;
+
+    if (m_leerlauf > 5 || m_puffer.size() > MaxPuffer)
+        schneideEndeZurueck();
+    return zerlegen();
+}
+
+QStringList TcpEmpfang::abschliessen()
+{
+    m_puffer.truncate(m_puffer.lastIndexOf(LF) + 1);
+    QStringList zeilen = zerlegen();
+    leeren();
+    return zeilen;
+}
+
+QStringList TcpEmpfang::zerlegen()
+{
+    QStringList zeilen;
+    if (m_puffer.isEmpty() || !m_puffer.endsWith(LF))
+        return zeilen;
+
+    // Walk the buffer with an index instead of deleting from its front, so a large block costs
+    // linear time. Each line runs up to its CR; the character after the CR (the LF) is skipped.
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype cr = m_puffer.indexOf(CR, pos);
+        if (cr < 0)
+            break;
+        QString zeile = m_puffer.mid(pos, cr - pos);
+        zeile.remove(LF);
+        if (!zeile.isEmpty())
+            zeilen.append(zeile);
+        pos = cr + 2;
+        if (pos >= m_puffer.size())
+            break;
+    }
+    // Text after the last CR (a line ended by LF alone) is dropped with the rest.
+    leeren();
+    return zeilen;
+}
+
+} // namespace velquor

@@ -1,0 +1,39 @@
+#pragma once
+// Receive framing of the TCP link: text taken from the socket once the controller paused is
+// collected here and cut into lines. Lines end with CR LF; a block is processed only when it ends
+// with LF, and an unterminated tail is dropped after six quiet polls.
+
+#include <QString>
+#include <QStringList>
+
+namespace velquor {
+
+class TcpEmpfang {
+public:
+    // Upper bound for the buffer, in characters. A controller that never sends LF would otherwise
+    // grow it without limit; past this size the tail is cut back at once, as after six quiet polls.
+    static constexpr qsizetype MaxPuffer = qsizetype(1) << 20;
+
+    // One poll: append the text taken from the socket (possibly empty), count the poll and cut the
+    // buffer into lines if it ends with LF. Returns the non-empty lines without CR and LF, in order.
+    QStringList verarbeite(const QString &neu);
+
+    // The connection ended: cuts the lines still complete in the buffer and drops the
+    // unterminated tail, which nothing can finish any more.
+    QStringList abschliessen();
+
+    // Forgets any half-received text, e.g. when a new connection starts.
+    void leeren();
+
+    const QString &TcpEmpfangspuffer() const { return m_puffer; }
+    int TcpLeerlaufZaehler() const { return m_leerlauf; }
+
+private:
+    void schneideEndeZurueck();
+    QStringList zerlegen();
+
+    QString m_puffer;
+    int m_leerlauf = 0;
+};
+
+} // namespace velquor

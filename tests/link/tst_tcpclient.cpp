@@ -1,0 +1,390 @@
+// TCP controller client against a fake controller on loopback. The controller listens on
+// 127.0.0.2 so that the link counts as direct (not through the configuration tool).
+
+#include "core/logic/OwdTabellen.h"
+#include "link/logic/TForm18.h"
+#include "link/logic/TForm3.h"
+#include "link/logic/TcpUmgebung.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace velquor;
+
+namespace {
+
+const QHostAddress Direkt(QStringLiteral("127.0.0.2"));
+const QString DirektHost = QStringLiteral("127.0.0.2");
+
+struct FakeUmgebung : TcpUmgebung {
+    QStringList zeilen;
+    QList<QStringList> meldungen; // caption, text, buttons
+    int antwort = NEIN;
+    int chartGeleert = 0, framesGeloescht = 0, serverStarts = 0, serverStopps = 0, pruefungen = 0;
+    bool feldAktiv = false, busy = false;
+    TForm18 pruefer; // the real reachability test, pointed at the tool's port
+
+    void BefehlAuswerten(const QString &b) override { zeilen << b; }
+    int meldung(const QString &c, const QString &t, int k) override
+    {
+        meldungen << QStringList{c, t, QString::number(k)};
+        return antwort;
+    }
+    void MenuItem2Click() override { ++chartGeleert; }
+    void AlleFramesLoeschen() override { ++framesGeloescht; }
+    void connectFeldAktiv(bool a) override { feldAktiv = a; }
+    void busyAnzeigen(bool s) override { busy = s; }
+    void passThroughStarten() override { ++serverStarts; }
+    void passThroughStoppen() override { ++serverStopps; }
+    bool VerbindungUeberConfigtoolMoeglich() override
+    {
+        ++pruefungen;
+        return pruefer.VerbindungUeberConfigtoolMoeglich();
+    }
+};
+
+// A port on which nothing listens (taken from the system, then released).
+quint16 freierPort(const QHostAddress &adresse)
+{
+    QTcpServer s;
+    return s.listen(adresse, 0) ? s.serverPort() : 0;
+}
+
+} // namespace
+
+class TestTcpClient : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void verbindenSetztStatusUndConnectTrennt();
+    void zeilenErstNachEinerPause();
+    void sendenSchneidetAuf256UndHaengtCrLfAn();
+    void sendenOhneVerbindungBittetUmConnect();
+    void controllerSchliesstMittenInDerZeile();
+    void neueVerbindungBeginntOhneAltenRest();
+    void configtoolAngebot_data();
+    void configtoolAngebot();
+    void zeitlimitBeiHaengendemVerbindungsaufbau();
+    void connectWaehrendDesAufbausGibtAuf();
+    void connectZweige_data();
+    void connectZweige();
+
+private:
+    // Connects the client to the fake controller and returns the controller's end.
+    QTcpSocket *verbinde();
+
+    std::unique_ptr<OwdTabellen> tab;
+    std::unique_ptr<FakeUmgebung> umg;
+    std::unique_ptr<TForm3> form;
+    std::unique_ptr<QTcpServer> controller;
+    std::unique_ptr<QTimer> takt; // stands in for the main timer
+};
+
+void TestTcpClient::init()
+{
+    tab = std::make_unique<OwdTabellen>();
+    umg = std::make_unique<FakeUmgebung>();
+    form = std::make_unique<TForm3>(*tab, *umg);
+    controller = std::make_unique<QTcpServer>();
+    if (!controller->listen(Direkt, 0))
+        QSKIP("cannot listen on 127.0.0.2");
+    takt = std::make_unique<QTimer>();
+    takt->setInterval(10);
+    connect(takt.get(), &QTimer::timeout, form.get(), &TForm3::Timer1);
+    takt->start();
+}
+
+void TestTcpClient::cleanup()
+{
+    takt.reset();
+    form.reset();
+    controller.reset();
+    umg.reset();
+    tab.reset();
+}
+
+QTcpSocket *TestTcpClient::verbinde()
+{
+    form->TcpConnect(DirektHost, controller->serverPort());
+    if (!controller->waitForNewConnection(5000))
+        return nullptr;
+    QTcpSocket *peer = controller->nextPendingConnection();
+    return QTest::qWaitFor([this] { return form->TcpVerbunden(); }, 5000) ? peer : nullptr;
+}
+
+void TestTcpClient::verbindenSetztStatusUndConnectTrennt()
+{
+    tab->OWD_Kanal_vorhanden[3][1] = true;
+    tab->ConfigtoolVerbunden = true;
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+
+    QCOMPARE(form->host(), DirektHost);
+    QCOMPARE(tab->ConfigtoolVerbunden, false);
+    QCOMPARE(tab->AbfrageCountdown, 7);
+    QCOMPARE(tab->OWD_Kanal_vorhanden[3][1], false); // Initialisierung ran
+    QCOMPARE(umg->chartGeleert, 1);
+    QCOMPARE(umg->framesGeloescht, 1);
+    QCOMPARE(umg->serverStarts, 1);
+    QVERIFY(umg->feldAktiv);
+    QVERIFY(umg->busy);
+    auto *client = form->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"));
+    QVERIFY(client);
+    QCOMPARE(client->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    QVERIFY(umg->meldungen.isEmpty());
+
+    // CONNECT again toggles the link off.
+    form->TcpConnect(DirektHost, controller->serverPort());
+    QVERIFY(!form->TcpVerbunden());
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QVERIFY(!umg->feldAktiv);
+    QVERIFY(!umg->busy);
+    QVERIFY(umg->serverStopps >= 1);
+    QCOMPARE(tab->ConfigtoolVerbunden, false);
+    QVERIFY(umg->meldungen.isEmpty());
+}
+
+void TestTcpClient::zeilenErstNachEinerPause()
+{
+    form->setRuhezeitMs(400);
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+    auto *client = form->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"));
+    QSignalSpy angekommen(client, &QTcpSocket::readyRead);
+
+    peer->write("1_OWD1|2350\r\n1_OWD2|1200\r\n");
+    QVERIFY(angekommen.wait(5000));
+    form->Timer1();
+    QVERIFY(umg->zeilen.isEmpty()); // the controller has not paused yet
+
+    QTRY_COMPARE(umg->zeilen, (QStringList{"1_OWD1|2350", "1_OWD2|1200"}));
+}
+
+void TestTcpClient::sendenSchneidetAuf256UndHaengtCrLfAn()
+{
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+    const QString lang = QString(250, u'a') + QStringLiteral("bcdefghijk");
+    form->TcpSenden(QStringLiteral("get,sys,info"));
+    form->TcpSenden(lang);
+
+    const QByteArray erwartet = "get,sys,info\r\n" + lang.left(256).toLatin1() + "\r\n";
+    QByteArray erhalten;
+    QTRY_VERIFY((erhalten += peer->readAll()).size() >= erwartet.size());
+    QCOMPARE(erhalten, erwartet);
+    QVERIFY(umg->meldungen.isEmpty());
+}
+
+void TestTcpClient::sendenOhneVerbindungBittetUmConnect()
+{
+    form->TcpSenden(QStringLiteral("get,sys,info"));
+    QCOMPARE(umg->meldungen,
+             (QList<QStringList>{{"INFORMATION[1]", "PLEASE CONNECT TO CONTROLLER.", "1"}}));
+}
+
+// The controller sends one line and half of the next, then closes: the complete line is still
+// interpreted, the half one is not glued to the first line of the next connection.
+void TestTcpClient::controllerSchliesstMittenInDerZeile()
+{
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+    peer->write("1_OWD1|5\r\n1_OWD2|");
+    peer->disconnectFromHost();
+
+    QTRY_COMPARE(umg->zeilen, QStringList{"1_OWD1|5"});
+    QTRY_VERIFY(!form->TcpVerbunden());
+    QVERIFY(!umg->feldAktiv);
+    QVERIFY(!umg->busy);
+    QVERIFY(umg->serverStopps >= 1);
+
+    QTcpSocket *peer2 = verbinde();
+    QVERIFY(peer2);
+    peer2->write("1_OWD3|7\r\n");
+    QTRY_COMPARE(umg->zeilen, (QStringList{"1_OWD1|5", "1_OWD3|7"}));
+    QVERIFY(umg->meldungen.isEmpty());
+}
+
+// The user closes the link while half a line is buffered: the next link starts clean.
+void TestTcpClient::neueVerbindungBeginntOhneAltenRest()
+{
+    takt->stop(); // poll by hand
+    form->setRuhezeitMs(0);
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+    auto *client = form->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"));
+    QSignalSpy angekommen(client, &QTcpSocket::readyRead);
+    peer->write("1_OWD2|");
+    QVERIFY(angekommen.wait(5000));
+    form->Timer1();
+    QCOMPARE(form->empfang().TcpEmpfangspuffer(), QStringLiteral("1_OWD2|"));
+
+    form->TcpConnect(DirektHost, controller->serverPort()); // CONNECT: off
+    QTcpSocket *peer2 = verbinde();                         // CONNECT: on again
+    QVERIFY(peer2);
+    peer2->write("1_OWD3|7\r\n");
+    QTRY_VERIFY((form->Timer1(), !umg->zeilen.isEmpty()));
+    QCOMPARE(umg->zeilen, QStringList{"1_OWD3|7"});
+}
+
+void TestTcpClient::configtoolAngebot_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("toolLauscht");
+    QTest::addColumn<int>("antwort");
+    QTest::addColumn<bool>("frage");
+
+    QTest::newRow("nothing at the tool port: no question") << DirektHost << false << 0 << false;
+    QTest::newRow("tool answers, NO: stays idle") << DirektHost << true << int(TcpUmgebung::NEIN) << true;
+    QTest::newRow("tool answers, YES: link through the tool") << DirektHost << true << int(TcpUmgebung::JA) << true;
+    QTest::newRow("failed link to 127.0.0.1 offers nothing") << QString("127.0.0.1") << true << 0 << false;
+}
+
+void TestTcpClient::configtoolAngebot()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, toolLauscht);
+    QFETCH(int, antwort);
+    QFETCH(bool, frage);
+
+    QTcpServer tool;
+    if (toolLauscht)
+        QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
+    const quint16 toolPort = toolLauscht ? tool.serverPort() : freierPort(QHostAddress::LocalHost);
+    umg->pruefer.setPort(toolPort);
+    form->setConfigtoolPort(toolPort);
+    umg->antwort = antwort;
+
+    const quint16 totPort = freierPort(QHostAddress(host));
+    QVERIFY(totPort != 0);
+    form->TcpConnect(host, totPort);
+    QTRY_VERIFY(!form->verbindet());
+    QCoreApplication::processEvents(); // the offer runs from the event loop
+
+    QCOMPARE(umg->pruefungen, host == DirektHost ? 1 : 0);
+    if (!frage) {
+        QVERIFY(umg->meldungen.isEmpty());
+        QVERIFY(!form->TcpVerbunden());
+        return;
+    }
+    QCOMPARE(umg->meldungen.size(), 1);
+    QCOMPARE(umg->meldungen[0],
+             (QStringList{"INFORMATION", "Should the connection to the controller be\n\restablished via the Configtool?",
+                          "6"}));
+    if (antwort == TcpUmgebung::NEIN) {
+        QVERIFY(!form->verbindet());
+        QVERIFY(!form->TcpVerbunden());
+        QCOMPARE(umg->serverStarts, 0);
+        return;
+    }
+    QTRY_VERIFY(form->TcpVerbunden());
+    QCOMPARE(form->host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(form->port(), toolPort);
+    QVERIFY(tab->ConfigtoolVerbunden);
+    QCOMPARE(tab->AbfrageCountdown, 7);
+    QCOMPARE(umg->serverStarts, 0); // no pass-through while the tool holds the controller
+    QCOMPARE(umg->meldungen.size(), 1);
+}
+
+namespace {
+// A listener whose accept queue is full: further connection attempts hang in the handshake.
+struct HaengenderServer {
+    QTcpServer server;
+    std::vector<std::unique_ptr<QTcpSocket>> fueller;
+    bool bereit = false;
+
+    HaengenderServer()
+    {
+        server.setListenBacklogSize(0);
+        if (!server.listen(Direkt, 0))
+            return;
+        server.pauseAccepting();
+        for (int i = 0; i < 2; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            s->connectToHost(Direkt, server.serverPort());
+            fueller.push_back(std::move(s));
+        }
+        fueller.front()->waitForConnected(2000);
+        bereit = true;
+    }
+};
+} // namespace
+
+void TestTcpClient::zeitlimitBeiHaengendemVerbindungsaufbau()
+{
+    HaengenderServer haengt;
+    if (!haengt.bereit)
+        QSKIP("cannot listen on 127.0.0.2");
+    QTcpServer tool;
+    QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
+    umg->pruefer.setPort(tool.serverPort());
+    form->setZeitlimitMs(300);
+
+    QElapsedTimer uhr;
+    uhr.start();
+    form->TcpConnect(DirektHost, haengt.server.serverPort());
+    QVERIFY(form->verbindet());
+    QTRY_COMPARE_WITH_TIMEOUT(umg->meldungen.size(), 1, 5000);
+    if (form->TcpVerbunden())
+        QSKIP("the system accepted the connection despite the full queue");
+    QVERIFY2(uhr.elapsed() >= 250, qPrintable(QString::number(uhr.elapsed())));
+    QVERIFY(!form->verbindet());
+    QCOMPARE(umg->meldungen[0][0], QStringLiteral("INFORMATION"));
+}
+
+void TestTcpClient::connectWaehrendDesAufbausGibtAuf()
+{
+    HaengenderServer haengt;
+    if (!haengt.bereit)
+        QSKIP("cannot listen on 127.0.0.2");
+    QTcpServer tool;
+    QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
+    umg->pruefer.setPort(tool.serverPort());
+    form->setZeitlimitMs(200);
+
+    form->TcpConnect(DirektHost, haengt.server.serverPort());
+    QVERIFY(form->verbindet());
+    form->TcpConnect(DirektHost, haengt.server.serverPort()); // second CONNECT while it hangs
+    QVERIFY(!form->verbindet());
+    QVERIFY(!form->TcpVerbunden());
+    QVERIFY(!umg->feldAktiv);
+    auto *client = form->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"));
+    QCOMPARE(client->state(), QAbstractSocket::UnconnectedState);
+    QCoreApplication::processEvents();
+    QVERIFY(umg->meldungen.isEmpty());
+    QCOMPARE(umg->pruefungen, 0);
+}
+
+void TestTcpClient::connectZweige_data()
+{
+    QTest::addColumn<QString>("schnittstelle");
+    QTest::addColumn<bool>("tcpRadio");
+    QTest::addColumn<bool>("configtool");
+    QTest::addColumn<bool>("seriell");
+    QTest::addColumn<bool>("tcp");
+
+    QTest::newRow("COM port: serial only") << "COM3" << true << false << true << false;
+    QTest::newRow("COM port while through the tool: TCP only") << "COM3" << false << true << false << true;
+    QTest::newRow("ETHERNET with TCP") << "ETHERNET" << true << false << false << true;
+    QTest::newRow("ETHERNET without TCP: nothing") << "ETHERNET" << false << false << false << false;
+    QTest::newRow("ETHERNET without TCP through the tool") << "ETHERNET" << false << true << false << true;
+}
+
+void TestTcpClient::connectZweige()
+{
+    QFETCH(QString, schnittstelle);
+    QFETCH(bool, tcpRadio);
+    QFETCH(bool, configtool);
+    const ConnectZweige z = Text4Zweige(schnittstelle, tcpRadio, configtool);
+    QTEST(z.seriell, "seriell");
+    QTEST(z.tcp, "tcp");
+}
+
+QTEST_GUILESS_MAIN(TestTcpClient)
+#include "tst_tcpclient.moc"
