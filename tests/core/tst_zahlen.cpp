@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+
 using namespace velquor;
 
 // Numbers and text decoding; every locale-dependent case runs in a comma and a point locale.
@@ -16,6 +19,8 @@ private slots:
     void raute();
     void gleitzahl_data();
     void gleitzahl();
+    void gleitzahlWieDasGebietsschema_data();
+    void gleitzahlWieDasGebietsschema();
     void ganzzahl_data();
     void ganzzahl();
     void dekodierung_data();
@@ -98,6 +103,52 @@ void TstZahlen::gleitzahl()
     QFETCH(double, wert);
     QLocale::setDefault(locale);
     QCOMPARE(leseGleitzahl(text, -1.0), wert);
+}
+
+void TstZahlen::gleitzahlWieDasGebietsschema_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("narrow no-break group separator") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("other digits") << QLocale(QLocale::Arabic, QLocale::Egypt);
+    QTest::newRow("minus sign U+2212") << QLocale(QLocale::Swedish, QLocale::Sweden);
+}
+
+// Plain texts take a shortcut past the locale; whatever the text, the result must be the
+// locale's own conversion, to the bit.
+void TstZahlen::gleitzahlWieDasGebietsschema()
+{
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    QLocale referenz(locale);
+    referenz.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    const QString zeichen = QStringLiteral("0123456789000.,,- +e") + locale.decimalPoint()
+        + locale.negativeSign() + locale.zeroDigit();
+    QRandomGenerator zufall(1214);
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        if (i % 2 == 0) { // anything made of the symbols
+            for (int n = zufall.bounded(20); n > 0; --n)
+                text += zeichen.at(zufall.bounded(int(zeichen.size())));
+        } else { // a plain number of up to 20 digits
+            for (int n = 1 + zufall.bounded(20); n > 0; --n)
+                text += QChar(u'0' + zufall.bounded(10));
+            if (zufall.bounded(2))
+                text.insert(zufall.bounded(int(text.size()) + 1), locale.decimalPoint());
+            if (zufall.bounded(2))
+                text.prepend(locale.negativeSign());
+        }
+        bool refOk = false;
+        const double ref = referenz.toDouble(text.trimmed(), &refOk);
+        const bool refGut = refOk && std::isfinite(ref);
+        bool ok = false;
+        const double v = leseGleitzahl(text, 0.0, &ok);
+        QVERIFY2(ok == refGut && (!ok || std::memcmp(&v, &ref, sizeof v) == 0),
+                 qPrintable(QStringLiteral("'%1': %2 (%3) instead of %4 (%5)")
+                                .arg(text).arg(v, 0, 'g', 17).arg(ok).arg(ref, 0, 'g', 17).arg(refGut)));
+    }
 }
 
 void TstZahlen::ganzzahl_data()

@@ -91,6 +91,9 @@ struct OwdTabellen {
     int VisuStatus = 0;
     int AusgewaehlteOwd = 0;
     std::array<QString, MaxKanal + 1> OwdWert{};
+    // Rows 1..8 of the OWD INFO panel whose value text is enabled (index 0 unused): enabled by
+    // the reply interpreter, which refreshes only these; cleared with OwdWert by the OWD page.
+    std::array<bool, MaxKanal + 1> OwdInfoZeileAktiv{};
     bool ConfigtoolVerbunden = false;
     bool DownloadAktiv = false;
 

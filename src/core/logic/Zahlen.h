@@ -3,6 +3,7 @@
 // the user's locale (a default-constructed QLocale, so tests can pin it with QLocale::setDefault).
 
 #include <QString>
+#include <QStringView>
 
 namespace velquor {
 
@@ -17,8 +18,16 @@ QString formatZahl(double v);
 
 // Decimal integer as Delphi's StrToInt reads it: leading blanks, sign, digits, or "$"/"0x" hex.
 // Anything else (including overflow) gives the default.
-int leseGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr);
+int leseGanzzahl(QStringView s, int vorgabe, bool *ok = nullptr);
+inline int leseGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr)
+{
+    return leseGanzzahl(QStringView(s), vorgabe, ok);
+}
 // Decimal floating-point number in the user's locale; group separators are not accepted.
-double leseGleitzahl(const QString &s, double vorgabe, bool *ok = nullptr);
+double leseGleitzahl(QStringView s, double vorgabe, bool *ok = nullptr);
+inline double leseGleitzahl(const QString &s, double vorgabe, bool *ok = nullptr)
+{
+    return leseGleitzahl(QStringView(s), vorgabe, ok);
+}
 
 } // namespace velquor

@@ -1,0 +1,368 @@
+#include "BefehlsInterpreter.h"
+
+#include "core/logic/Routinen.h"
+#include "core/logic/Zahlen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace velquor {
+
+namespace {
+
+constexpr QStringView kOwd = u"_OWD";
+constexpr QStringView kDbg = u"DBG";
+constexpr qsizetype kWertLaenge = 10; // value texts: the 10 characters after a bar
+constexpr int kWerteCountdownTicks = 20;
+
+// Reply tokens that hold a bar. Every token but "_OWD" and "DBG" does, so one walk over the
+// bars of a line answers all the "line contains X|" questions at once.
+enum Marke : unsigned {
+    kVisu = 1u << 0, // "_VISU|1"
+    kContno = 1u << 1,
+    kHw = 1u << 2,
+    kFw = 1u << 3,
+    kSerno = 1u << 4,
+    kArtno = 1u << 5,
+    kLst2 = 1u << 6,     // "LST2|"
+    kLst = 1u << 7,      // "LST|", also found in "DLST|" and "FLST|"
+    kDlst = 1u << 8,
+    kFlst = 1u << 9,
+    kUnterLst2 = 1u << 10, // "_LST2|"
+};
+
+struct VorBalken {
+    QStringView text; // what stands right before the bar
+    unsigned marke;
+};
+constexpr VorBalken kVorBalken[] = {
+    {u"_CONTNO", kContno}, {u"_HW", kHw},     {u"_FW", kFw},     {u"_SERNO", kSerno},
+    {u"_ARTNO", kArtno},   {u"LST2", kLst2},  {u"LST", kLst},    {u"DLST", kDlst},
+    {u"FLST", kFlst},      {u"_LST2", kUnterLst2},
+};
+
+bool endetMit(QStringView s, QStringView ende)
+{
+    return s.size() >= ende.size() && std::equal(ende.rbegin(), ende.rend(), s.rbegin());
+}
+
+// At most n characters of s from position ab (0-based), clipped to the text.
+QStringView stueck(QStringView s, qsizetype ab, qsizetype n)
+{
+    ab = std::clamp<qsizetype>(ab, 0, s.size());
+    return s.sliced(ab, std::min(n, s.size() - ab));
+}
+
+// Short search tokens such as "_OWD12_3|", built on the stack instead of as QStrings.
+class Suchtext {
+public:
+    Suchtext &operator<<(QStringView s)
+    {
+        for (QChar c : s)
+            anhaengen(c.unicode());
+        return *this;
+    }
+    Suchtext &operator<<(char16_t c)
+    {
+        anhaengen(c);
+        return *this;
+    }
+    Suchtext &operator<<(int n) // decimal, n >= 0
+    {
+        char16_t ziffern[10];
+        int z = 0;
+        do {
+            ziffern[z++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n > 0 && z < 10);
+        while (z > 0)
+            anhaengen(ziffern[--z]);
+        return *this;
+    }
+    operator QStringView() const { return QStringView(m_buf.data(), m_len); }
+
+private:
+    void anhaengen(char16_t c)
+    {
+        if (m_len < qsizetype(m_buf.size()))
+            m_buf[m_len++] = c;
+    }
+    std::array<char16_t, 24> m_buf{};
+    qsizetype m_len = 0;
+};
+
+// The OWD number of a line: the two characters after the first "_OWD" as a number; when that
+// fails or gives 0, the first of them alone; 0 when neither is a number.
+int owdNummer(QStringView L, qsizetype owd)
+{
+    if (owd < 0)
+        return 0;
+    const QStringView zwei = stueck(L, owd + kOwd.size(), 2);
+    const int n = leseGanzzahl(zwei, 0);
+    return n != 0 ? n : leseGanzzahl(zwei.first(std::min<qsizetype>(1, zwei.size())), 0);
+}
+
+// The channel digit: the one character after the first "_" behind the first "_OWD". Only one
+// digit is read, so channels go up to 9.
+int kanalziffer(QStringView L, qsizetype owd)
+{
+    const qsizetype u = L.indexOf(u'_', owd + kOwd.size());
+    return u >= 0 ? leseGanzzahl(stueck(L, u + 1, 1), 0) : 0;
+}
+
+// A value in the tables is a single; a text beyond its range is a conversion fault.
+float alsSingle(double w)
+{
+    if (std::fabs(w) > double(std::numeric_limits<float>::max()))
+        throw std::range_error("value outside single range");
+    return float(w);
+}
+
+} // namespace
+
+// What one walk over the bars of a line finds.
+struct BefehlsInterpreter::Zeilenbild {
+    unsigned marken = 0;
+    qsizetype ersterBalken = -1;
+
+    bool hat(unsigned m) const { return (marken & m) != 0; }
+    // The n characters after the first bar; from the start of the line when it has none.
+    QStringView nachBalken(QStringView L, qsizetype n) const { return stueck(L, ersterBalken + 1, n); }
+};
+
+BefehlsInterpreter::BefehlsInterpreter(OwdTabellen &tabellen, InterpreterUmgebung &umgebung)
+    : m_t(tabellen), m_u(umgebung)
+{
+}
+
+void BefehlsInterpreter::BefehlAuswerten(const QString &Befehl)
+{
+    // The tool behind the pass-through server sees every line, whatever becomes of it here.
+    m_u.IdTCPServer1Mysenden(Befehl);
+    try {
+        auswerten(Befehl);
+    } catch (...) {
+        // A line that fails is abandoned without a word; the next one is read as usual.
+    }
+}
+
+void BefehlsInterpreter::auswerten(QStringView L)
+{
+    Zeilenbild z;
+    for (qsizetype p = L.indexOf(u'|'); p >= 0; p = L.indexOf(u'|', p + 1)) {
+        if (z.ersterBalken < 0)
+            z.ersterBalken = p;
+        const QStringView davor = L.first(p);
+        for (const VorBalken &v : kVorBalken) {
+            if (endetMit(davor, v.text))
+                z.marken |= v.marke;
+        }
+        if (endetMit(davor, u"_VISU") && p + 1 < L.size() && L[p + 1] == u'1')
+            z.marken |= kVisu;
+    }
+
+    // Support first: a line that brings "_VISU|1" and a value has its value accepted.
+    if (z.hat(kVisu))
+        m_t.VisuStatus = 1;
+    kennungen(L, z);
+    if (z.hat(kLst2) && !z.hat(kDlst | kFlst | kUnterLst2))
+        geraeteliste(L);
+    // Lists and debug output are meant for the configuration tool, even when they name an OWD.
+    if (!z.hat(kLst | kLst2 | kDlst | kFlst)) {
+        const qsizetype owd = L.indexOf(kOwd);
+        if (owd >= 0 && !L.contains(kDbg))
+            wertzeile(L, z, owd);
+    }
+}
+
+void BefehlsInterpreter::kennungen(QStringView L, const Zeilenbild &z)
+{
+    // Each field is taken after the first bar of the whole line, not after its token.
+    if (z.hat(kContno))
+        m_u.setzeControllerNr(leseGanzzahl(z.nachBalken(L, 3), 1));
+    if (z.hat(kHw))
+        m_u.setzeHardware(z.nachBalken(L, 8).toString());
+    if (z.hat(kFw))
+        m_u.setzeFirmware(z.nachBalken(L, 10).toString());
+    if (z.hat(kSerno)) {
+        const QString serno = z.nachBalken(L, 20).toString();
+        m_u.setzeSeriennummer(serno);
+        // Only the first serial number after CONNECT names the controller's files.
+        if (m_t.ControllerSerienNr.isEmpty()) {
+            m_t.ControllerSerienNr = MyDelete(serno, QStringLiteral("."));
+            m_u.ladeControllerEinstellungen();
+        }
+    }
+    if (z.hat(kArtno))
+        m_u.setzeArtikelnummer(z.nachBalken(L, 10).toString());
+}
+
+void BefehlsInterpreter::geraeteliste(QStringView L)
+{
+    static const QString bar = QStringLiteral("|");
+    const QString zeile = L.toString() + bar; // the last field needs a bar behind it
+    const int classNr = leseGanzzahl(MyErmittleStringteil2(zeile, bar, 6), 0);
+
+    // The list shows the line without its "LST2|", fields two blanks apart, 60 characters.
+    constexpr qsizetype itemLaenge = 60;
+    QString item;
+    for (QChar c : stueck(L, 5, L.size())) {
+        if (item.size() >= itemLaenge)
+            break;
+        if (c == u'|')
+            item += QLatin1StringView("  ");
+        else
+            item += c;
+    }
+    item.truncate(itemLaenge);
+    m_u.owdListeAnhaengen(item);
+
+    const int owdNr = owdNummer(L, L.indexOf(kOwd));
+    if (classNr > 0 && OwdTabellen::gueltigeOwd(owdNr)) {
+        // The controller pads names with blanks; pairs of blanks go, a single one stays.
+        const QString ohnePolster = MyDelete(zeile, QStringLiteral("  "));
+        m_t.OWD_Name[owdNr] = MyErmittleStringteil2(ohnePolster, bar, 5); // cut to 20
+        m_u.LoadProductlistParameter(classNr, owdNr);
+    }
+}
+
+void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype owd)
+{
+    if (m_t.VisuStatus == 0 && !m_t.ControllerSerienNr.isEmpty()) {
+        // The state goes to 2 before the modal message, so lines read while it is open (the
+        // main timer keeps running) are ignored and the message shows once.
+        m_t.VisuStatus = 2;
+        m_u.busyIndicatorVerbergen();
+        m_u.meldung(QStringLiteral("INFORMATION"),
+                    QStringLiteral("VELQUOR NOT AVAILABLE FOR THIS CONTROLLER VERSION."), 1);
+        return;
+    }
+    if (m_t.VisuStatus != 1)
+        return;
+
+    const int n = owdNummer(L, owd);
+    if (!OwdTabellen::gueltigeOwd(n))
+        return; // 0: not a value line; above 30: no place in the tables
+    // "_OWD" + n + "|" / "_" cannot stand before the first "_OWD": search from there.
+    const bool hauptwert = L.indexOf(Suchtext() << kOwd << n << u'|', owd) >= 0;
+    const bool kanalwert = L.indexOf(Suchtext() << kOwd << n << u'_', owd) >= 0;
+    const int k = kanalwert ? kanalziffer(L, owd) : 0;
+    if (k > MaxKanal)
+        return; // channel digit 9: no place in the tables
+
+    m_t.WerteCountdown = kWerteCountdownTicks;
+    const auto wert = [&] { return alsSingle(leseGleitzahl(z.nachBalken(L, kWertLaenge), 0.0)); };
+
+    if (hauptwert) {
+        // Stored with the rule of channel 0, charted with the rule of channel 1.
+        const float W = wert();
+        m_t.OWD_Aktiv[n] = true;
+        m_t.OWD_Kanal_vorhanden[n][1] = true;
+        m_t.OWD_Kanal_Wert[n][1] = AufloesungFreigabe(n, 0, W);
+        m_u.ChartdarstellungFloat(n, 1, AufloesungFreigabe(n, 1, W));
+    }
+    if (kanalwert) {
+        m_t.OWD_Aktiv[n] = true;
+        if (k > 0) {
+            m_t.OWD_Kanal_vorhanden[n][k] = true;
+            const float W = wert();
+            m_t.KanalNrAendernauf = k;
+            m_t.AusgabeUnterdruecken = false;
+            const float P = AufloesungFreigabe(n, k, W);
+            const int ziel = m_t.KanalNrAendernauf; // k, or 1 where the rule redirects
+            if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel)) {
+                m_t.OWD_Kanal_Wert[n][ziel] = P;
+                m_u.ChartdarstellungFloat(n, ziel, P);
+            }
+        }
+    }
+    if (n == m_t.AusgewaehlteOwd)
+        infoPanel(L, z, n, hauptwert, kanalwert);
+}
+
+void BefehlsInterpreter::infoPanel(QStringView L, const Zeilenbild &z, int n, bool hauptwert,
+                                   bool kanalwert)
+{
+    // The panel shows the texts as received, not the scaled values.
+    auto &text = m_t.OwdWert;
+    auto &aktiv = m_t.OwdInfoZeileAktiv;
+    const auto zeileAn = [&](int zeile) {
+        aktiv[zeile] = true;
+        m_u.infoZeileAktivieren(zeile, m_t.ProductsCsvOwdKanalVisible[n][zeile]);
+    };
+    if (hauptwert) {
+        text[0] = z.nachBalken(L, kWertLaenge).toString();
+        zeileAn(1);
+    }
+    // Every "_OWDn_k|" of the line counts here, each read after its own "_k|".
+    for (int k = 1; kanalwert && k <= MaxKanal; ++k) {
+        if (!L.contains(Suchtext() << kOwd << n << u'_' << k << u'|'))
+            continue;
+        const Suchtext nachK = Suchtext() << u'_' << k << u'|';
+        const qsizetype p = L.indexOf(nachK);
+        text[k] = stueck(L, p + QStringView(nachK).size(), kWertLaenge).toString();
+        zeileAn(k);
+    }
+    for (int zeile = 1; zeile <= MaxKanal; ++zeile) {
+        if (!aktiv[zeile])
+            continue;
+        // Row 1 shows the main value, or channel 1 when the main value reads exactly "0".
+        const QString &t = zeile > 1 ? text[zeile] : (text[0] == u"0" ? text[1] : text[0]);
+        m_u.infoWertSetzen(zeile, t);
+    }
+}
+
+float BefehlsInterpreter::AufloesungFreigabe(int OwdNr, int KanalNr, float Wert)
+{
+    const bool owdGueltig = OwdTabellen::gueltigeOwd(OwdNr);
+    const bool platz = owdGueltig && KanalNr >= 0 && KanalNr <= MaxKanal;
+    const auto vorhanden = [&](int k, bool v) {
+        if (platz)
+            m_t.OWD_Kanal_vorhanden[OwdNr][k] = v;
+    };
+    const int c = owdGueltig ? m_t.ProductsCsvOwdTypNr[OwdNr] : 0;
+
+    if (c == 6131) {
+        // This device's useful reading comes on channel 3 and is shown as channel 1.
+        if (KanalNr == 1 || KanalNr == 2 || KanalNr == 4) {
+            m_t.AusgabeUnterdruecken = true;
+            vorhanden(KanalNr, false);
+        } else if (KanalNr == 3) {
+            m_t.KanalNrAendernauf = 1;
+            vorhanden(3, false);
+            vorhanden(1, true);
+        }
+    }
+
+    bool hundertstel = false;
+    if (c >= 1000 && c <= 1999)
+        hundertstel = true;
+    else if (c >= 2000 && c <= 2999)
+        hundertstel = KanalNr >= 1 && KanalNr <= 5;
+    else if (c >= 3100 && c <= 3399)
+        hundertstel = KanalNr >= 1 && KanalNr <= 4;
+    else if (c >= 5100 && c <= 5199 && KanalNr >= 2 && KanalNr <= 4)
+        vorhanden(KanalNr, false); // still stored and charted, but gets no instrument
+    return hundertstel ? Wert / 100.0f : Wert;
+}
+
+void BefehlsInterpreter::SchnittstellenweicheSenden(const QString &Sendetext)
+{
+    // Both tests are made: the configuration tool's local server is reached over TCP.
+    const QString schnittstelle = m_u.ausgewaehlteSchnittstelle();
+    if (schnittstelle.contains(u"ETHERNET") || m_t.ConfigtoolVerbunden)
+        m_u.TcpSenden(Sendetext);
+    if (schnittstelle.contains(u"COM") && !m_t.ConfigtoolVerbunden)
+        m_u.RS232Send(Sendetext);
+}
+
+void BefehlsInterpreter::verbindungZurueckgesetzt()
+{
+    m_t.VisuStatus = 0;
+    m_t.ControllerSerienNr.clear();
+}
+
+} // namespace velquor

@@ -1,0 +1,53 @@
+#pragma once
+// The controller's reply lines and the send switch. Every received line is read on its own, by
+// its tokens only; nothing pairs a reply with the request that caused it. The interpreter writes
+// the OWD tables and reaches everything else through InterpreterUmgebung.
+//
+// Not thread-safe: call it on the user-interface thread only. The pass-through server's thread
+// hands its sends over to that thread before calling SchnittstellenweicheSenden.
+
+#include "core/logic/OwdTabellen.h"
+#include "link/logic/InterpreterUmgebung.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace velquor {
+
+class BefehlsInterpreter {
+public:
+    BefehlsInterpreter(OwdTabellen &tabellen, InterpreterUmgebung &umgebung);
+
+    // Interprets one received line (without its line end). The line goes to the pass-through
+    // clients first; whatever fails after that abandons the rest of the line silently.
+    // A value line for an OWD above 30 or with channel digit 9 has no place in the tables and
+    // is dropped whole: no table, no countdown, no chart.
+    void BefehlAuswerten(const QString &Befehl);
+
+    // The resolution rule: Wert divided by 100 (single precision) for the classes and channels
+    // that send hundredths. Sets AusgabeUnterdruecken, KanalNrAendernauf and
+    // OWD_Kanal_vorhanden for classes 6131 and 5100..5199. Arguments outside OWD 1..30 or
+    // channel 0..8 write no table.
+    float AufloesungFreigabe(int OwdNr, int KanalNr, float Wert);
+
+    // Sends one command line over TCP or the serial port, by the selected interface and
+    // ConfigtoolVerbunden.
+    void SchnittstellenweicheSenden(const QString &Sendetext);
+
+    // CONNECT: support unknown again, serial key forgotten.
+    void verbindungZurueckgesetzt();
+
+private:
+    struct Zeilenbild;
+
+    void auswerten(QStringView L);
+    void kennungen(QStringView L, const Zeilenbild &z);
+    void geraeteliste(QStringView L);
+    void wertzeile(QStringView L, const Zeilenbild &z, qsizetype owd);
+    void infoPanel(QStringView L, const Zeilenbild &z, int n, bool hauptwert, bool kanalwert);
+
+    OwdTabellen &m_t;
+    InterpreterUmgebung &m_u;
+};
+
+} // namespace velquor

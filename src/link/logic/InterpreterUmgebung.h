@@ -1,0 +1,76 @@
+#pragma once
+// Everything the reply interpreter and the send switch do to the rest of the program, as one
+// narrow interface: the main window implements it with the real windows, tests record it.
+// All calls arrive on the user-interface thread.
+
+#include <QString>
+
+namespace velquor {
+
+class InterpreterUmgebung {
+public:
+    virtual ~InterpreterUmgebung() = default;
+
+    // Pass-through server (TForm18): forward one received line to every client. Called before
+    // the interpreter looks at the line; does nothing while the server is not listening.
+    virtual void IdTCPServer1Mysenden(const QString &zeile) = 0;
+
+    // Identity fields of the controller window.
+    virtual void setzeControllerNr(int nr) = 0;               // SpinBox1 CONTROLLER NO
+    virtual void setzeHardware(const QString &text) = 0;      // Text22 HARDWARE
+    virtual void setzeFirmware(const QString &text) = 0;      // Text21 FIRMWARE
+    virtual void setzeSeriennummer(const QString &text) = 0;  // Text19 SERIAL NO
+    virtual void setzeArtikelnummer(const QString &text) = 0; // Text17 ARTICLE NO
+    // The serial key has just become known: TForm5.ReadIniEinstellungen, then TForm17.MyShow.
+    virtual void ladeControllerEinstellungen() = 0;
+
+    // OWD page: append an item to ListBox1 (styled Arial 12, black, not bold by the window).
+    virtual void owdListeAnhaengen(const QString &itemText) = 0;
+    // Product defaults of device class classNr into the tables of OWD owdNr.
+    virtual void LoadProductlistParameter(int classNr, int owdNr) = 0;
+    // OWD INFO panel, rows 1..8: enable the row's label and value text (Text103+z-1 and
+    // Text111+z-1), and its VISUALISATION SETTINGS button too when buttonAuch (row 1..8:
+    // Button4, 6, 7, 8, 14, 15, 16, 17). Never disables anything.
+    virtual void infoZeileAktivieren(int zeile, bool buttonAuch) = 0;
+    // OWD INFO panel: value text of row 1..8 (Text111..Text118). Only called for enabled rows.
+    virtual void infoWertSetzen(int zeile, const QString &text) = 0;
+
+    // Message window (TForm7.MyShow), modal; button 1 is a single OK button. Returns the
+    // window's result.
+    virtual int meldung(const QString &caption, const QString &text, int button) = 0;
+    // Dashboard busy indicator AniIndicator1: opacity 0.
+    virtual void busyIndicatorVerbergen() = 0;
+
+    // Chart (TForm17): record one channel value.
+    virtual void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) = 0;
+
+    // Send switch: text of the selected entry of the controller window's interface list, and
+    // the two transports (each adds its own line end and reports a missing link itself).
+    virtual QString ausgewaehlteSchnittstelle() const = 0;
+    virtual void TcpSenden(const QString &text) = 0;
+    virtual void RS232Send(const QString &text) = 0;
+};
+
+// Does nothing: a base for fakes in tests and benchmarks that care about a few calls only.
+class LeereUmgebung : public InterpreterUmgebung {
+public:
+    void IdTCPServer1Mysenden(const QString &) override {}
+    void setzeControllerNr(int) override {}
+    void setzeHardware(const QString &) override {}
+    void setzeFirmware(const QString &) override {}
+    void setzeSeriennummer(const QString &) override {}
+    void setzeArtikelnummer(const QString &) override {}
+    void ladeControllerEinstellungen() override {}
+    void owdListeAnhaengen(const QString &) override {}
+    void LoadProductlistParameter(int, int) override {}
+    void infoZeileAktivieren(int, bool) override {}
+    void infoWertSetzen(int, const QString &) override {}
+    int meldung(const QString &, const QString &, int) override { return 0; }
+    void busyIndicatorVerbergen() override {}
+    void ChartdarstellungFloat(int, int, double) override {}
+    QString ausgewaehlteSchnittstelle() const override { return QString(); }
+    void TcpSenden(const QString &) override {}
+    void RS232Send(const QString &) override {}
+};
+
+} // namespace velquor
