@@ -18,7 +18,7 @@ QString MyErmittleStringteil2(QString S, const QString &Trenner, int Nr);
 // Number of entries (files and folders) in the folder Pfad; 0 when it cannot be listed.
 int MyGetFiles(const QString &Pfad);
 
-// Delphi-style Copy(S, Index, Count) and Delete(S, Index, Count) with 1-based Index; out-of-range
+// Copy(S, Index, Count) and Delete(S, Index, Count) with a 1-based Index, as the text rules use; out-of-range
 // arguments are clipped instead of failing.
 QString copy1(const QString &s, qsizetype index, qsizetype count);
 void delete1(QString &s, qsizetype index, qsizetype count);

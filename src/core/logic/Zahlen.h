@@ -16,7 +16,7 @@ QString formatRaute(double v);
 // Plain text of a number in the user's locale, without group separators ("12,5" or "12.5").
 QString formatZahl(double v);
 
-// Decimal integer as Delphi's StrToInt reads it: leading blanks, sign, digits, or "$"/"0x" hex.
+// Integer text: leading blanks, a sign, then decimal digits, or hex after "$" or "0x".
 // Anything else (including overflow) gives the default.
 int leseGanzzahl(QStringView s, int vorgabe, bool *ok = nullptr);
 inline int leseGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr)
