@@ -1,0 +1,126 @@
+#include "Anzeigeregeln.h"
+#include "core/logic/Zahlen.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace velquor {
+
+namespace {
+float zweiStellen(float v)
+{
+    return float(rundeZweiStellen(double(v)));
+}
+} // namespace
+
+Messwerte Messwerte::gerundet(float min, float max, float alarmMin, float alarmMax, float akt)
+{
+    return {zweiStellen(min), zweiStellen(max), zweiStellen(alarmMin), zweiStellen(alarmMax), zweiStellen(akt)};
+}
+
+QString zahlText(float v)
+{
+    // A single-precision number carries about seven digits; more would show conversion noise.
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    return loc.toString(double(v), 'g', 7);
+}
+
+BalkenAnzeige berechneBalken(const Messwerte &w, double x0, double breite)
+{
+    BalkenAnzeige b;
+    const float min = w.min, max = w.max;
+    float aMin = w.alarmMin, aMax = w.alarmMax;
+    if (aMin < min)
+        aMin = min;
+    if (aMax > max)
+        aMax = max;
+    if (aMin > max)
+        aMin = max;
+    if (aMax < min)
+        aMax = min;
+    b.alarmMin = aMin;
+    b.alarmMax = aMax;
+
+    b.minText = zahlText(min);
+    b.maxText = zahlText(max);
+    b.wertText = formatRaute(w.akt);
+
+    float akt = w.akt;
+    if (akt < min)
+        akt = min;
+    if (akt > max)
+        akt = max;
+    b.akt = akt;
+    b.alarm = akt <= aMin || akt >= aMax;
+
+    const double spanne = double(max) - double(min);
+    if (spanne == 0.0 || !std::isfinite(spanne)) {
+        b.nadelX = x0;
+        b.obereZoneX = x0 + breite;
+        return b;
+    }
+    const double u = breite / spanne;
+    b.nadelX = x0 + double(rundeGerade(u * (double(akt) - double(min))));
+    b.untereZoneBreite = u * (double(aMin) - double(min));
+    b.obereZoneBreite = u * (double(max) - double(aMax));
+    b.obereZoneX = x0 + breite - b.obereZoneBreite;
+    return b;
+}
+
+quint32 trendFarbe(const Messwerte &w)
+{
+    return w.akt < w.alarmMin || w.akt > w.alarmMax ? Farbe::Rot : Farbe::Seegruen;
+}
+
+quint32 saeulenFarbe(const Messwerte &w)
+{
+    return w.akt <= w.alarmMin || w.akt >= w.alarmMax ? Farbe::Rot : Farbe::Hellgruen;
+}
+
+void TrendVerlauf::anhaengen(float wert, const QString &zeit, const QString &datum, quint32 farbe)
+{
+    int slot = TrendAnzahl;
+    if (TrendAnzahl < TrendPunkte) {
+        ++TrendAnzahl;
+    } else {
+        std::move(TrendWerte.begin() + 1, TrendWerte.end(), TrendWerte.begin());
+        std::move(TrendZeiten.begin() + 1, TrendZeiten.end(), TrendZeiten.begin());
+        std::move(TrendDaten.begin() + 1, TrendDaten.end(), TrendDaten.begin());
+        std::move(TrendFarben.begin() + 1, TrendFarben.end(), TrendFarben.begin());
+        slot = TrendPunkte - 1;
+    }
+    TrendWerte[slot] = wert;
+    TrendZeiten[slot] = zeit.left(10);
+    TrendDaten[slot] = datum.left(10);
+    TrendFarben[slot] = farbe;
+}
+
+QString TrendVerlauf::hinweis(int k) const
+{
+    if (k < 0 || k >= TrendAnzahl)
+        return QStringLiteral("     ");
+    return TrendDaten[k] + QLatin1Char(' ') + TrendZeiten[k] + QStringLiteral("    ") + formatRaute(TrendWerte[k]);
+}
+
+QString TrendVerlauf::neuester() const
+{
+    return TrendAnzahl > 0 ? formatRaute(TrendWerte[TrendAnzahl - 1]) : QString();
+}
+
+bool TrendVerlauf::takt()
+{
+    if (TrendHinweisZaehler <= 0)
+        return false;
+    return --TrendHinweisZaehler == 0;
+}
+
+TrendVerlauf &TrendSpeicher::verlauf(int owd, int kanal)
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || !OwdTabellen::gueltigerKanal(kanal))
+        return m_verlauf[0];
+    return m_verlauf[std::size_t(owd) * (MaxKanal + 1) + std::size_t(kanal)];
+}
+
+} // namespace velquor

@@ -1,0 +1,223 @@
+#include "DashboardIni.h"
+#include "core/logic/IniDatei.h"
+#include "core/logic/Zahlen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+
+namespace velquor {
+
+namespace {
+
+const QString Intern = QStringLiteral("Intern");
+
+QString vorgabeText(const OwdTabellen &t, int o, int k)
+{
+    return QStringLiteral("OWD%1_%2:").arg(o).arg(k) + t.ProductsCsvOwdParametername[o][k].str() + QLatin1Char('-')
+        + t.OWD_Name[o].str();
+}
+
+// Opens the file for a change and saves it. An existing file that cannot be read is left alone:
+// writing it back would drop everything it holds.
+DashboardIni::Schreiben aendern(OwdTabellen &t, const std::function<void(IniDatei &)> &aenderung)
+{
+    if (!DashboardIni::schreibbar(t))
+        return DashboardIni::Schreiben::Uebersprungen;
+    const QString pfad = DashboardIni::dateiPfad(t);
+    IniDatei ini(pfad);
+    if (!ini.gelesen() && QFileInfo::exists(pfad))
+        return DashboardIni::Schreiben::Fehler;
+    aenderung(ini);
+    return ini.speichern() ? DashboardIni::Schreiben::Geschrieben : DashboardIni::Schreiben::Fehler;
+}
+
+// Marks an OWD of unknown class as saved by the user and writes the class of the section.
+void schreibeGruppe(OwdTabellen &t, IniDatei &ini, const QString &sek, int o)
+{
+    if (t.ProductsCsvOwdTypNr[o] == 0)
+        t.ProductsCsvOwdTypNr[o] = -1;
+    ini.schreibeInt(sek, QStringLiteral("OwdGruppe"), t.ProductsCsvOwdTypNr[o]);
+}
+
+bool gueltig(int o, int k)
+{
+    return OwdTabellen::gueltigeOwd(o) && OwdTabellen::gueltigerKanal(k);
+}
+
+} // namespace
+
+QString DashboardIni::dateiPfad(const OwdTabellen &t)
+{
+    return t.PfadDateienIntern + QStringLiteral("Dashboard") + t.ControllerSerienNr + QStringLiteral(".ini");
+}
+
+QString DashboardIni::sektion(int owd, int kanal)
+{
+    return QString::number(owd) + QLatin1Char('-') + QString::number(kanal);
+}
+
+bool DashboardIni::schreibbar(const OwdTabellen &t)
+{
+    return !t.ControllerSerienNr.isEmpty() && !t.PfadDateienIntern.isEmpty() && QDir(t.PfadDateienIntern).exists();
+}
+
+int DashboardIni::maske(double wert)
+{
+    return int(rundeGerade(wert));
+}
+
+void DashboardIni::dummySchreiben(const OwdTabellen &t)
+{
+    if (!schreibbar(t))
+        return;
+    const QString pfad = dateiPfad(t);
+    IniDatei ini(pfad);
+    const bool vorhanden = QFileInfo::exists(pfad);
+    if (vorhanden && (!ini.gelesen() || ini.leseText(Intern, QStringLiteral("dummy"), QString()) == QLatin1String("true")))
+        return;
+    ini.schreibeText(Intern, QStringLiteral("dummy"), QStringLiteral("true"));
+    ini.speichern();
+}
+
+DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
+{
+    Ergebnis e;
+    const QString pfad = dateiPfad(t);
+    if (!QFileInfo::exists(pfad))
+        return e;
+    IniDatei ini(pfad);
+    e.dateiGefunden = true;
+    bool geloescht = false;
+
+    t.InstrumentenanzahlGlobal = 0;
+    for (int o = 1; o <= MaxOwd; ++o) {
+        const int klasse = t.ProductsCsvOwdTypNr[o];
+        for (int k = 1; k <= MaxKanal; ++k) {
+            const QString sek = sektion(o, k);
+            int g = ini.leseInt(sek, QStringLiteral("OwdGruppe"), 0);
+            if (g < 1)
+                g = 0;
+            t.AutoOwdTypNr[o] = g;
+            if (((g > 0 && klasse > 0 && g != klasse) || klasse == 0) && ini.hatSektion(sek)) {
+                ini.loescheSektion(sek);
+                geloescht = true;
+            }
+
+            t.AutoOwdKanalVisible[o][k] = ini.leseBool(sek, QStringLiteral("Visualisierung"), t.ProductsCsvOwdKanalVisible[o][k]);
+            if (!t.OWD_Kanal_vorhanden[o][k])
+                continue;
+
+            int stil = ini.leseInt(sek, QStringLiteral("Stil"), t.ProductsCsvOwdStil[o][k]);
+            if (stil < 1 || stil > 7)
+                stil = t.ProductsCsvOwdStil[o][k];
+            t.AutoOwdInstrumentTyp[o][k] = stil;
+            const QString text = ini.leseText(sek, QStringLiteral("Text"), vorgabeText(t, o, k));
+            t.AutoOwdParametername[o][k] = text;
+            t.AutoOwdMin[o][k] = ini.leseFloat(sek, QStringLiteral("Min"), t.ProductsCsvOwdMin[o][k]);
+            t.AutoOWDMax[o][k] = ini.leseFloat(sek, QStringLiteral("Max"), t.ProductsCsvOwdMax[o][k]);
+            t.AutoOwdAlarmMin[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMin"), t.ProductsCsvOwdAlarmMin[o][k]);
+            t.AutoOWDAlarmMax[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMax"), t.ProductsCsvOwdAlarmMax[o][k]);
+            t.AutoOwdDragIndicatorMin[o][k] =
+                ini.leseBool(sek, QStringLiteral("DragIndicatorMin"), t.ProductsCsvOwdDragIndicatorMin[o][k]);
+            t.AutoOwdDragIndicatorMax[o][k] =
+                ini.leseBool(sek, QStringLiteral("DragIndicatorMax"), t.ProductsCsvOwdDragIndicatorMax[o][k]);
+            if (stil == 6) {
+                // Digital inputs: the caption row of the OWD holds the caption and the input names.
+                t.AutoOwdParametername[o][0] = text;
+                for (int e = 1; e <= 8; ++e)
+                    t.AutoOwdParametername[o][e] =
+                        ini.leseText(sek, QStringLiteral("Text%1").arg(e), QString::number(e));
+            }
+
+            if (t.AutoOwdKanalVisible[o][k] && t.InstrumentenanzahlGlobal < MaxInstrumente) {
+                e.instrumente = true;
+                const int n = ++t.InstrumentenanzahlGlobal;
+                t.OwdNrGlobal[n] = o;
+                t.KanalNrGlobal[n] = k;
+                t.InstrumententypGlobal[n] = stil;
+            }
+        }
+    }
+    // Erased sections are written back; a file that could not be read is never overwritten.
+    if (geloescht && ini.gelesen())
+        ini.speichern();
+    return e;
+}
+
+DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite0 &s)
+{
+    if (!gueltig(o, k))
+        return Schreiben::Uebersprungen;
+    const Schreiben r = aendern(t, [&](IniDatei &ini) {
+        const QString sek = sektion(o, k);
+        schreibeGruppe(t, ini, sek, o);
+        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
+        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+        ini.schreibeFloat(sek, QStringLiteral("Min"), s.min);
+        ini.schreibeFloat(sek, QStringLiteral("Max"), s.max);
+        ini.schreibeFloat(sek, QStringLiteral("AlarmMin"), s.alarmMin);
+        ini.schreibeFloat(sek, QStringLiteral("AlarmMax"), s.alarmMax);
+        ini.schreibeBool(sek, QStringLiteral("DragIndicatorMin"), s.dragMin);
+        ini.schreibeBool(sek, QStringLiteral("DragIndicatorMax"), s.dragMax);
+        ini.schreibeInt(sek, QStringLiteral("Stil"), s.stil);
+    });
+    if (r == Schreiben::Uebersprungen)
+        return r;
+    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
+    t.AutoOwdParametername[o][k] = s.text;
+    t.AutoOwdMin[o][k] = s.min;
+    t.AutoOWDMax[o][k] = s.max;
+    t.AutoOwdAlarmMin[o][k] = s.alarmMin;
+    t.AutoOWDAlarmMax[o][k] = s.alarmMax;
+    t.AutoOwdDragIndicatorMin[o][k] = s.dragMin;
+    t.AutoOwdDragIndicatorMax[o][k] = s.dragMax;
+    t.AutoOwdInstrumentTyp[o][k] = s.stil;
+    return r;
+}
+
+DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite1 &s)
+{
+    if (!gueltig(o, k))
+        return Schreiben::Uebersprungen;
+    const Schreiben r = aendern(t, [&](IniDatei &ini) {
+        const QString sek = sektion(o, k);
+        schreibeGruppe(t, ini, sek, o);
+        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
+        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+        int low = 0, high = 0;
+        for (int e = 0; e < 8; ++e) {
+            ini.schreibeText(sek, QStringLiteral("Text%1").arg(e + 1), s.eingang[std::size_t(e)]);
+            low |= s.alarmLow[std::size_t(e)] ? 1 << e : 0;
+            high |= s.alarmHigh[std::size_t(e)] ? 1 << e : 0;
+        }
+        ini.schreibeFloat(sek, QStringLiteral("AlarmMin"), low);
+        ini.schreibeFloat(sek, QStringLiteral("AlarmMax"), high);
+    });
+    if (r == Schreiben::Uebersprungen)
+        return r;
+    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
+    t.AutoOwdParametername[o][0] = s.text;
+    for (int e = 1; e <= 8; ++e)
+        t.AutoOwdParametername[o][e] = s.eingang[std::size_t(e - 1)];
+    return r;
+}
+
+DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite2 &s)
+{
+    if (!gueltig(o, k))
+        return Schreiben::Uebersprungen;
+    const Schreiben r = aendern(t, [&](IniDatei &ini) {
+        const QString sek = sektion(o, k);
+        schreibeGruppe(t, ini, sek, o);
+        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
+        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+        ini.schreibeFloat(sek, QStringLiteral("AlarmMin"), (s.nichtVorhanden ? 1 : 0) + (s.spannung ? 2 : 0));
+    });
+    if (r == Schreiben::Uebersprungen)
+        return r;
+    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
+    return r;
+}
+
+} // namespace velquor
