@@ -1,0 +1,21 @@
+#include "FrameFabrik.h"
+#include "TFrame1.h"
+#include "TFrame2.h"
+#include "TFrame3.h"
+
+namespace velquor {
+
+Instrument *FrameFabrik::erzeuge(int art)
+{
+    const auto it = m_arten.find(art);
+    return it == m_arten.end() ? nullptr : it->second(m_kontext);
+}
+
+void FrameFabrik::registriereArten(FrameFabrik &f)
+{
+    f.registriere(1, [](const FrameKontext &k) { return new TFrame1(k); });
+    f.registriere(2, [](const FrameKontext &k) { return new TFrame2(k); });
+    f.registriere(3, [](const FrameKontext &k) { return new TFrame3(k); });
+}
+
+} // namespace velquor
