@@ -47,6 +47,8 @@ public:
     TForm18 *form18() const { return m_form18; }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
+    // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
+    QTimer &timer1() { return m_timer1; }
     const QString &homeSoftwareVersion() const { return m_homeSoftwareVersion; }
     // The plain system message box; tests replace it so nothing blocks.
     void setSystemMeldung(std::function<void(const QString &, const QString &)> f) { m_systemMeldung = std::move(f); }

@@ -1,0 +1,93 @@
+// Cost of one main-timer tick of the whole program (offscreen): idle, and a tick that takes a
+// burst of 270 value lines (30 devices x 9 values) from a loopback controller and interprets it.
+
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace velquor;
+
+namespace {
+struct Programm {
+    QTemporaryDir daten;
+    std::unique_ptr<Anwendung> a;
+    QTcpServer controller;
+    QTcpSocket *peer = nullptr;
+    QByteArray burst;
+
+    Programm()
+    {
+        qputenv("VELQUOR_PASSTHROUGH_PORT", "0");
+        a = std::make_unique<Anwendung>(Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE "/.."), daten.path()));
+        a->setSystemMeldung([](const QString &, const QString &) {});
+        a->starten();
+        a->timer1().stop(); // ticks are driven by the benchmark
+        for (int n = 1; n <= 30; ++n) {
+            a->tabellen().ProductsCsvOwdTypNr[n] = 2100;
+            burst += QByteArray("1_OWD") + QByteArray::number(n) + "|2350\r\n";
+            for (int k = 1; k <= 8; ++k)
+                burst += QByteArray("1_OWD") + QByteArray::number(n) + "_" + QByteArray::number(k) + "|2" + QByteArray::number(k) + "50\r\n";
+        }
+        a->tabellen().VisuStatus = 1;
+        a->tabellen().ControllerSerienNr = QStringLiteral("1");
+        controller.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        a->form3()->setRuhezeitMs(0);
+        a->form3()->TcpConnect(QStringLiteral("127.0.0.2"), controller.serverPort());
+        while (!controller.hasPendingConnections() || !a->form3()->TcpVerbunden())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        peer = controller.nextPendingConnection();
+        // Let the start-up requests go out so the measured ticks are ordinary ones.
+        for (int i = 0; i < 30; ++i)
+            a->zeitgeber().Timer1Timer();
+    }
+};
+
+Programm &programm()
+{
+    static Programm p;
+    return p;
+}
+} // namespace
+
+static void BM_LeererTakt(benchmark::State &state)
+{
+    Programm &p = programm();
+    for (auto _ : state)
+        p.a->zeitgeber().Timer1Timer();
+}
+BENCHMARK(BM_LeererTakt)->Unit(benchmark::kMicrosecond);
+
+static void BM_TaktMit270Zeilen(benchmark::State &state)
+{
+    Programm &p = programm();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.peer->write(p.burst);
+        p.peer->flush();
+        // Wait until the whole burst sits in the program's socket, as after a controller pause.
+        while (p.a->form3()->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"))->bytesAvailable() < p.burst.size())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+        p.a->zeitgeber().Timer1Timer();
+    }
+    state.SetItemsProcessed(state.iterations() * 270);
+}
+BENCHMARK(BM_TaktMit270Zeilen)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
