@@ -11,7 +11,11 @@
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
+#include "update/logic/UpdateEinstellungen.h"
+#include "update/ui/TForm15.h"
+#include "update/ui/TForm16.h"
 #include "update/ui/TForm7.h"
+#include "update/ui/TForm8.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,6 +45,13 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
+    m_form8 = std::make_unique<TForm8>(*m_t);
+    m_form15 = std::make_unique<TForm15>(*m_t, *m_form7);
+    m_form16 = std::make_unique<TForm16>(*m_t);
+    m_form8->setUpdateFenster(m_form15.get());
+    m_form8->setTermsFenster(m_form16.get());
+    m_form15->setHauptfenster(m_form1.get());
+    m_form1->setUpdateFenster(m_form15.get());
     m_form18 = new TForm18(this);
     const quint16 toolPort = configtoolPortAusUmgebung();
     m_form18->setPort(toolPort);
@@ -55,6 +66,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     TForm1 *f = m_form1.get();
     connect(f, &TForm1::Text4Click, this, &Anwendung::Text4Click);
     connect(f, &TForm1::Text1Click, this, &Anwendung::Text1Click);
+    connect(f, &TForm1::Text17Click, this, [this] { m_form8->show(); m_form8->raise(); m_form8->activateWindow(); });
     connect(f, &TForm1::Text3Click, this, [this] { m_form6->show(); m_form6->raise(); m_form6->activateWindow(); });
     connect(f, &TForm1::zustandSichern, this, &Anwendung::FormSaveState);
     connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::Button20Click);
@@ -104,6 +116,7 @@ void Anwendung::FormShow()
     const QString link = m_t->PfadEXE + QStringLiteral("Dateien/link.ini");
     if (QFile::exists(link))
         m_homeSoftwareVersion = IniDatei(link).leseText(QStringLiteral("Links"), QStringLiteral("HomeSoftwareVersion"), QString());
+    m_form8->setHomeSoftwareVersion(m_homeSoftwareVersion);
 
     m_form6->setButton12Tag(1);
     m_form6->Button12Click();
@@ -121,6 +134,9 @@ void Anwendung::farbschema()
     m_form6->setFarben(s, e);
     m_form1->setHintergrund(s, e);
     m_form7->setFarben(s, e); // the message window draws its gradient reversed
+    m_form8->setFarben(s, e);
+    m_form15->setFarben(s, e);
+    m_form16->setFarben(s, e);
     connectFeldAktiv(false);
     m_form1->Rectangle2->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
@@ -161,7 +177,10 @@ void Anwendung::FormSaveState()
     const QString port = m_form6->ausgewaehlteSchnittstelle();
     if (!port.isEmpty())
         s.PORT = port;
-    if (!speichereVisuSetup(m_t->PfadDateienIntern, m_t->PfadEXE, s))
+    const bool gespeichert = speichereVisuSetup(m_t->PfadDateienIntern, m_t->PfadEXE, s);
+    // The settings may hold the update password: owner only.
+    UpdateEinstellungen::schuetzeDatei(m_t->PfadDateienIntern + VisuSetup::dateiName());
+    if (!gespeichert)
         zeige(QStringLiteral("INFORMATION 1"),
               QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + QStringLiteral("\""));
 }

@@ -22,6 +22,9 @@ class TForm1;
 class TForm3;
 class TForm6;
 class TForm7;
+class TForm8;
+class TForm15;
+class TForm16;
 class TForm18;
 class BefehlsInterpreter;
 class OnlineProbe;
@@ -43,6 +46,9 @@ public:
     TForm1 *form1() const { return m_form1.get(); }
     TForm6 *form6() const { return m_form6.get(); }
     TForm7 *form7() const { return m_form7.get(); }
+    TForm8 *form8() const { return m_form8.get(); }
+    TForm15 *form15() const { return m_form15.get(); }
+    TForm16 *form16() const { return m_form16.get(); }
     TForm3 *form3() const { return m_form3; }
     TForm18 *form18() const { return m_form18; }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
@@ -116,6 +122,9 @@ private:
     std::unique_ptr<TForm7> m_form7;
     TForm3 *m_form3 = nullptr;
     std::unique_ptr<TForm6> m_form6;
+    std::unique_ptr<TForm8> m_form8;
+    std::unique_ptr<TForm15> m_form15;
+    std::unique_ptr<TForm16> m_form16;
     TForm18 *m_form18 = nullptr;
     std::unique_ptr<BefehlsInterpreter> m_interpreter;
     std::unique_ptr<Hauptzeitgeber> m_zeitgeber;

@@ -1,0 +1,108 @@
+#include "update/logic/UpdateVerbindung.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace velquor {
+
+UpdateVerbindung::UpdateVerbindung(QObject *parent)
+    : QObject(parent), m_thread(new QThread(this)), m_kontext(new QObject), m_sitzung(std::make_unique<FtpSitzung>())
+{
+    m_thread->setObjectName(QStringLiteral("velquor-update"));
+    m_kontext->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_kontext, &QObject::deleteLater);
+    m_thread->start();
+}
+
+UpdateVerbindung::~UpdateVerbindung()
+{
+    ++m_generation; // a running transfer ends at its next progress call
+    m_thread->quit();
+    m_thread->wait();
+    m_sitzung.reset(); // the thread is gone: safe to close the connection here
+}
+
+template <typename F> void UpdateVerbindung::imArbeiter(F &&f)
+{
+    ++m_offen;
+    QMetaObject::invokeMethod(m_kontext, std::forward<F>(f), Qt::QueuedConnection);
+}
+
+void UpdateVerbindung::pruefe(const UpdateEinstellungen &e, int lesezeitMs)
+{
+    const quint64 gen = m_generation;
+    m_ordner = e.Folder;
+    imArbeiter([this, gen, e, lesezeitMs] {
+        auto veraltet = [this, gen] { return gen != m_generation; };
+        FtpSitzung::Fehler f = FtpSitzung::Fehler::Abgebrochen;
+        QList<FtpEintrag> liste;
+        if (!veraltet()) {
+            m_sitzung->setAbbruch(veraltet);
+            m_sitzung->setEinstellungen(e);
+            f = m_sitzung->verbinde();
+            if (f == FtpSitzung::Fehler::Keiner) {
+                m_sitzung->setLesezeit(lesezeitMs);
+                f = m_sitzung->liste(e.Folder, liste);
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, gen, f, liste] {
+            --m_offen;
+            if (gen == m_generation)
+                emit geprueft(f, liste);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void UpdateVerbindung::lade(const QString &name, const QString &zielOrdner, const QString &signaturOrdner,
+                            bool signaturHolen)
+{
+    const quint64 gen = m_generation;
+    const QString ordner = m_ordner;
+    imArbeiter([this, gen, ordner, name, zielOrdner, signaturOrdner, signaturHolen] {
+        auto veraltet = [this, gen] { return gen != m_generation; };
+        FtpSitzung::Fehler f = FtpSitzung::Fehler::Abgebrochen;
+        if (!veraltet()) {
+            m_sitzung->setAbbruch(veraltet);
+            const qint64 groesse = m_sitzung->groesse(ordner, name);
+            QMetaObject::invokeMethod(this, [this, gen, groesse] {
+                if (gen == m_generation)
+                    emit maximum(groesse);
+            }, Qt::QueuedConnection);
+            qint64 gemeldet = -1;
+            const std::function<void(qint64)> melde = [&](qint64 bytes) {
+                if (bytes == gemeldet)
+                    return;
+                gemeldet = bytes;
+                QMetaObject::invokeMethod(this, [this, gen, bytes] {
+                    if (gen == m_generation)
+                        emit fortschritt(bytes);
+                }, Qt::QueuedConnection);
+            };
+            // An old signature never stays beside a new file.
+            const QString sigZiel = QDir(signaturOrdner).filePath(signaturName(name));
+            QFile::remove(sigZiel);
+            f = m_sitzung->lade(ordner, name, QDir(zielOrdner).filePath(name), istTextDatei(name), groesse, melde);
+            if (f == FtpSitzung::Fehler::Keiner && signaturHolen) {
+                const QString sig = signaturName(name);
+                f = m_sitzung->lade(ordner, sig, sigZiel, false, m_sitzung->groesse(ordner, sig), {});
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, gen, name, f] {
+            --m_offen;
+            if (gen == m_generation)
+                emit geladen(name, f);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void UpdateVerbindung::trenne()
+{
+    ++m_generation;
+    imArbeiter([this] {
+        m_sitzung->trenne();
+        QMetaObject::invokeMethod(this, [this] { --m_offen; }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace velquor
