@@ -7,6 +7,8 @@
 #include "core/logic/Routinen.h"
 #include "core/logic/VisuSetup.h"
 #include "core/logic/Zahlen.h"
+#include "dashboard/ui/DashboardSeite.h"
+#include "dashboard/ui/TForm4.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,6 +74,23 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     connect(f, &TForm1::zustandSichern, this, &Anwendung::FormSaveState);
     connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::Button20Click);
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
+
+    // Dashboard: frames on the dashboard area, a click on one (or a VISUALISATION SETTINGS
+    // button of the OWD page) opens the configuration of its channel.
+    m_dashboard = std::make_unique<DashboardSeite>(*m_t, f->Rectangle7, f->ScrollBar1);
+    m_dashboard->setReferenzgroesse([this] { return QSizeF(m_aktiviertX, m_aktiviertY); });
+    m_dashboard->setPlatzhalterVerbergen([f] {
+        f->Image2->hide();
+        f->Text18->hide();
+        f->setBusy(false);
+    });
+    m_form4 = std::make_unique<TForm4>(*m_t, *this, *this);
+    m_form4->setHauptfenster(f);
+    m_dashboard->setKlick([this](int owd, int kanal) { m_form4->MyShow(owd, kanal); });
+    connect(f->owdSeite, &OwdSeite::einstellungen, this, [this](int kanal) {
+        if (m_t->AusgewaehlteOwd > 0)
+            m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
+    });
 
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
@@ -132,6 +152,7 @@ void Anwendung::farbschema()
     const QColor s = QColor::fromRgba(VisuSetup::farbe(m_startfarbe));
     const QColor e = QColor::fromRgba(VisuSetup::farbe(m_endfarbe));
     m_form6->setFarben(s, e);
+    m_form4->setFarben(s, e);
     m_form1->setHintergrund(s, e);
     m_form7->setFarben(s, e); // the message window draws its gradient reversed
     m_form8->setFarben(s, e);
@@ -236,6 +257,45 @@ void Anwendung::busyAnzeigen(bool sichtbar)
 void Anwendung::busyIndicatorVerbergen()
 {
     m_form1->setBusy(false);
+}
+
+// --- Dashboard ------------------------------------------------------------------------------
+
+void Anwendung::AlleFramesLoeschen()
+{
+    if (m_dashboard)
+        m_dashboard->AlleFramesLoeschen();
+}
+
+void Anwendung::LadeInstrumenteneinstellungen()
+{
+    m_form4->LadeInstrumenteneinstellungen();
+}
+
+void Anwendung::NeuerOwdWert()
+{
+    NeuerOwdWert(0);
+}
+
+void Anwendung::NeuerOwdWert(int modus)
+{
+    m_dashboard->NeuerOwdWert(modus);
+}
+
+void Anwendung::FramesAktualisieren()
+{
+    if (m_dashboard)
+        m_dashboard->FramesAktualisieren();
+}
+
+void Anwendung::trendTakt(int owd, int kanal)
+{
+    m_dashboard->trendTakt(owd, kanal);
+}
+
+void Anwendung::WriteIniEinstellungen()
+{
+    // The dashboard settings window keeps its own values; nothing to write until it exists.
 }
 
 void Anwendung::passThroughStarten()

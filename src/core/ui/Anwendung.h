@@ -8,6 +8,7 @@
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SystemMeldung.h"
+#include "dashboard/logic/KonfigUmgebung.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 #include "link/logic/InterpreterUmgebung.h"
 #include "link/logic/TcpUmgebung.h"
@@ -28,13 +29,16 @@ class TForm16;
 class TForm18;
 class BefehlsInterpreter;
 class OnlineProbe;
+class TForm4;
+class DashboardSeite;
 
 class Anwendung : public QObject,
                   public InterpreterUmgebung,
                   public TaktUmgebung,
                   public TcpUmgebung,
                   public ControllerFensterUmgebung,
-                  public SystemMeldung {
+                  public SystemMeldung,
+                  public KonfigUmgebung {
     Q_OBJECT
 public:
     Anwendung(const Ordner &ordner, QObject *parent = nullptr);
@@ -51,6 +55,8 @@ public:
     TForm16 *form16() const { return m_form16.get(); }
     TForm3 *form3() const { return m_form3; }
     TForm18 *form18() const { return m_form18; }
+    TForm4 *form4() const { return m_form4.get(); }
+    DashboardSeite *dashboard() const { return m_dashboard.get(); }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
     // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
@@ -93,11 +99,19 @@ public:
     void Button20Click() override;
     void TcpAbfrage() override;
     void Internetabfrage() override;
+    void LadeInstrumenteneinstellungen() override;
+    void NeuerOwdWert() override;
+    void FramesAktualisieren() override;
+    void trendTakt(int owd, int kanal) override;
+
+    // KonfigUmgebung (the dashboard configuration window)
+    void NeuerOwdWert(int modus) override;
+    void WriteIniEinstellungen() override;
 
     // TcpUmgebung
     void BefehlAuswerten(const QString &befehl) override;
     void MenuItem2Click() override {}
-    void AlleFramesLoeschen() override {}
+    void AlleFramesLoeschen() override;
     void connectFeldAktiv(bool aktiv) override;
     void busyAnzeigen(bool sichtbar) override;
     void passThroughStarten() override;
@@ -137,6 +151,9 @@ private:
     QString m_homeSoftwareVersion;
     bool m_gezeigt = false;
     std::function<void(const QString &, const QString &)> m_systemMeldung;
+    // Dashboard: declared last so its frames' owner goes before the main window does.
+    std::unique_ptr<TForm4> m_form4;
+    std::unique_ptr<DashboardSeite> m_dashboard;
 };
 
 } // namespace velquor

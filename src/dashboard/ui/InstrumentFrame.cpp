@@ -34,6 +34,21 @@ private:
 // Captions longer than this are cut for display only; the stored caption stays whole.
 constexpr int AnzeigeLaenge = 200;
 
+// A caption that does not fit ends in an ellipsis instead of losing both ends.
+class Beschriftung : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 } // namespace
 
 Kreisel::Kreisel(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
@@ -83,14 +98,13 @@ InstrumentFrame::InstrumentFrame(const FrameKontext &k, int art, double designHo
     Rectangle1 = new Klickflaeche(this, [this] { Rectangle1Click(); });
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
 
-    m_beschriftung = new QLabel(QStringLiteral("---"), this);
+    m_beschriftung = new Beschriftung(QStringLiteral("---"), this);
     m_beschriftung->setObjectName(beschriftungName);
     m_beschriftung->setAlignment(Qt::AlignCenter);
     m_beschriftung->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont f(QStringLiteral("Arial"));
-    f.setBold(true);
-    m_beschriftung->setFont(f);
-    lege(m_beschriftung, QRectF(1, 1, 205, 26), 12);
+    m_beschriftung->setFont(QFont(QStringLiteral("Arial")));
+    m_beschriftung->setContentsMargins(3, 0, 3, 0);
+    lege(m_beschriftung, QRectF(1, 1, 205, 26), 11);
 
     AniIndicator1 = new Kreisel(this);
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));

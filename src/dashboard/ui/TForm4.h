@@ -5,6 +5,7 @@
 // dashboard file and reloads the dashboard. It also holds the loader of the dashboard file.
 
 #include "dashboard/logic/DashboardIni.h"
+#include "dashboard/logic/KonfigUmgebung.h"
 
 #include <QWidget>
 #include <array>
@@ -22,19 +23,6 @@ namespace velquor {
 
 class SystemMeldung;
 class Verlaufsflaeche;
-
-// What the configuration window does to the rest of the program.
-class KonfigUmgebung {
-public:
-    virtual ~KonfigUmgebung() = default;
-    virtual void AlleFramesLoeschen() = 0;
-    virtual void FramesAktualisieren() = 0;
-    virtual void NeuerOwdWert(int modus) = 0;
-    // The settings window writes its values into the dashboard file.
-    virtual void WriteIniEinstellungen() = 0;
-    // Hides the dashboard page's busy indicator.
-    virtual void busyIndicatorVerbergen() = 0;
-};
 
 class TForm4 : public QWidget {
     Q_OBJECT

@@ -1,0 +1,91 @@
+// The dashboard inside the whole program against the bundled controller simulator: every present
+// and visible channel of a kind with a frame class gets its frame, values arrive after the
+// pause that follows a burst, and the OWD page opens the configuration of a channel.
+
+#include "catalogue/ui/OwdSeite.h"
+#include "core/logic/IniDatei.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/TForm1.h"
+#include "dashboard/logic/DashboardIni.h"
+#include "dashboard/ui/DashboardSeite.h"
+#include "dashboard/ui/TForm4.h"
+#include "dashboard/ui/TFrame1.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstDashboardSim : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_daten;
+    QProcess m_sim;
+    quint16 m_simPort = 0;
+
+private slots:
+    void initTestCase()
+    {
+        m_sim.start(QStringLiteral(VELQUOR_SIM_PATH),
+                    {"--port", "0", "--bind", "127.0.0.2", "--interval", "2.5", "--seed", "3"});
+        QVERIFY(m_sim.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += m_sim.readAllStandardOutput()).contains('\n'), 10000);
+        m_simPort = quint16(out.mid(10).trimmed().toUInt());
+        QVERIFY(m_simPort > 0);
+    }
+    void cleanupTestCase()
+    {
+        m_sim.kill();
+        m_sim.waitForFinished();
+    }
+
+    void instrumenteAusDemSimulator()
+    {
+        QTcpServer frei;
+        frei.listen(QHostAddress::LocalHost, 0);
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(frei.serverPort()));
+        frei.close();
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
+        Anwendung a(o);
+        a.setSystemMeldung([](const QString &, const QString &) {});
+        a.starten();
+        TForm1 *f = a.form1();
+        a.form6()->setIpAdresse("127.0.0.2");
+        a.form6()->setPort(m_simPort);
+        a.Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(a.form3()->TcpVerbunden(), 5000);
+
+        DashboardSeite *d = a.dashboard();
+        // Bar, trends and bar charts of the default scenario; gauges, LCDs, inputs and status
+        // have no frame class yet and take no room.
+        QTRY_VERIFY_WITH_TIMEOUT(d->frame(3, 9, 1) && !f->Text18->isVisibleTo(f->Rectangle7), 12000);
+        const QList<std::array<int, 3>> erwartet{{1, 1, 1}, {2, 2, 1}, {2, 3, 1}, {3, 4, 1}, {3, 7, 2}, {3, 9, 1}};
+        for (const auto &e : erwartet)
+            QVERIFY2(d->frame(e[0], e[1], e[2]), qPrintable(QStringLiteral("kind %1 OWD %2 ch %3").arg(e[0]).arg(e[1]).arg(e[2])));
+        QCOMPARE(d->tabelle().anzahl(), int(erwartet.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(!static_cast<TFrame1 *>(d->frame(1, 1, 1))->Text4->text().isEmpty()
+                                     && static_cast<TFrame1 *>(d->frame(1, 1, 1))->Text4->text() != "-",
+                                 8000);
+        QVERIFY(!static_cast<TFrame1 *>(d->frame(1, 1, 1))->busy());
+        QVERIFY(IniDatei(DashboardIni::dateiPfad(a.tabellen())).hatSektion("Intern"));
+
+        // The OWD page's VISUALISATION SETTINGS button of row 1 for the selected OWD.
+        a.tabellen().AusgewaehlteOwd = 0;
+        emit f->owdSeite->einstellungen(1);
+        QVERIFY(!a.form4()->isVisible());
+        a.tabellen().AusgewaehlteOwd = 3;
+        emit f->owdSeite->einstellungen(1);
+        QVERIFY(a.form4()->isVisible());
+        QCOMPARE(a.form4()->KonfigOwdNr, 3);
+        QCOMPARE(a.form4()->KonfigKanalNr, 1);
+        a.form4()->close();
+    }
+};
+
+QTEST_MAIN(TstDashboardSim)
+#include "tst_dashboardsim.moc"
