@@ -10,12 +10,15 @@
 namespace velquor {
 
 namespace {
-FrameKontext kontext(OwdTabellen &t, QWidget *flaeche, TrendSpeicher &trend, std::function<void(int, int)> klick)
+FrameKontext kontext(OwdTabellen &t, QWidget *flaeche, TrendSpeicher &trend, HalteSpeicher &lcd, HalteSpeicher &gauge,
+                     std::function<void(int, int)> klick)
 {
     FrameKontext k;
     k.eltern = flaeche;
     k.tabellen = &t;
     k.trend = &trend;
+    k.lcdHalte = &lcd;
+    k.gaugeHalte = &gauge;
     k.klick = std::move(klick);
     return k;
 }
@@ -23,7 +26,7 @@ FrameKontext kontext(OwdTabellen &t, QWidget *flaeche, TrendSpeicher &trend, std
 
 DashboardSeite::DashboardSeite(OwdTabellen &t, QWidget *Rectangle7, QScrollBar *ScrollBar1, QObject *parent)
     : QObject(parent), m_t(t), m_flaeche(Rectangle7), m_bar(ScrollBar1),
-      m_fabrik(kontext(t, Rectangle7, m_trend,
+      m_fabrik(kontext(t, Rectangle7, m_trend, m_lcdHalte, m_gaugeHalte,
                        [this](int owd, int kanal) {
                            if (m_klick)
                                m_klick(owd, kanal);

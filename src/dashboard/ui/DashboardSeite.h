@@ -6,6 +6,7 @@
 #include "FrameFabrik.h"
 #include "dashboard/logic/Anordnung.h"
 #include "dashboard/logic/DashboardEinstellungen.h"
+#include "dashboard/logic/HalteRegeln.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -54,6 +55,8 @@ private:
     QWidget *m_flaeche;
     QScrollBar *m_bar;
     TrendSpeicher m_trend;
+    HalteSpeicher m_lcdHalte;
+    HalteSpeicher m_gaugeHalte;
     Rahmentabelle m_tabelle;
     FrameFabrik m_fabrik;
     Anordnung m_anordnung;

@@ -17,11 +17,15 @@ class QTimer;
 
 namespace velquor {
 
+class HalteSpeicher;
+
 // What every frame gets from the dashboard when it is created.
 struct FrameKontext {
     QWidget *eltern = nullptr;             // the dashboard area
     OwdTabellen *tabellen = nullptr;
     TrendSpeicher *trend = nullptr;        // history of the trend frames, kept for the whole run
+    HalteSpeicher *lcdHalte = nullptr;     // minimum and maximum holds of the LCD frames
+    HalteSpeicher *gaugeHalte = nullptr;   // and of the gauge frames, both for the whole run
     std::function<void(int owd, int kanal)> klick; // opens the configuration window
 };
 

@@ -1,0 +1,66 @@
+#include "LcdZiffern.h"
+#include "dashboard/logic/HalteRegeln.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace velquor {
+
+namespace {
+// Fewer digits would make the numbers jump in size as values grow and shrink.
+constexpr int MindestZiffern = 5;
+} // namespace
+
+LcdZiffern::LcdZiffern(QWidget *parent) : QLCDNumber(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFrameShape(QFrame::NoFrame);
+    setSegmentStyle(QLCDNumber::Flat);
+    setSmallDecimalPoint(true);
+    setDigitCount(MindestZiffern);
+    zeige(0, Farbe::Mattgrau);
+}
+
+QString LcdZiffern::format(float wert)
+{
+    if (!std::isfinite(wert))
+        wert = 0;
+    QString s = QString::number(double(wert), 'f', 2);
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
+void LcdZiffern::zeige(float wert, quint32 farbe)
+{
+    const QString text = format(wert);
+    if (text == m_text && farbe == m_farbe)
+        return;
+    m_wert = wert;
+    m_farbe = farbe;
+    m_text = text;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(farbe));
+    setPalette(pal);
+    // The small decimal point takes no digit of its own.
+    const int ziffern = int(text.size()) - 1;
+    setDigitCount(std::max(MindestZiffern, ziffern));
+    display(text);
+}
+
+void LcdZiffern::paintEvent(QPaintEvent *e)
+{
+    {
+        QPainter p(this);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, QColor::fromRgba(Farbe::Mattgrau));
+        p.setPen(QPen(QColor::fromRgba(Farbe::Mattgrau), 1));
+        p.setBrush(g);
+        p.drawRect(r);
+    }
+    QLCDNumber::paintEvent(e);
+}
+
+} // namespace velquor

@@ -1,0 +1,32 @@
+#pragma once
+// One LCD number of the LCD frame: lit segments in one colour on a black panel that fades to dim
+// grey, a dim-grey border, two decimals.
+
+#include <QLCDNumber>
+
+namespace velquor {
+
+class LcdZiffern : public QLCDNumber {
+    Q_OBJECT
+public:
+    explicit LcdZiffern(QWidget *parent);
+
+    // Shows the value with two decimals in the given segment colour (ARGB).
+    void zeige(float wert, quint32 farbe);
+    float wert() const { return m_wert; }
+    quint32 farbe() const { return m_farbe; }
+    QString ziffern() const { return m_text; }
+
+    // Display format "0.00": at least one integer digit, always two decimals.
+    static QString format(float wert);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    float m_wert = 0;
+    quint32 m_farbe = 0;
+    QString m_text;
+};
+
+} // namespace velquor

@@ -1,0 +1,36 @@
+#pragma once
+// The round gauge of the gauge frame: a 270-degree dial with its scale, two coloured alarm
+// sections at the edge, the value needle, two hold needles, an outer circle that turns red on an
+// alarm and a digit display. Drawn with QPainter in logical units (a dial of radius 100), so it
+// is right at any size and scale; the rules come from HalteRegeln.
+
+#include "dashboard/logic/HalteRegeln.h"
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace velquor {
+
+class RundInstrument : public QWidget {
+    Q_OBJECT
+public:
+    explicit RundInstrument(QWidget *parent);
+
+    // Takes the dial's state; with animation on and the gauge visible the needle travels to the
+    // new value, otherwise it jumps.
+    void setAnzeige(const GaugeAnzeige &a);
+    const GaugeAnzeige &anzeige() const { return m_a; }
+    // Where the value needle stands now (differs from anzeige().wert while it travels).
+    double zeigerWert() const { return m_zeiger; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    GaugeAnzeige m_a;
+    double m_zeiger = 0;
+    QVariantAnimation *m_animation;
+};
+
+} // namespace velquor

@@ -1,0 +1,40 @@
+#pragma once
+// Kind 6, digital inputs: eight lamps with the names of the inputs. An input whose state is an
+// alarm (off with its bit in the lower mask, on with its bit in the upper mask) gets a red ring
+// that stays until RESET, so a short alarm between two looks is not missed.
+
+#include "InstrumentFrame.h"
+#include "dashboard/logic/Lampenregeln.h"
+
+#include <array>
+
+namespace velquor {
+
+class ResetKnopf;
+
+class TFrame6 : public InstrumentFrame {
+    Q_OBJECT
+public:
+    explicit TFrame6(const FrameKontext &k);
+
+    void MyCreate() override;
+    void WertAnzeigen(float min, float max, float alarmMin, float alarmMax, float akt, const QString &beschreibung,
+                      int modus) override;
+    // RESET: all eight rings go.
+    void CornerButton1Click();
+
+    const DigitalAnzeige &anzeige() const { return m_anzeige; }
+    std::array<QLabel *, 8> namen{}; // Text1..Text6, Text8, Text9
+    ResetKnopf *CornerButton1 = nullptr;
+
+    // Designed positions: ring of input n (0..7); the lamp sits 4 further right and down.
+    static QPointF ringPosition(int n);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    DigitalAnzeige m_anzeige;
+};
+
+} // namespace velquor
