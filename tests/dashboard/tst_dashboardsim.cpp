@@ -61,13 +61,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(a.form3()->TcpVerbunden(), 5000);
 
         DashboardSeite *d = a.dashboard();
-        // Bar, trends and bar charts of the default scenario; gauges, LCDs, inputs and status
-        // have no frame class yet and take no room.
         QTRY_VERIFY_WITH_TIMEOUT(d->frame(3, 9, 1) && !f->Text18->isVisibleTo(f->Rectangle7), 12000);
+        // The bar, trends and bar charts of the default scenario in the style its catalogue gives...
         const QList<std::array<int, 3>> erwartet{{1, 1, 1}, {2, 2, 1}, {2, 3, 1}, {3, 4, 1}, {3, 7, 2}, {3, 9, 1}};
         for (const auto &e : erwartet)
             QVERIFY2(d->frame(e[0], e[1], e[2]), qPrintable(QStringLiteral("kind %1 OWD %2 ch %3").arg(e[0]).arg(e[1]).arg(e[2])));
-        QCOMPARE(d->tabelle().anzahl(), int(erwartet.size()));
+        // ...and one frame for every listed instrument whose kind has a frame class.
+        const OwdTabellen &t = a.tabellen();
+        int mitKlasse = 0;
+        for (int i = 1; i <= t.InstrumentenanzahlGlobal; ++i) {
+            if (!d->fabrik().kennt(t.InstrumententypGlobal[i]))
+                continue;
+            ++mitKlasse;
+            QVERIFY(d->frame(t.InstrumententypGlobal[i], t.OwdNrGlobal[i], t.KanalNrGlobal[i]));
+        }
+        QCOMPARE(d->tabelle().anzahl(), mitKlasse);
         QTRY_VERIFY_WITH_TIMEOUT(!static_cast<TFrame1 *>(d->frame(1, 1, 1))->Text4->text().isEmpty()
                                      && static_cast<TFrame1 *>(d->frame(1, 1, 1))->Text4->text() != "-",
                                  8000);
