@@ -56,7 +56,8 @@ int main(int argc, char *argv[])
                        "The dashboard refreshes in pauses longer than 2 s."),
         QStringLiteral("seconds"), QStringLiteral("5"));
     const QCommandLineOption serialOpt(QStringLiteral("serial"),
-        QStringLiteral("Serve on this serial device (19200 8N1) instead of TCP."), QStringLiteral("device"));
+        QStringLiteral("Serve on this serial device (19200 8N1) instead of TCP; exits with code 1 "
+                       "when the device goes away."), QStringLiteral("device"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"),
         QStringLiteral("Seed for the random generators, for repeatable runs."), QStringLiteral("n"));
     parser.addOptions({portOpt, bindOpt, scenarioOpt, intervalOpt, serialOpt, seedOpt});

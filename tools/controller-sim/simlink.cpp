@@ -2,6 +2,7 @@
 
 #include "simcontroller.h"
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QTcpSocket>
 
@@ -43,6 +44,14 @@ bool SimLink::openSerial(const QString &device, QString *error)
         delete port;
         return false;
     }
+    // A vanished device (the other end of a pty closed, an adapter unplugged) reports its error
+    // on every turn of the event loop; there is nothing left to serve, so stop.
+    connect(port, &QSerialPort::errorOccurred, this, [port](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError)
+            return;
+        std::fprintf(stderr, "serial device lost: %s\n", qPrintable(port->errorString()));
+        QCoreApplication::exit(1);
+    });
     attach(port);
     return true;
 }

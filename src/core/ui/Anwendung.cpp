@@ -10,6 +10,7 @@
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 #include "link/logic/BefehlsInterpreter.h"
+#include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
@@ -20,6 +21,7 @@
 #include "update/ui/TForm8.h"
 
 #include <QApplication>
+#include <QSerialPortInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +46,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form7 = std::make_unique<TForm7>();
     m_form7->setHauptfenster(m_form1.get());
     m_form3 = new TForm3(*m_t, *this, this);
+    m_seriell = new SerielleVerbindung(*m_t, *this, this);
     m_form6 = std::make_unique<TForm6>(*m_t);
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
@@ -228,6 +231,19 @@ void Anwendung::Text4Click()
     m_interpreter->verbindungZurueckgesetzt();
     const ConnectZweige z = Text4Zweige(m_form6->ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
                                         m_t->ConfigtoolVerbunden);
+    if (z.seriell) {
+        try {
+            if (m_seriell->CommOpened()) {
+                m_seriell->RS232Close();
+            } else {
+                MenuItem2Click();
+                AlleFramesLoeschen();
+                m_t->Initialisierung();
+                m_seriell->RS232Open(m_form6->ausgewaehlteSchnittstelle());
+            }
+        } catch (...) {
+        }
+    }
     if (z.tcp) {
         try {
             m_form3->TcpConnect(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
@@ -360,10 +376,27 @@ void Anwendung::TcpSenden(const QString &text)
     m_form3->TcpSenden(text);
 }
 
-void Anwendung::RS232Send(const QString &)
+void Anwendung::RS232Send(const QString &text)
 {
-    // The serial link arrives later; until then a COM selection has no transport.
-    meldung(QStringLiteral("INFORMATION[2]"), QStringLiteral("PLEASE CONNECT TO CONTROLLER."), 1);
+    m_seriell->RS232Send(text);
+}
+
+void Anwendung::seriellEmpfang()
+{
+    m_seriell->RS232Receive(ausgewaehlteSchnittstelle());
+}
+
+QStringList Anwendung::zusaetzlicheSchnittstellen()
+{
+    // The serial devices the system reports get a COM name once; the names whose device
+    // exists now are offered.
+    QStringList geraete;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        geraete << info.systemLocation();
+    ComZuordnung zuordnung;
+    const QStringList namen = aktualisiereComNamen(zuordnung, m_t->PfadDateienIntern, m_t->PfadEXE, geraete);
+    m_seriell->setZuordnung(zuordnung);
+    return namen;
 }
 
 void Anwendung::IdTCPServer1Mysenden(const QString &zeile)

@@ -27,6 +27,7 @@ class TForm8;
 class TForm15;
 class TForm16;
 class TForm18;
+class SerielleVerbindung;
 class BefehlsInterpreter;
 class OnlineProbe;
 class TForm4;
@@ -55,6 +56,7 @@ public:
     TForm16 *form16() const { return m_form16.get(); }
     TForm3 *form3() const { return m_form3; }
     TForm18 *form18() const { return m_form18; }
+    SerielleVerbindung *seriell() const { return m_seriell; }
     TForm4 *form4() const { return m_form4.get(); }
     DashboardSeite *dashboard() const { return m_dashboard.get(); }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
@@ -95,6 +97,7 @@ public:
     void VerbindeUeberConfigtool() override;
     void connectFeldFreigeben() override;
     void tcpEmpfang() override;
+    void seriellEmpfang() override;
     void Button10Click() override;
     void Button20Click() override;
     void TcpAbfrage() override;
@@ -120,6 +123,7 @@ public:
 
     // ControllerFensterUmgebung
     void SchnittstellenweicheSenden(const QString &text) override;
+    QStringList zusaetzlicheSchnittstellen() override;
 
     // SystemMeldung
     void zeige(const QString &caption, const QString &text) override;
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<TForm15> m_form15;
     std::unique_ptr<TForm16> m_form16;
     TForm18 *m_form18 = nullptr;
+    SerielleVerbindung *m_seriell = nullptr;
     std::unique_ptr<BefehlsInterpreter> m_interpreter;
     std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
     OnlineProbe *m_probe = nullptr;

@@ -1,0 +1,243 @@
+// The whole program on a serial link: the bundled controller simulator on one end of a socat pty
+// pair, the program on the other, chosen as a COM name in the controller window. The same OWD
+// list as over Ethernet, the pass-through server relaying, the pty vanishing and coming back, and
+// a port held by another program leading to the configuration tool's route.
+
+#include "link/SocatPaar.h"
+
+#include "catalogue/ui/OwdSeite.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/StatusFeld.h"
+#include "core/ui/TForm1.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TForm18.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+#include "update/ui/TForm7.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstSeriellE2e : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_lauf = 0;
+
+    static quint16 freierPort()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    // A fresh data folder whose settings select COM5 and map it to the given device.
+    std::unique_ptr<Anwendung> neueAnwendung(quint16 passPort, const QString &port, const QString &com5)
+    {
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(passPort));
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
+                                          m_tmp.path() + "/daten" + QString::number(++m_lauf));
+        o.anlegen();
+        QFile f(o.PfadDateienIntern + "VisuSetup.ini");
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write("[SETTING]\nPORT=" + port.toUtf8() + "\n\n[SerialPorts]\nCOM5=" + com5.toUtf8() + "\n");
+        f.close();
+        auto a = std::make_unique<Anwendung>(o);
+        a->setSystemMeldung([](const QString &c, const QString &t) { qWarning() << c << t; });
+        return a;
+    }
+
+    static bool starteSimulator(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
+    {
+        sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
+        if (!sim.waitForStarted())
+            return false;
+        QByteArray aus;
+        while (!aus.contains('\n') && sim.waitForReadyRead(10000))
+            aus += sim.readAllStandardOutput();
+        if (erste)
+            *erste = aus;
+        return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+    }
+    static void beende(QProcess &sim)
+    {
+        sim.kill();
+        sim.waitForFinished();
+    }
+
+    static QStringList owdListe(Anwendung &a)
+    {
+        QStringList l;
+        QListWidget *liste = a.form1()->owdSeite->ListBox1;
+        for (int i = 0; i < liste->count(); ++i)
+            l << liste->item(i)->text();
+        return l;
+    }
+    // Messages open modally inside a tick, where the test cannot reach them; a timer answers
+    // each with the given button and records its caption.
+    static void beantworte(QTimer &t, Anwendung &a, const char *knopf, QStringList &captions)
+    {
+        connect(&t, &QTimer::timeout, &t, [&a, knopf, &captions] {
+            TForm7 *f7 = a.form7();
+            if (f7->isVisible()) {
+                captions << f7->windowTitle();
+                f7->findChild<QPushButton *>(knopf)->click();
+            }
+        });
+        t.start(20);
+    }
+    static bool connectGruen(Anwendung &a)
+    {
+        return a.form1()->Rectangle8->farbeOben() == QColor::fromRgba(a.tabellen().ButtonfarbeAktivEnd);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SocatPaar::vorhanden())
+            QSKIP("socat is not installed; it provides the pty pair used as the serial line");
+    }
+
+    void gleicheOwdListeWieUeberEthernet()
+    {
+        // Over Ethernet first, for the list to compare with.
+        QStringList ueberTcp;
+        {
+            QProcess sim;
+            QByteArray erste;
+            QVERIFY(starteSimulator(sim, {"--port", "0", "--bind", "127.0.0.2"}, &erste));
+            auto a = neueAnwendung(freierPort(), "ETHERNET", "/nowhere");
+            QVERIFY(a);
+            a->starten();
+            a->form6()->setIpAdresse("127.0.0.2");
+            a->form6()->setPort(erste.mid(10).trimmed().toInt());
+            a->Text4Click();
+            QTRY_VERIFY_WITH_TIMEOUT(owdListe(*a).size() >= 9, 10000);
+            ueberTcp = owdListe(*a);
+            beende(sim);
+        }
+
+        SocatPaar paar(m_tmp.path() + "/gleich-a", m_tmp.path() + "/gleich-b");
+        QCOMPARE(paar.starten(), QString());
+        QProcess sim;
+        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        auto a = neueAnwendung(freierPort(), "COM5", paar.b);
+        QVERIFY(a);
+        a->starten();
+        auto *liste = a->form6()->findChild<QComboBox *>("ComboBox1");
+        QCOMPARE(liste->itemText(0), QString("ETHERNET"));
+        QCOMPARE(a->form6()->ausgewaehlteSchnittstelle(), QString("COM5"));
+        QVERIFY(!a->form6()->findChild<QLineEdit *>("Edit1")->isEnabled());
+
+        a->Text4Click();
+        QVERIFY(a->seriell()->CommOpened());
+        QCOMPARE(a->seriell()->CommParams.CommPort, 4);
+        QVERIFY(connectGruen(*a));
+        QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(owdListe(*a), ueberTcp, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().OWD_Kanal_vorhanden[1][1], 5000);
+        beende(sim);
+    }
+
+    // The pass-through server relays over the serial link; the pty vanishing closes the link
+    // within a poll or two; once it is back, CONNECT brings everything up again.
+    void ptyWegUndWieder()
+    {
+        const quint16 passPort = freierPort();
+        SocatPaar paar(m_tmp.path() + "/weg-a", m_tmp.path() + "/weg-b");
+        QCOMPARE(paar.starten(), QString());
+        QProcess sim;
+        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        auto a = neueAnwendung(passPort, "COM5", paar.b);
+        QVERIFY(a);
+        a->starten();
+        QTimer antwort;
+        QStringList captions;
+        beantworte(antwort, *a, "Button1", captions);
+        a->Text4Click();
+        QVERIFY(a->seriell()->CommOpened());
+
+        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 3000);
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, passPort);
+        QVERIFY(client.waitForConnected(3000));
+        QTRY_COMPARE_WITH_TIMEOUT(a->form18()->clientAnzahl(), 1, 3000);
+        client.write("get,sys,info\r\n");
+        QByteArray gesehen;
+        QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_SERNO|98.76.54\r\n"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_OWD1|"), 5000);
+
+        QElapsedTimer uhr;
+        uhr.start();
+        paar.beenden();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->seriell()->CommOpened(), 1000);
+        qInfo("link closed %lld ms after the pty went away", uhr.elapsed());
+        QVERIFY(!connectGruen(*a));
+        QVERIFY(!a->form18()->aktiv());
+        QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 3000);
+        // The simulator lost its end too and stops by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(sim.state(), QProcess::NotRunning, 3000);
+        QCOMPARE(sim.exitCode(), 1);
+
+        SocatPaar wieder(paar.a, paar.b);
+        QCOMPARE(wieder.starten(), QString());
+        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        QTRY_VERIFY_WITH_TIMEOUT(a->form1()->Rectangle8->isEnabled(), 3000);
+        a->Text4Click();
+        QVERIFY(a->seriell()->CommOpened());
+        QVERIFY(connectGruen(*a));
+        QCOMPARE(a->tabellen().ControllerSerienNr, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 3000);
+        beende(sim);
+    }
+
+    // Another program holds the port: CONNECT stays grey and the next tick offers the
+    // configuration tool's route; YES connects there and commands go over it.
+    void belegterPortBietetConfigtoolAn()
+    {
+        const quint16 passPort = freierPort();
+        QTcpServer werkzeug;
+        QVERIFY(werkzeug.listen(QHostAddress::LocalHost, passPort));
+        SocatPaar paar(m_tmp.path() + "/belegt-a", m_tmp.path() + "/belegt-b");
+        QCOMPARE(paar.starten(), QString());
+        QProcess anderes;
+        QVERIFY(starteSimulator(anderes, {"--serial", paar.b}));
+        auto a = neueAnwendung(passPort, "COM5", paar.b);
+        QVERIFY(a);
+        a->starten();
+
+        QTimer antwort;
+        QStringList captions;
+        beantworte(antwort, *a, "Button3", captions); // YES
+
+        a->Text4Click();
+        QVERIFY(!a->seriell()->CommOpened());
+        QVERIFY(!connectGruen(*a));
+        QVERIFY(a->tabellen().ConfigtoolAnfrage);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().ConfigtoolVerbunden, 5000);
+        QCOMPARE(captions, QStringList{"INFORMATION"});
+        // The first connection was the reachability test; the route is the last one.
+        QTcpSocket *tool = nullptr;
+        while (werkzeug.hasPendingConnections())
+            tool = werkzeug.nextPendingConnection();
+        QVERIFY(tool);
+        // With the tool's route open, commands go over TCP although COM5 is selected.
+        QByteArray befehle;
+        QTRY_VERIFY_WITH_TIMEOUT((befehle += tool->readAll()).contains("get,sys,info\r\n"), 5000);
+        QVERIFY(!a->seriell()->CommOpened());
+        beende(anderes);
+    }
+};
+
+QTEST_MAIN(TstSeriellE2e)
+#include "tst_seriell_e2e.moc"
