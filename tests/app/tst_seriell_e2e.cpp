@@ -74,6 +74,15 @@ class TstSeriellE2e : public QObject {
         sim.waitForFinished();
     }
 
+    // A simulator on a pty is ended by hanging up its line: it then exits by itself and
+    // removes its lock on the device, which a killed one leaves behind.
+    static void beendeUeberLeitung(SocatPaar &paar, QProcess &sim)
+    {
+        paar.beenden();
+        if (!sim.waitForFinished(3000))
+            beende(sim);
+    }
+
     static QStringList owdListe(Anwendung &a)
     {
         QStringList l;
@@ -145,7 +154,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(owdListe(*a), ueberTcp, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().OWD_Kanal_vorhanden[1][1], 5000);
-        beende(sim);
+        beendeUeberLeitung(paar, sim);
     }
 
     // The pass-through server relays over the serial link; the pty vanishing closes the link
@@ -198,7 +207,7 @@ private slots:
         QCOMPARE(a->tabellen().ControllerSerienNr, QString());
         QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 3000);
-        beende(sim);
+        beendeUeberLeitung(wieder, sim);
     }
 
     // Another program holds the port: CONNECT stays grey and the next tick offers the
@@ -235,7 +244,7 @@ private slots:
         QByteArray befehle;
         QTRY_VERIFY_WITH_TIMEOUT((befehle += tool->readAll()).contains("get,sys,info\r\n"), 5000);
         QVERIFY(!a->seriell()->CommOpened());
-        beende(anderes);
+        beendeUeberLeitung(paar, anderes);
     }
 };
 
