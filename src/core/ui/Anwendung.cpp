@@ -9,6 +9,7 @@
 #include "core/logic/Zahlen.h"
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
+#include "dashboard/ui/TForm5.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
@@ -90,6 +91,20 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form4 = std::make_unique<TForm4>(*m_t, *this, *this);
     m_form4->setHauptfenster(f);
     m_dashboard->setKlick([this](int owd, int kanal) { m_form4->MyShow(owd, kanal); });
+    // The settings window loads its values as it is created; the layout reads them from the page.
+    m_form5 = std::make_unique<TForm5>(*m_t, m_dashboard->einstellungen, *this);
+    m_form5->setHauptfenster(f);
+    TForm5::Anbindung anbindung;
+    anbindung.FramesAktualisieren = [this] { FramesAktualisieren(); };
+    anbindung.AlleFramesLoeschen = [this] { AlleFramesLoeschen(); };
+    anbindung.LadeInstrumenteneinstellungen = [this] { m_form4->LadeInstrumenteneinstellungen(); };
+    anbindung.flaeche = [f] { return QSizeF(f->Rectangle7->size()); };
+    anbindung.referenzgroesse = [this](QSizeF s) {
+        m_aktiviertX = s.width();
+        m_aktiviertY = s.height();
+    };
+    m_form5->setAnbindung(anbindung);
+    connect(f, &TForm1::Text6Click, this, [this] { m_form5->MyShow(); });
     connect(f->owdSeite, &OwdSeite::einstellungen, this, [this](int kanal) {
         if (m_t->AusgewaehlteOwd > 0)
             m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
@@ -156,6 +171,7 @@ void Anwendung::farbschema()
     const QColor e = QColor::fromRgba(VisuSetup::farbe(m_endfarbe));
     m_form6->setFarben(s, e);
     m_form4->setFarben(s, e);
+    m_form5->setFarben(s, e);
     m_form1->setHintergrund(s, e);
     m_form7->setFarben(s, e); // the message window draws its gradient reversed
     m_form8->setFarben(s, e);
@@ -311,7 +327,8 @@ void Anwendung::trendTakt(int owd, int kanal)
 
 void Anwendung::WriteIniEinstellungen()
 {
-    // The dashboard settings window keeps its own values; nothing to write until it exists.
+    if (m_form5)
+        m_form5->WriteIniEinstellungen();
 }
 
 void Anwendung::passThroughStarten()

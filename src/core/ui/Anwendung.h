@@ -31,6 +31,7 @@ class SerielleVerbindung;
 class BefehlsInterpreter;
 class OnlineProbe;
 class TForm4;
+class TForm5;
 class DashboardSeite;
 
 class Anwendung : public QObject,
@@ -58,6 +59,7 @@ public:
     TForm18 *form18() const { return m_form18; }
     SerielleVerbindung *seriell() const { return m_seriell; }
     TForm4 *form4() const { return m_form4.get(); }
+    TForm5 *form5() const { return m_form5.get(); }
     DashboardSeite *dashboard() const { return m_dashboard.get(); }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
@@ -158,6 +160,7 @@ private:
     std::function<void(const QString &, const QString &)> m_systemMeldung;
     // Dashboard: declared last so its frames' owner goes before the main window does.
     std::unique_ptr<TForm4> m_form4;
+    std::unique_ptr<TForm5> m_form5;
     std::unique_ptr<DashboardSeite> m_dashboard;
 };
 

@@ -3,12 +3,38 @@
 #include "link/ui/TForm6.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
 namespace velquor {
+
+namespace {
+
+// Dashboard settings for the simulator's controller (serial 98.76.54), written once so the demo
+// shows the holds of an LCD and two gauges, named digital inputs with alarm masks, and a status
+// instrument that raises both alarms. The user's later changes in the demo are kept.
+const char *const DemoDashboard =
+    "[Intern]\r\ndummy=true\r\n"
+    "[6-1]\r\nOwdGruppe=3010\r\nDragIndicatorMin=1\r\nDragIndicatorMax=1\r\n"
+    "[2-2]\r\nOwdGruppe=2100\r\nDragIndicatorMin=1\r\nDragIndicatorMax=1\r\n"
+    "[7-1]\r\nOwdGruppe=3150\r\nDragIndicatorMax=1\r\n"
+    "[12-1]\r\nOwdGruppe=4010\r\nText=OWD12_1:Garage inputs\r\nAlarmMin=2\r\nAlarmMax=4\r\n"
+    "Text1=Door\r\nText2=Window\r\nText3=Motion\r\nText4=Light\r\nText5=Gate\r\nText6=Smoke\r\n"
+    "Text7=Pump\r\nText8=Heater\r\n"
+    "[5-1]\r\nOwdGruppe=5150\r\nAlarmMin=3\r\n";
+
+void legeDemoDashboardAn(const QString &ordner)
+{
+    QFile f(ordner + QStringLiteral("Dashboard987654.ini"));
+    if (f.exists() || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    f.write(DemoDashboard);
+}
+
+} // namespace
 
 Demo::~Demo()
 {
@@ -57,6 +83,7 @@ bool Demo::starteSimulator(QString *fehler)
 
 void Demo::verbinde(Anwendung &a)
 {
+    legeDemoDashboardAn(a.tabellen().PfadDateienIntern);
     a.tabellen().Schnittstelle = QStringLiteral("ETHERNET");
     TForm6 *f6 = a.form6();
     f6->setButton12Tag(1);
