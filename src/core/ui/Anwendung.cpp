@@ -522,4 +522,12 @@ void Anwendung::infoWertSetzen(int zeile, const QString &text)
     m_form1->owdSeite->wertSetzen(zeile, text);
 }
 
+// --- Chart ------------------------------------------------------------------------------------
+
+void Anwendung::ladeControllerEinstellungen()
+{
+    // The controller's dashboard settings first, then its chart settings.
+    m_form5->ReadIniEinstellungen();
+}
+
 } // namespace velquor

@@ -83,7 +83,7 @@ public:
     void setzeFirmware(const QString &text) override;
     void setzeSeriennummer(const QString &text) override;
     void setzeArtikelnummer(const QString &text) override;
-    void ladeControllerEinstellungen() override {}
+    void ladeControllerEinstellungen() override;
     void owdListeAnhaengen(const QString &itemText) override;
     void LoadProductlistParameter(int classNr, int owdNr) override;
     void infoZeileAktivieren(int zeile, bool buttonAuch) override;
