@@ -2,12 +2,13 @@
 # Velquor: install what is missing, build, and either run the demo or the test suite.
 #   ./velquor.sh demo     build and start the dashboard on the bundled controller simulator
 #   ./velquor.sh test     build and run every test through CTest
+#   ./velquor.sh test --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libsimpleini-dev libicu-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev socat
-  python3-pyftpdlib xvfb xauth)
+  python3-pyftpdlib xvfb xauth qt6-charts-dev libqt6opengl6-dev)
 
 install_missing() {
   local missing=()
@@ -36,7 +37,19 @@ shift || true
 case "$cmd" in
   test)
     install_missing
-    build
+    if [ "${1:-}" = "--sanitize" ]; then
+      shift
+      # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, in a build folder
+      # of their own. Leak reports are off: Qt and fontconfig keep caches until exit.
+      BUILD_DIR=${VELQUOR_SANITIZE_DIR:-build-sanitize}
+      VELQUOR_BUILD_TYPE=Debug build \
+        -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+      export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+      export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    else
+      build
+    fi
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" "$@"
     ;;
