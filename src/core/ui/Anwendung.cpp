@@ -3,6 +3,9 @@
 #include "StatusFeld.h"
 #include "TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
+#include "chart/logic/Chartlines.h"
+#include "chart/ui/ChartSeite.h"
+#include "chart/ui/TForm17.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/Routinen.h"
 #include "core/logic/VisuSetup.h"
@@ -42,6 +45,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_t->PfadDateienIntern = ordner.PfadDateienIntern;
     m_ordner.anlegen(); // a failure shows later, where a write fails
     m_t->Initialisierung();
+    m_chartlines = std::make_unique<Chartlines>(*m_t);
     m_form1 = std::make_unique<TForm1>();
     m_form1->setBusy(false);
     m_form7 = std::make_unique<TForm7>();
@@ -52,6 +56,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
+    m_form17 = std::make_unique<TForm17>(*m_chartlines);
+    m_form1->chartSeite->verbinde(*m_chartlines, *m_t, m_form7.get());
+    connect(m_form1->chartSeite, &ChartSeite::MenuItem1Click, this, &Anwendung::MenuItem1Click);
     m_form8 = std::make_unique<TForm8>(*m_t);
     m_form15 = std::make_unique<TForm15>(*m_t, *m_form7);
     m_form16 = std::make_unique<TForm16>(*m_t);
@@ -160,6 +167,7 @@ void Anwendung::FormShow()
     m_form6->Button12Click();
     farbschema();
     m_produktliste.LoadProductlist(m_t->PfadEXE, *this);
+    m_form17->MyShow();
     updateAufraeumen();
     OwdWerteLoeschen();
     m_timer1.start();
@@ -174,6 +182,7 @@ void Anwendung::farbschema()
     m_form5->setFarben(s, e);
     m_form1->setHintergrund(s, e);
     m_form7->setFarben(s, e); // the message window draws its gradient reversed
+    m_form17->setFarben(s, e);
     m_form8->setFarben(s, e);
     m_form15->setFarben(s, e);
     m_form16->setFarben(s, e);
@@ -245,6 +254,7 @@ void Anwendung::Text4Click()
     m_zeitgeber->connectSperre = 10;
     m_form18->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
+    m_form17->MyInit();
     const ConnectZweige z = Text4Zweige(m_form6->ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
                                         m_t->ConfigtoolVerbunden);
     if (z.seriell) {
@@ -528,6 +538,34 @@ void Anwendung::ladeControllerEinstellungen()
 {
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
+    m_form17->MyShow();
+}
+
+void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)
+{
+    m_form17->ChartdarstellungFloat(owdNr, kanalNr, wert);
+}
+
+void Anwendung::MenuItem2Click()
+{
+    m_form1->chartSeite->MenuItem2Click();
+}
+
+void Anwendung::MenuItem1Click()
+{
+    m_form17->show();
+    m_form17->raise();
+    m_form17->activateWindow();
+}
+
+void Anwendung::chartHervorhebungAus()
+{
+    m_form1->chartSeite->hervorhebungAus();
+}
+
+void Anwendung::chartWertanzeigeAus()
+{
+    m_form1->chartSeite->wertanzeigeAus();
 }
 
 } // namespace velquor

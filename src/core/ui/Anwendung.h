@@ -29,6 +29,8 @@ class TForm16;
 class TForm18;
 class SerielleVerbindung;
 class BefehlsInterpreter;
+class Chartlines;
+class TForm17;
 class OnlineProbe;
 class TForm4;
 class TForm5;
@@ -52,6 +54,8 @@ public:
     TForm1 *form1() const { return m_form1.get(); }
     TForm6 *form6() const { return m_form6.get(); }
     TForm7 *form7() const { return m_form7.get(); }
+    TForm17 *form17() const { return m_form17.get(); }
+    Chartlines &chartlines() { return *m_chartlines; }
     TForm8 *form8() const { return m_form8.get(); }
     TForm15 *form15() const { return m_form15.get(); }
     TForm16 *form16() const { return m_form16.get(); }
@@ -75,6 +79,7 @@ public:
     void Text1Click();          // ONLINE
     void ListBox1Change(const QString &eintrag);
     void OwdWerteLoeschen();
+    void MenuItem1Click();      // chart menu SETTINGS ...: the chart lines window
 
     // InterpreterUmgebung
     void IdTCPServer1Mysenden(const QString &zeile) override;
@@ -90,13 +95,15 @@ public:
     void infoWertSetzen(int zeile, const QString &text) override;
     int meldung(const QString &caption, const QString &text, int button) override;
     void busyIndicatorVerbergen() override;
-    void ChartdarstellungFloat(int, int, double) override {}
+    void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override;
     QString ausgewaehlteSchnittstelle() const override;
     void TcpSenden(const QString &text) override;
     void RS232Send(const QString &text) override;
 
     // TaktUmgebung
     void VerbindeUeberConfigtool() override;
+    void chartHervorhebungAus() override;
+    void chartWertanzeigeAus() override;
     void connectFeldFreigeben() override;
     void tcpEmpfang() override;
     void seriellEmpfang() override;
@@ -115,7 +122,7 @@ public:
 
     // TcpUmgebung
     void BefehlAuswerten(const QString &befehl) override;
-    void MenuItem2Click() override {}
+    void MenuItem2Click() override;
     void AlleFramesLoeschen() override;
     void connectFeldAktiv(bool aktiv) override;
     void busyAnzeigen(bool sichtbar) override;
@@ -137,11 +144,13 @@ private:
 
     Ordner m_ordner;
     std::unique_ptr<OwdTabellen> m_t;
+    std::unique_ptr<Chartlines> m_chartlines; // outlives the windows that show it
     Produktliste m_produktliste;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm7> m_form7;
     TForm3 *m_form3 = nullptr;
     std::unique_ptr<TForm6> m_form6;
+    std::unique_ptr<TForm17> m_form17;
     std::unique_ptr<TForm8> m_form8;
     std::unique_ptr<TForm15> m_form15;
     std::unique_ptr<TForm16> m_form16;

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 #include "StatusFeld.h"
 #include "catalogue/ui/OwdSeite.h"
+#include "chart/ui/ChartSeite.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -26,8 +27,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     TabControl1 = new QStackedWidget(zentral);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->addWidget(baueDashboardSeite());
-    Chart1 = new QWidget(TabControl1);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
+    chartSeite = new ChartSeite(TabControl1);
+    Chart1 = chartSeite;
     TabControl1->addWidget(Chart1);
     owdSeite = new OwdSeite(TabControl1);
     TabControl1->addWidget(owdSeite);

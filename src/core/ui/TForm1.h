@@ -13,6 +13,7 @@ namespace velquor {
 
 class StatusFeld;
 class OwdSeite;
+class ChartSeite;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
     QLabel *Image2 = nullptr;
     QProgressBar *AniIndicator1 = nullptr;
     QWidget *Chart1 = nullptr;       // chart page
+    ChartSeite *chartSeite = nullptr; // the same page: chart, page buttons, read-out
     OwdSeite *owdSeite = nullptr;
 
     StatusFeld *Rectangle3 = nullptr;  // DASHBOARD

@@ -1,0 +1,108 @@
+// The chart in the whole program against the bundled controller simulator: values reach the
+// chart and bind the first channels, the chart lines window saves on close, and a restart loads
+// the saved lines once the controller's serial key is known.
+
+#include "chart/logic/Chartlines.h"
+#include "chart/ui/ChartSeite.h"
+#include "chart/ui/TForm17.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/TForm1.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstChartAnwendung : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_daten;
+    QProcess m_sim;
+    quint16 m_simPort = 0;
+
+    std::unique_ptr<Anwendung> verbundeneAnwendung()
+    {
+        QTcpServer frei;
+        frei.listen(QHostAddress::LocalHost, 0);
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(frei.serverPort()));
+        frei.close();
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
+        auto a = std::make_unique<Anwendung>(o);
+        a->setSystemMeldung([](const QString &, const QString &) {});
+        a->starten();
+        a->form6()->setIpAdresse("127.0.0.2");
+        a->form6()->setPort(m_simPort);
+        a->Text4Click();
+        return a;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sim.start(QStringLiteral(VELQUOR_SIM_PATH),
+                    {"--port", "0", "--bind", "127.0.0.2", "--interval", "0.2", "--seed", "3"});
+        QVERIFY(m_sim.waitForStarted());
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += m_sim.readAllStandardOutput()).contains('\n'), 10000);
+        QVERIFY(out.startsWith("LISTENING "));
+        m_simPort = quint16(out.mid(10).trimmed().toUInt());
+        QVERIFY(m_simPort > 0);
+    }
+    void cleanupTestCase()
+    {
+        m_sim.kill();
+        m_sim.waitForFinished();
+    }
+
+    void aufzeichnenSpeichernNeuLaden()
+    {
+        const quint32 crimson = 0xFFDC143C;
+        {
+            auto a = verbundeneAnwendung();
+            Chartlines &c = a->chartlines();
+            QTRY_VERIFY_WITH_TIMEOUT(c.daten().serie(0).punkte.anzahl() >= 3, 15000);
+            LinienEinstellungen &e = c.einstellungen();
+            QVERIFY(c.aufzeichnung().AutoZuordnungAnzahl >= 3);
+            QVERIFY(e.owdWahl(1) >= 1 && e.gezeigt(1));
+            QVERIFY(e.owdWahl(2) >= 1 && e.gezeigt(2));
+            ChartSeite *seite = a->form1()->chartSeite;
+            seite->aktualisieren();
+            QVERIFY(seite->Text12->text().toInt() >= 3);
+            QCOMPARE(seite->Text10->text(), QString("1 / 1"));
+
+            // SETTINGS ... opens the window; a change there and CLOSE save the controller's file.
+            seite->MenuItem1->trigger();
+            QVERIFY(a->form17()->isVisible());
+            QComboBox *farbe = a->form17()->colorComboBox(17);
+            farbe->setCurrentIndex(farbe->findText("Crimson"));
+            QCOMPARE(c.daten().serie(0).farbe, crimson);
+            a->form17()->checkBox(38)->click(); // line 2 hidden
+            QVERIFY(!c.daten().serie(1).aktiv);
+            a->form17()->Button17->click();
+            QVERIFY(QFile::exists(c.chartDatei()));
+            QVERIFY(c.chartDatei().endsWith("Chart987654.ini"));
+        }
+        {
+            // Next start: the shipped defaults until the serial key arrives, then the saved lines.
+            auto a = verbundeneAnwendung();
+            LinienEinstellungen &e = a->chartlines().einstellungen();
+            QTRY_COMPARE_WITH_TIMEOUT(e.linienFarbe(1), crimson, 15000);
+            QVERIFY(e.owdWahl(1) >= 1);
+            QVERIFY(!e.gezeigt(2));
+            // The file exists: channels are still counted as taken, but no line is bound anew.
+            QTRY_VERIFY_WITH_TIMEOUT(a->chartlines().aufzeichnung().AutoZuordnungAnzahl >= 3, 15000);
+            QVERIFY(!e.gezeigt(2));
+            QTRY_VERIFY_WITH_TIMEOUT(a->chartlines().daten().serie(0).punkte.anzahl() >= 1, 15000);
+        }
+    }
+};
+
+QTEST_MAIN(TstChartAnwendung)
+#include "tst_chartanwendung.moc"

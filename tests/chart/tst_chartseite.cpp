@@ -1,0 +1,284 @@
+// The chart page offscreen: page buttons and counters, zoom by rectangle, wheel and double click,
+// the value read-out over a right-axis line, legend highlight, help callout and bitmap export.
+
+#include "chart/logic/Chartlines.h"
+#include "chart/ui/ChartSeite.h"
+#include "chart/ui/LinienPlottable.h"
+#include "core/logic/Meldungsfenster.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qcustomplot.h>
+
+using namespace velquor;
+
+namespace {
+
+class FakeMeldung : public Meldungsfenster {
+public:
+    int antwort = 0;
+    QStringList aufrufe;
+    int MyShow(const QString &c, const QString &t, int b) override
+    {
+        aufrufe << c + "|" + t + "|" + QString::number(b);
+        return antwort;
+    }
+};
+
+struct Aufbau {
+    QTemporaryDir dir;
+    OwdTabellen t;
+    Chartlines c{t};
+    FakeMeldung meldung;
+    ChartSeite seite;
+
+    Aufbau()
+    {
+        t.PfadDateienIntern = dir.path() + "/";
+        t.PfadDateien = dir.path() + "/";
+        c.aufzeichnung().ChartEinstellungenGeladen = true;
+        seite.verbinde(c, t, &meldung);
+        seite.resize(900, 500);
+        seite.show();
+        c.einstellungen().setEdit(5, "500");
+        for (int i = 0; i < 20; ++i)
+            c.daten().serie(i).titel = "-";
+    }
+    void binde(int linie, int owd, int kanal, bool rechts = false)
+    {
+        LinienEinstellungen &e = c.einstellungen();
+        e.setComboIndex(LinienEinstellungen::owdCombo(linie), owd);
+        e.setComboIndex(LinienEinstellungen::kanalCombo(linie), kanal);
+        e.setCheck(LinienEinstellungen::zeigenCheck(linie), true);
+        e.setCheck(LinienEinstellungen::rechtsCheck(linie), rechts);
+        for (int i = 1; i <= 20; ++i)
+            if (!e.gezeigt(i))
+                c.daten().serie(i - 1).aktiv = false;
+    }
+    void maus(QEvent::Type typ, QPoint pos, Qt::MouseButton knopf, Qt::MouseButtons gehalten)
+    {
+        QMouseEvent ev(typ, pos, seite.Chart1->mapToGlobal(pos), knopf, gehalten, Qt::NoModifier);
+        QApplication::sendEvent(seite.Chart1, &ev);
+    }
+    void ziehe(QPoint von, QPoint bis)
+    {
+        maus(QEvent::MouseButtonPress, von, Qt::LeftButton, Qt::LeftButton);
+        maus(QEvent::MouseMove, (von + bis) / 2, Qt::NoButton, Qt::LeftButton);
+        maus(QEvent::MouseMove, bis, Qt::NoButton, Qt::LeftButton);
+        maus(QEvent::MouseButtonRelease, bis, Qt::LeftButton, Qt::NoButton);
+    }
+    QCPRange x() const { return seite.Chart1->xAxis->range(); }
+};
+
+} // namespace
+
+class TstChartSeite : public QObject {
+    Q_OBJECT
+private slots:
+    void seitenUndZaehler()
+    {
+        Aufbau f;
+        f.binde(1, 1, 1);
+        for (int i = 0; i < 1200; ++i)
+            f.c.ChartdarstellungFloat(1, 1, i % 50);
+        f.seite.aktualisieren();
+        QCOMPARE(f.seite.Text10->text(), QString("3 / 3"));
+        QCOMPARE(f.seite.Text12->text(), QString("1200"));
+        QCOMPARE(f.x().lower, 1000.5);
+
+        QTest::mouseClick(f.seite.CornerButton2, Qt::LeftButton);
+        QCOMPARE(f.seite.Text10->text(), QString("2 / 3"));
+        QCOMPARE(f.x().lower, 500.5);
+        QCOMPARE(f.x().upper, 1000.5);
+        QTest::mouseClick(f.seite.CornerButton3, Qt::LeftButton);
+        QCOMPARE(f.seite.Text10->text(), QString("3 / 3"));
+
+        // All points on one page.
+        f.c.einstellungen().setEdit(5, "0");
+        f.seite.aktualisieren();
+        QCOMPARE(f.seite.Text10->text(), QString("1 / 1"));
+        QCOMPARE(f.x().lower, 0.5);
+        QCOMPARE(f.x().upper, 1200.5);
+
+        // CLEAR CHART from the menu.
+        f.seite.MenuItem2->trigger();
+        QCOMPARE(f.seite.Text12->text(), QString("0"));
+        QCOMPARE(f.c.daten().serie(0).punkte.anzahl(), 0);
+    }
+
+    void zoom()
+    {
+        Aufbau f;
+        f.binde(1, 1, 1);
+        for (int i = 0; i < 300; ++i)
+            f.c.ChartdarstellungFloat(1, 1, i);
+        f.seite.aktualisieren();
+        const QCPRange seite = f.x();
+        const QRect r = f.seite.Chart1->axisRect()->rect();
+
+        // Left to right: zoom in; new values leave the view alone.
+        f.ziehe(r.topLeft() + QPoint(50, 20), r.center());
+        QVERIFY(f.c.daten().gezoomt());
+        const QCPRange gezoomt = f.x();
+        QVERIFY(gezoomt.size() < seite.size() / 1.5);
+        f.c.ChartdarstellungFloat(1, 1, 7);
+        f.seite.aktualisieren();
+        QCOMPARE(f.x(), gezoomt);
+
+        // Right to left: undo.
+        f.ziehe(r.center(), r.topLeft() + QPoint(50, 20));
+        QVERIFY(!f.c.daten().gezoomt());
+        QCOMPARE(f.x(), seite);
+
+        // A short drag is a click, not a zoom.
+        f.ziehe(r.center(), r.center() + QPoint(3, 3));
+        QVERIFY(!f.c.daten().gezoomt());
+
+        // The wheel zooms; a double click undoes it.
+        QWheelEvent rad(QPointF(r.center()), QPointF(f.seite.Chart1->mapToGlobal(r.center())), QPoint(),
+                        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.seite.Chart1, &rad);
+        QVERIFY(f.c.daten().gezoomt());
+        QVERIFY(f.x().size() < seite.size());
+        f.maus(QEvent::MouseButtonDblClick, r.center(), Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(!f.c.daten().gezoomt());
+        QCOMPARE(f.x(), seite);
+
+        // Moving with the right button shifts the view and keeps it there.
+        f.maus(QEvent::MouseButtonPress, r.center(), Qt::RightButton, Qt::RightButton);
+        f.maus(QEvent::MouseMove, r.center() + QPoint(60, 0), Qt::NoButton, Qt::RightButton);
+        f.maus(QEvent::MouseButtonRelease, r.center() + QPoint(60, 0), Qt::RightButton, Qt::NoButton);
+        QVERIFY(f.c.daten().gezoomt());
+        QVERIFY(f.x().lower < seite.lower);
+        QVERIFY(qAbs(f.x().size() - seite.size()) < 1e-6);
+    }
+
+    void wertanzeigeRechteAchse()
+    {
+        Aufbau f;
+        f.binde(1, 1, 1);
+        f.binde(2, 1, 2, true);
+        f.c.daten().achse(true).werteFormat = "0.00";
+        f.t.AutoOwdParametername[1][2] = "Pressure";
+        for (int i = 0; i < 20; ++i) {
+            f.c.ChartdarstellungFloat(1, 1, 1000.0); // a flat line in the middle, away from line 2
+            f.c.ChartdarstellungFloat(1, 2, 2.5 + i);
+        }
+        f.seite.aktualisieren();
+        const QPoint p = f.seite.serie(1)->pixelVon(3).toPoint();
+        f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        QVERIFY(f.seite.CornerButton1->isVisible());
+        QCOMPARE(f.seite.CornerButton1->text(), QString("R-Pressure\n5.50"));
+        QCOMPARE(f.seite.Text16->text(), f.seite.CornerButton1->text());
+        QCOMPARE(f.t.WertanzeigeCountdown, 0);
+        QCOMPARE(f.c.daten().serie(1).stiftBreite, 3);
+        QCOMPARE(f.c.daten().serie(0).stiftBreite, 1);
+        // The bubble sits centred above the pointer.
+        QVERIFY(f.seite.CornerButton1->geometry().bottom() < p.y() + 5);
+        QVERIFY(qAbs(f.seite.CornerButton1->geometry().center().x() - p.x()) <= 1);
+
+        // A pressed button hides it and stops the search until released.
+        f.maus(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(!f.seite.CornerButton1->isVisible());
+        f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+        QVERIFY(!f.seite.CornerButton1->isVisible());
+        f.maus(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+
+        // Away from the points both countdowns start; the main timer then ends highlight and bubble.
+        f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        QVERIFY(f.seite.CornerButton1->isVisible());
+        f.maus(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(f.t.HervorhebungCountdown, 40);
+        QCOMPARE(f.t.WertanzeigeCountdown, 40);
+        QCOMPARE(f.c.daten().serie(1).stiftBreite, 1);
+        f.seite.wertanzeigeAus();
+        QVERIFY(!f.seite.CornerButton1->isVisible());
+    }
+
+    void legendeHebtHervor()
+    {
+        Aufbau f;
+        f.binde(1, 1, 1);
+        f.binde(2, 1, 2);
+        f.c.ChartdarstellungFloat(1, 2, 1.0);
+        f.seite.aktualisieren();
+        QCPLegend *legende = f.seite.Chart1->legend;
+        QCOMPARE(legende->itemCount(), 2);
+        const QPoint p = legende->item(1)->rect().center();
+        f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(f.c.daten().serie(1).tiefe, 3);
+        QCOMPARE(f.c.daten().serie(1).stiftBreite, 3);
+        QCOMPARE(f.c.daten().serie(0).tiefe, 1);
+        // In the 3D view only the depth grows.
+        f.c.einstellungen().setCheck(45, true);
+        f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(f.c.daten().serie(1).tiefe, 3);
+        QCOMPARE(f.c.daten().serie(1).stiftBreite, 1);
+        f.seite.hervorhebungAus();
+        QCOMPARE(f.c.daten().serie(1).tiefe, 1);
+        // Hiding a line takes it out of the legend.
+        f.c.einstellungen().setCheck(LinienEinstellungen::zeigenCheck(1), false);
+        f.seite.aktualisieren();
+        QCOMPARE(legende->itemCount(), 1);
+    }
+
+    void hilfe()
+    {
+        Aufbau f;
+        f.seite.MenuItem5->trigger();
+        QVERIFY(f.seite.CalloutPanel1->isVisible());
+        QCOMPARE(f.seite.Text8->text().split('\n').size(), 5);
+        QVERIFY(f.seite.Text8->text().contains("draw a rectangle from right to left."));
+        QTest::mouseClick(f.seite.Text8, Qt::LeftButton);
+        QVERIFY(!f.seite.CalloutPanel1->isVisible());
+    }
+
+    void bitmap_data()
+    {
+        QTest::addColumn<bool>("vorhanden");
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<bool>("geschrieben");
+        QTest::newRow("new file") << false << 0 << true;
+        QTest::newRow("existing file, YES") << true << 4 << true;
+        QTest::newRow("existing file, NO") << true << 2 << false;
+        QTest::newRow("existing file, question closed") << true << 0 << false;
+    }
+    void bitmap()
+    {
+        QFETCH(bool, vorhanden);
+        QFETCH(int, antwort);
+        Aufbau f;
+        const QString pfad = f.dir.path() + "/chart.bmp";
+        if (vorhanden) {
+            QFile alt(pfad);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("old");
+        }
+        f.meldung.antwort = antwort;
+        f.seite.setDateiWahl([&] { return pfad; });
+        f.seite.MenuItem4->trigger();
+        QCOMPARE(f.meldung.aufrufe, vorhanden ? QStringList{"QUESTION|FILE OVERRIDE?|6"} : QStringList{});
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QTEST(datei.read(2) == "BM", "geschrieben");
+    }
+
+    void bitmapNichtSchreibbar()
+    {
+        Aufbau f;
+        const QString pfad = f.dir.path() + "/fehlt/chart.bmp";
+        f.seite.setDateiWahl([&] { return pfad; });
+        f.seite.MenuItem4->trigger();
+        QCOMPARE(f.meldung.aufrufe, QStringList{"INFORMATION|ERROR WRITING \n\r\"" + pfad + "\"|1"});
+        QVERIFY(!QFile::exists(pfad));
+        // Cancelled dialog: nothing at all.
+        f.seite.setDateiWahl([] { return QString(); });
+        f.seite.MenuItem4->trigger();
+        QCOMPARE(f.meldung.aufrufe.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstChartSeite)
+#include "tst_chartseite.moc"
