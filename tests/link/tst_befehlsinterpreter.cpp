@@ -259,6 +259,8 @@ void TstBefehlsinterpreter::kennungen_data()
     QTest::newRow("serial number: dots removed for the key")
         << "1_SERNO|98.76.54" << L{"serno 98.76.54", "lade einstellungen"} << "987654";
     QTest::newRow("serial number: commas kept") << "_SERNO|12.34,56" << L{"serno 12.34,56", "lade einstellungen"} << "1234,56";
+    QTest::newRow("serial number: no path in the key")
+        << "_SERNO|12/../34\x01" << L{"serno 12/../34\x01", "lade einstellungen"} << "12__34_";
     QTest::newRow("serial number: 20 characters")
         << "_SERNO|1234567890.1234567890123" << L{"serno 1234567890.123456789", "lade einstellungen"} << "1234567890123456789";
     QTest::newRow("field after the first bar of the line")

@@ -192,7 +192,13 @@ void BefehlsInterpreter::kennungen(QStringView L, const Zeilenbild &z)
         m_u.setzeSeriennummer(serno);
         // Only the first serial number after CONNECT names the controller's files.
         if (m_t.ControllerSerienNr.isEmpty()) {
-            m_t.ControllerSerienNr = MyDelete(serno, QStringLiteral("."));
+            // The key becomes part of file names: a "/" or a control character from the
+            // line must not turn it into a path, so they become "_".
+            QString key = MyDelete(serno, QStringLiteral("."));
+            for (QChar &c : key)
+                if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    c = u'_';
+            m_t.ControllerSerienNr = key;
             m_u.ladeControllerEinstellungen();
         }
     }
