@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace velquor {
 
 namespace {
@@ -58,6 +61,8 @@ bool Demo::starteSimulator(QString *fehler)
         return false;
     }
     m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The simulator ends with the program, even when the program is killed.
+    m_sim.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_sim.start(programm, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"), host()});
     if (!m_sim.waitForStarted(5000)) {
         *fehler = QStringLiteral("controller simulator did not start: %1").arg(m_sim.errorString());
