@@ -237,9 +237,8 @@ private slots:
         QVERIFY(f);
         s.wert(12, 1, 5);
         QCOMPARE(f->beschriftung()->text(), QString("Garage"));
-        QCOMPARE(f->namen[0]->text(), QString("Door"));
-        QCOMPARE(f->namen[7]->text(), QString("In 8"));
-        QCOMPARE(f->namen[6]->objectName(), QString("Text8"));
+        QCOMPARE(f->name(0), QString("Door"));
+        QCOMPARE(f->name(7), QString("In 8"));
         QCOMPARE(f->anzeige().ring[1], true);
         QCOMPARE(f->anzeige().ring[2], true);
         QVERIFY(f->CornerButton1->aktiv());
@@ -299,7 +298,8 @@ private slots:
         QTest::mouseClick(f->CornerButton1, Qt::LeftButton);
         QVERIFY(klicks.isEmpty());
         // The lamps and names let a click through to the frame.
-        QWidget *unter = f->childAt(f->namen[4]->geometry().center());
+        const QRectF feld = TFrame6::namensFeld(4);
+        QWidget *unter = f->childAt(QPointF(feld.center().x() * f->skalaX(), feld.center().y() * f->skalaY()).toPoint());
         QVERIFY(unter);
         QCOMPARE(unter, f->Rectangle1);
         QTest::mouseClick(unter, Qt::LeftButton, {}, QPoint(2, 2));

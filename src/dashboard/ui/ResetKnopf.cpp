@@ -32,9 +32,12 @@ void ResetKnopf::paintEvent(QPaintEvent *)
         g.setColorAt(0, QColor(0xFA, 0xFA, 0xFA));
         g.setColorAt(1, QColor(0xD8, 0xD8, 0xD8));
     }
-    p.setPen(QPen(QColor(0x9A, 0x9A, 0x9A), 1));
-    p.setBrush(g);
+    // Border and body as two fills: cheaper than stroking the rounded outline.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9A, 0x9A, 0x9A));
     p.drawRoundedRect(r, radius, radius);
+    p.setBrush(g);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     p.setPen(Qt::black);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());

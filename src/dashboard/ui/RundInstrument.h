@@ -6,6 +6,7 @@
 
 #include "dashboard/logic/HalteRegeln.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -28,6 +29,16 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    // The parts that change only with the size or the range (rim, face, scale, numbers) are drawn
+    // once into a picture; a value then only draws the alarm colours, needles and digits.
+    void zeichneZifferblatt(QPainter &p) const;
+    const QPixmap &zifferblatt();
+    const QPixmap &mitte();
+    QPoint mitteOrt() const;
+
+    QPixmap m_zifferblatt;
+    QPixmap m_mitte; // the centre caps
+    float m_blattMin = 0, m_blattMax = 0;
     GaugeAnzeige m_a;
     double m_zeiger = 0;
     QVariantAnimation *m_animation;

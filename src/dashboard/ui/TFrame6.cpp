@@ -2,23 +2,14 @@
 #include "Lampe.h"
 #include "ResetKnopf.h"
 
-#include <QLabel>
+#include <QPainter>
 
 namespace velquor {
 
 TFrame6::TFrame6(const FrameKontext &k) : InstrumentFrame(k, 6, HoheHoehe, QStringLiteral("Text7"))
 {
-    static const char *const textNamen[8] = {"Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text8", "Text9"};
-    for (int n = 0; n < 8; ++n) {
-        auto *l = new QLabel(QString::number(n + 1), this);
-        l->setObjectName(QString::fromLatin1(textNamen[n]));
-        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-        l->setFont(QFont(QStringLiteral("Arial")));
-        const QPointF r = ringPosition(n);
-        lege(l, QRectF(r.x() + 32, r.y() + 5, 60, 17), 11);
-        namen[n] = l;
-    }
+    for (int n = 0; n < 8; ++n)
+        m_namen[n].setzeText(QString::number(n + 1));
     CornerButton1 = new ResetKnopf(this);
     lege(CornerButton1, QRectF(4, 156, 45, 17), 10);
     connect(CornerButton1, &QPushButton::clicked, this, &TFrame6::CornerButton1Click);
@@ -28,6 +19,12 @@ TFrame6::TFrame6(const FrameKontext &k) : InstrumentFrame(k, 6, HoheHoehe, QStri
 QPointF TFrame6::ringPosition(int n)
 {
     return QPointF(n < 4 ? 7 : 109, 28 + 32 * (n % 4));
+}
+
+QRectF TFrame6::namensFeld(int n)
+{
+    const QPointF r = ringPosition(n);
+    return QRectF(r.x() + 32, r.y() + 5, 60, 17);
 }
 
 void TFrame6::MyCreate()
@@ -42,11 +39,8 @@ void TFrame6::WertAnzeigen(float, float, float alarmMin, float alarmMax, float a
     const int o = owd();
     setzeBeschriftung(beschreibung);
     if (m_kontext.tabellen && OwdTabellen::gueltigeOwd(o))
-        for (int n = 0; n < 8; ++n) {
-            const QString &name = m_kontext.tabellen->AutoOwdParametername[o][n + 1];
-            if (namen[n]->text() != name)
-                namen[n]->setText(name);
-        }
+        for (int n = 0; n < 8; ++n)
+            m_namen[n].setzeText(m_kontext.tabellen->AutoOwdParametername[o][n + 1]);
     aktualisiereDigital(m_anzeige, alarmMin, alarmMax, akt, modus);
     CornerButton1->setAktiv(m_anzeige.reset);
     setBusy(m_anzeige.busy);
@@ -64,6 +58,7 @@ void TFrame6::paintEvent(QPaintEvent *e)
     InstrumentFrame::paintEvent(e);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.save();
     p.scale(skalaX(), faktorY());
     for (int n = 0; n < 8; ++n) {
         const QPointF r = ringPosition(n);
@@ -71,6 +66,11 @@ void TFrame6::paintEvent(QPaintEvent *e)
             zeichneRing(p, r.x(), r.y());
         zeichneLampe(p, r.x() + 4, r.y() + 4, m_anzeige.an[n]);
     }
+    p.restore();
+    p.setPen(Qt::black);
+    const QFont schrift = rahmenSchrift(11, skalaX(), skalaY());
+    for (int n = 0; n < 8; ++n)
+        m_namen[n].zeichne(p, abbilden(namensFeld(n)), schrift);
 }
 
 } // namespace velquor

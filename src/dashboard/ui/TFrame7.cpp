@@ -2,31 +2,13 @@
 #include "Lampe.h"
 #include "ResetKnopf.h"
 
-#include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
 namespace velquor {
 
-namespace {
-QLabel *text(QWidget *eltern, const char *name, const QString &inhalt)
-{
-    auto *l = new QLabel(inhalt, eltern);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setFont(QFont(QStringLiteral("Arial")));
-    return l;
-}
-} // namespace
-
 TFrame7::TFrame7(const FrameKontext &k) : InstrumentFrame(k, 7, HoheHoehe, QStringLiteral("Text7"))
 {
-    Text1 = text(this, "Text1", QStringLiteral("OWD PRESENT"));
-    Text2 = text(this, "Text2", QStringLiteral("OWD VOLTAGE "));
-    Text3 = text(this, "Text3", QStringLiteral("UPDATE"));
-    lege(Text1, QRectF(55, 33, 140, 17), 11);
-    lege(Text2, QRectF(55, 65, 140, 17), 11);
-    lege(Text3, QRectF(57, 96, 140, 17), 11);
     CornerButton1 = new ResetKnopf(this);
     lege(CornerButton1, QRectF(4, 156, 45, 17), 10);
     connect(CornerButton1, &QPushButton::clicked, this, &TFrame7::CornerButton1Click);
@@ -75,6 +57,7 @@ void TFrame7::paintEvent(QPaintEvent *e)
     InstrumentFrame::paintEvent(e);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.save();
     p.scale(skalaX(), faktorY());
     if (m_anzeige.ringVorhanden)
         zeichneRing(p, 7, 28); // Circle1
@@ -83,6 +66,12 @@ void TFrame7::paintEvent(QPaintEvent *e)
         zeichneRing(p, 7, 60); // Circle3
     zeichneLampe(p, 11, 64, m_anzeige.spannung); // Circle4
     zeichneLampe(p, 11, 95, m_update);           // Circle5
+    p.restore();
+    p.setPen(Qt::black);
+    const QFont schrift = rahmenSchrift(11, skalaX(), skalaY());
+    m_text1.zeichne(p, abbilden(QRectF(55, 33, 140, 17)), schrift);
+    m_text2.zeichne(p, abbilden(QRectF(55, 65, 140, 17)), schrift);
+    m_text3.zeichne(p, abbilden(QRectF(57, 96, 140, 17)), schrift);
 }
 
 } // namespace velquor

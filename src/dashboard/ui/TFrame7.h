@@ -3,6 +3,7 @@
 // voltage is good, and an update lamp that lights for half a second with every update. Absence
 // and a bad voltage can each raise a red ring that stays until RESET.
 
+#include "GemalterText.h"
 #include "InstrumentFrame.h"
 #include "dashboard/logic/Lampenregeln.h"
 
@@ -27,9 +28,6 @@ public:
 
     const StatusAnzeige &anzeige() const { return m_anzeige; }
     bool updateLampe() const { return m_update; }
-    QLabel *Text1 = nullptr; // "OWD PRESENT"
-    QLabel *Text2 = nullptr; // "OWD VOLTAGE "
-    QLabel *Text3 = nullptr; // "UPDATE"
     QTimer *Timer1 = nullptr;
     ResetKnopf *CornerButton1 = nullptr;
 
@@ -39,6 +37,10 @@ protected:
 private:
     StatusAnzeige m_anzeige;
     bool m_update = false;
+    // Text1 "OWD PRESENT", Text2 "OWD VOLTAGE ", Text3 "UPDATE"
+    GemalterText m_text1{QStringLiteral("OWD PRESENT")};
+    GemalterText m_text2{QStringLiteral("OWD VOLTAGE ")};
+    GemalterText m_text3{QStringLiteral("UPDATE")};
 };
 
 } // namespace velquor
