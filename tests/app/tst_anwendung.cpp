@@ -19,12 +19,14 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "SimulatorProzess.h"
+
 using namespace velquor;
 
 class TstAnwendung : public QObject {
     Q_OBJECT
     QTemporaryDir m_daten;
-    QProcess m_sim;
+    SimulatorProzess m_sim;
     quint16 m_simPort = 0;
     QStringList m_systemMeldungen;
 
@@ -46,19 +48,8 @@ class TstAnwendung : public QObject {
 private slots:
     void initTestCase()
     {
-        m_sim.start(QStringLiteral(VELQUOR_SIM_PATH),
-                    {"--port", "0", "--bind", "127.0.0.2", "--interval", "0.3", "--seed", "1"});
-        QVERIFY(m_sim.waitForStarted());
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += m_sim.readAllStandardOutput()).contains('\n'), 10000);
-        QVERIFY(out.startsWith("LISTENING "));
-        m_simPort = quint16(out.mid(10).trimmed().toUInt());
-        QVERIFY(m_simPort > 0);
-    }
-    void cleanupTestCase()
-    {
-        m_sim.kill();
-        m_sim.waitForFinished();
+        QVERIFY(m_sim.starte("0.3", "1"));
+        m_simPort = m_sim.port();
     }
 
     void startOhneEinstellungen()

@@ -19,29 +19,21 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include "SimulatorProzess.h"
+
 using namespace velquor;
 
 class TstDashboardSim : public QObject {
     Q_OBJECT
     QTemporaryDir m_daten;
-    QProcess m_sim;
+    SimulatorProzess m_sim;
     quint16 m_simPort = 0;
 
 private slots:
     void initTestCase()
     {
-        m_sim.start(QStringLiteral(VELQUOR_SIM_PATH),
-                    {"--port", "0", "--bind", "127.0.0.2", "--interval", "2.5", "--seed", "3"});
-        QVERIFY(m_sim.waitForStarted());
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT((out += m_sim.readAllStandardOutput()).contains('\n'), 10000);
-        m_simPort = quint16(out.mid(10).trimmed().toUInt());
-        QVERIFY(m_simPort > 0);
-    }
-    void cleanupTestCase()
-    {
-        m_sim.kill();
-        m_sim.waitForFinished();
+        QVERIFY(m_sim.starte("2.5", "3"));
+        m_simPort = m_sim.port();
     }
 
     void instrumenteAusDemSimulator()
