@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QVBoxLayout>
 #include <QScreen>
 
 namespace velquor {
@@ -55,6 +56,19 @@ void zentriereAuf(QWidget *fenster, const QWidget *bezug)
     const QSize eigen = fenster->frameGeometry().size();
     fenster->move(int(rundeGerade(r.x() + r.width() / 2.0 - eigen.width() / 2.0)),
                   int(rundeGerade(r.y() + r.height() / 2.0 - eigen.height() / 2.0)));
+}
+
+QVBoxLayout *fensterHintergrund(QWidget *fenster, Verlaufsflaeche *&hintergrund)
+{
+    auto *aussen = new QVBoxLayout(fenster);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    hintergrund = new Verlaufsflaeche(fenster);
+    hintergrund->setObjectName(QStringLiteral("Rectangle1"));
+    hintergrund->setFarben(QColor(0xE4, 0xEA, 0xF0), QColor(0xC8, 0xD2, 0xDC));
+    aussen->addWidget(hintergrund);
+    auto *v = new QVBoxLayout(hintergrund);
+    v->setContentsMargins(10, 10, 10, 10);
+    return v;
 }
 
 } // namespace velquor

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace velquor {
 
 class Verlaufsflaeche : public QWidget {
@@ -27,6 +29,10 @@ private:
     QColor m_unten{0xFF60A643u};
     int m_ecke = 0;
 };
+
+// Fills fenster with a gradient panel named "Rectangle1" in the dashboard windows' light colours
+// and returns the panel's layout (10 px margins) for the window's controls.
+QVBoxLayout *fensterHintergrund(QWidget *fenster, Verlaufsflaeche *&hintergrund);
 
 // Moves fenster so that its centre lies on the centre of bezug (rounded half to even, no
 // correction at the screen edges). Without bezug the window is centred on its screen.

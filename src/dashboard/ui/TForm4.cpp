@@ -64,14 +64,7 @@ TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, SystemMeldung &meldung,
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Dashboard configuration"));
 
-    auto *aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    m_hintergrund = new Verlaufsflaeche(this);
-    m_hintergrund->setObjectName(QStringLiteral("Rectangle1"));
-    m_hintergrund->setFarben(QColor(0xE4, 0xEA, 0xF0), QColor(0xC8, 0xD2, 0xDC));
-    aussen->addWidget(m_hintergrund);
-    auto *v = new QVBoxLayout(m_hintergrund);
-    v->setContentsMargins(10, 10, 10, 10);
+    auto *v = fensterHintergrund(this, m_hintergrund);
 
     TabControl1 = benannt(new QStackedWidget, QStringLiteral("TabControl1"));
     TabControl1->addWidget(bauSeite0());

@@ -33,14 +33,7 @@ TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeld
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Dashboard Settings"));
 
-    auto *aussen = new QVBoxLayout(this);
-    aussen->setContentsMargins(0, 0, 0, 0);
-    m_hintergrund = new Verlaufsflaeche(this);
-    m_hintergrund->setObjectName(QStringLiteral("Rectangle1"));
-    m_hintergrund->setFarben(QColor(0xE4, 0xEA, 0xF0), QColor(0xC8, 0xD2, 0xDC));
-    aussen->addWidget(m_hintergrund);
-    auto *v = new QVBoxLayout(m_hintergrund);
-    v->setContentsMargins(10, 10, 10, 10);
+    auto *v = fensterHintergrund(this, m_hintergrund);
 
     auto *gruppe = benannt(new QGroupBox(QStringLiteral("GENERAL SETTINGS: ")), QStringLiteral("GroupBox1"));
     auto *g = new QVBoxLayout(gruppe);
