@@ -61,7 +61,7 @@ case "$cmd" in
       echo "  xvfb-run -a ./velquor.sh demo" >&2
       exit 1
     fi
-    exec "$BUILD_DIR/velquor" --demo "$@"
+    exec "$BUILD_DIR/src/velquor" --demo "$@"
     ;;
   build)
     install_missing
