@@ -27,11 +27,11 @@ QString zahlText(float v)
     return loc.toString(double(v), 'g', 7);
 }
 
-BalkenAnzeige berechneBalken(const Messwerte &w, double x0, double breite)
+void klemmeAlarmgrenzen(const Messwerte &w, float &aMin, float &aMax)
 {
-    BalkenAnzeige b;
     const float min = w.min, max = w.max;
-    float aMin = w.alarmMin, aMax = w.alarmMax;
+    aMin = w.alarmMin;
+    aMax = w.alarmMax;
     if (aMin < min)
         aMin = min;
     if (aMax > max)
@@ -40,6 +40,14 @@ BalkenAnzeige berechneBalken(const Messwerte &w, double x0, double breite)
         aMin = max;
     if (aMax < min)
         aMax = min;
+}
+
+BalkenAnzeige berechneBalken(const Messwerte &w, double x0, double breite)
+{
+    BalkenAnzeige b;
+    const float min = w.min, max = w.max;
+    float aMin, aMax;
+    klemmeAlarmgrenzen(w, aMin, aMax);
     b.alarmMin = aMin;
     b.alarmMax = aMax;
 

@@ -44,6 +44,8 @@ struct BalkenAnzeige {
 constexpr double BalkenX0 = 16.0;
 constexpr double BalkenW = 169.0;
 // With max equal to min there is no scale: the needle stands at the left end and no zones show.
+// Alarm limits of w pulled into the scale range [min, max].
+void klemmeAlarmgrenzen(const Messwerte &w, float &aMin, float &aMax);
 BalkenAnzeige berechneBalken(const Messwerte &w, double x0 = BalkenX0, double breite = BalkenW);
 
 // Trend (kind 2): a point is red outside the limits; a value on a limit is still green.

@@ -66,15 +66,8 @@ LcdAnzeige berechneLcd(HalteWerte &h, float alarmMin, float alarmMax, float akt,
 void aktualisiereGauge(GaugeAnzeige &a, HalteWerte &h, const Messwerte &w, bool halteMin, bool halteMax, int modus)
 {
     const float min = w.min, max = w.max, akt = w.akt;
-    float aMin = w.alarmMin, aMax = w.alarmMax;
-    if (aMin < min)
-        aMin = min;
-    if (aMax > max)
-        aMax = max;
-    if (aMin > max)
-        aMin = max;
-    if (aMax < min)
-        aMax = min;
+    float aMin, aMax;
+    klemmeAlarmgrenzen(w, aMin, aMax);
 
     if (!h.gesetzt) {
         h.gesetzt = true;
