@@ -7,12 +7,22 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 
 #ifndef VELQUOR_VERSION
 #define VELQUOR_VERSION "0.0.0"
 #endif
+
+// A start-up failure goes to stderr and, when there is a screen to show it on, into a message box.
+static void meldeStartfehler(const QString &text)
+{
+    std::fprintf(stderr, "velquor: %s\n", qPrintable(text));
+    const QString plattform = QGuiApplication::platformName();
+    if (plattform != QLatin1String("offscreen") && plattform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Velquor"), text);
+}
 
 int main(int argc, char **argv)
 {
@@ -43,6 +53,13 @@ int main(int argc, char **argv)
         daten = velquor::Demo::datenOrdner();
     const velquor::Ordner ordner =
         velquor::Ordner::bestimme(QCoreApplication::applicationDirPath(), velquor::Ordner::datenOrdner(daten));
+
+    // Without its data folder nothing the user sets could be kept; say where and stop.
+    QString ordnerFehler;
+    if (!ordner.anlegen(&ordnerFehler)) {
+        meldeStartfehler(ordnerFehler);
+        return 1;
+    }
 
     velquor::Anwendung anwendung(ordner);
     std::unique_ptr<velquor::Demo> demo;

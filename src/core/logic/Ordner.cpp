@@ -1,6 +1,7 @@
 #include "Ordner.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velquor {
@@ -33,13 +34,41 @@ QString Ordner::datenOrdner(const QString &ausKommandozeile)
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-bool Ordner::anlegen() const
+// Why `ziel` could not be made: the nearest part of the path that exists is a file,
+// or a folder the user may not write into.
+static QString grundFuer(const QString &ziel)
 {
-    if (PfadDateienIntern.isEmpty())
+    QString p = QDir::cleanPath(ziel);
+    while (!p.isEmpty() && !QFileInfo::exists(p)) {
+        const QString oben = QFileInfo(p).path();
+        if (oben == p)
+            break;
+        p = oben;
+    }
+    const QFileInfo teil(p);
+    if (teil.exists() && !teil.isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(QDir::toNativeSeparators(p));
+    if (teil.isDir() && !teil.isWritable())
+        return QStringLiteral("no permission to write in %1").arg(QDir::toNativeSeparators(p));
+    return QStringLiteral("the system refused to create it");
+}
+
+bool Ordner::anlegen(QString *fehler) const
+{
+    if (PfadDateienIntern.isEmpty()) {
+        if (fehler)
+            *fehler = QStringLiteral("No data folder is known: set --data-dir DIR or VELQUOR_DATA_DIR.");
         return false;
+    }
     // The data folder stands for a documents folder that always exists; create it too.
     QDir().mkpath(PfadDateienIntern);
-    return QDir(PfadDateienIntern).exists();
+    if (QFileInfo(PfadDateienIntern).isDir())
+        return true;
+    if (fehler)
+        *fehler = QStringLiteral("Cannot create the data folder\n%1\n(%2).\n"
+                                 "Choose another folder with --data-dir DIR or VELQUOR_DATA_DIR.")
+                      .arg(QDir::toNativeSeparators(PfadDateienIntern), grundFuer(PfadDateienIntern));
+    return false;
 }
 
 } // namespace velquor

@@ -15,9 +15,9 @@ struct Ordner {
     static Ordner bestimme(const QString &programmOrdner, const QString &datenOrdner);
     // The data folder from the command line value, the environment and the documents folder.
     static QString datenOrdner(const QString &ausKommandozeile);
-    // Creates PfadDateienIntern with the folders above it. False when it
-    // does not exist afterwards.
-    bool anlegen() const;
+    // Creates PfadDateienIntern with the folders above it. False when it does not exist
+    // afterwards; then *fehler, when given, names the folder and why it could not be made.
+    bool anlegen(QString *fehler = nullptr) const;
 };
 
 } // namespace velquor

@@ -60,7 +60,9 @@ bool Demo::starteSimulator(QString *fehler)
         *fehler = QStringLiteral("controller simulator not found: %1").arg(programm);
         return false;
     }
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The simulator logs each client on stderr; in the demo that log is kept off the console and
+    // only shown when the simulator fails to start.
+    m_sim.setProcessChannelMode(QProcess::SeparateChannels);
     // The simulator ends with the program, even when the program is killed.
     m_sim.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_sim.start(programm, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"), host()});
@@ -81,8 +83,13 @@ bool Demo::starteSimulator(QString *fehler)
     }
     if (m_port == 0) {
         *fehler = QStringLiteral("controller simulator did not report its port");
+        const QString log = QString::fromLocal8Bit(m_sim.readAllStandardError()).trimmed();
+        if (!log.isEmpty())
+            *fehler += QStringLiteral(": ") + log;
         return false;
     }
+    m_sim.readAllStandardError();
+    QObject::connect(&m_sim, &QProcess::readyReadStandardError, &m_sim, [this] { m_sim.readAllStandardError(); });
     return true;
 }
 
