@@ -13,6 +13,7 @@ private slots:
     void schreibenWieWindows();
     void fliesskommaImGebietsschema();
     void kaputteZeilen();
+    void gelesenWieGeschrieben();
     void speichernAtomar();
     void speichernFehlschlag();
     void fehlendeDatei();
@@ -113,6 +114,30 @@ void TstIniDatei::kaputteZeilen()
     ini.ladeText(QStringLiteral("[A]\nk=") + riesig + QStringLiteral("\n[B]\nj=2\n"));
     QCOMPARE(ini.leseText("A", "k", QString()).size(), riesig.size());
     QCOMPARE(ini.leseInt("B", "j", 0), 2);
+}
+
+// What is read must read the same after the file is written and loaded again, and every listed
+// name must be readable by that name.
+void TstIniDatei::gelesenWieGeschrieben()
+{
+    IniDatei ini;
+    // An unclosed section line used to pull the next keys into a section named by it, line end
+    // and all; such a name cannot be written back.
+    ini.ladeText(QStringLiteral("[A]\nk=1\n[broken\nv=2\nw]\n[B]\nj=3\n"));
+    QCOMPARE(ini.sektionen(), (QStringList{"A", "B"}));
+    QCOMPARE(ini.leseInt("A", "v", 0), 2);
+    // A name starting with U+FEFF is listed as it stands.
+    ini.ladeText(QStringLiteral("[S]\n\uFEFFKey=x\n"));
+    const QString name = ini.schluessel("S").value(0);
+    QCOMPARE(ini.leseText("S", name, "?"), QString("x"));
+    // Blanks at the ends of a written value and text after a NUL are not kept by the file.
+    ini.schreibeText("S", "t", QStringLiteral(" \tsame \r\n"));
+    ini.schreibeText("S", "n", QString("ab") + QChar(0) + QString("cd"));
+    IniDatei wieder;
+    wieder.ladeText(ini.alsText());
+    for (const char *k : {"t", "n"})
+        QCOMPARE(wieder.leseText("S", k, "?"), ini.leseText("S", k, "!"));
+    QCOMPARE(ini.leseText("S", "t", ""), QString("same"));
 }
 
 void TstIniDatei::speichernAtomar()

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <SimpleIni.h>
 #include <algorithm>
+#include <string>
 
 namespace velquor {
 
@@ -18,9 +19,14 @@ std::u16string u16(const QString &s)
     return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
 }
 
+// Taken as it stands: fromUtf16 would drop a leading U+FEFF as a byte-order mark, and a name
+// read that way could not be found again.
 QString qs(const UChar *p)
 {
-    return p ? QString::fromUtf16(reinterpret_cast<const char16_t *>(p)) : QString();
+    if (!p)
+        return QString();
+    const auto *u = reinterpret_cast<const char16_t *>(p);
+    return QString(reinterpret_cast<const QChar *>(u), qsizetype(std::char_traits<char16_t>::length(u)));
 }
 
 template <typename List> QStringList inLadeReihenfolge(List list)
@@ -54,11 +60,34 @@ IniDatei::IniDatei(const QString &pfad) : d(std::make_unique<Impl>()), m_pfad(pf
 
 IniDatei::~IniDatei() = default;
 
+// A line that opens a section name without closing it is skipped. The INI library would take
+// the following keys into a section named by that broken line, up to and across line ends, which
+// cannot be written back.
+static QString ohneOffeneSektionen(const QString &text)
+{
+    QString aus = text;
+    qsizetype anfang = 0;
+    const qsizetype n = aus.size();
+    while (anfang < n) {
+        qsizetype ende = anfang;
+        while (ende < n && aus[ende] != QLatin1Char('\n') && aus[ende] != QLatin1Char('\r'))
+            ++ende;
+        qsizetype p = anfang;
+        while (p < ende && (aus[p] == QLatin1Char(' ') || aus[p] == QLatin1Char('\t')))
+            ++p;
+        if (p < ende && aus[p] == QLatin1Char('[') && QStringView(aus).sliced(p, ende - p).indexOf(u']') < 0)
+            for (qsizetype i = p; i < ende; ++i)
+                aus[i] = QLatin1Char(' ');
+        anfang = ende + 1;
+    }
+    return aus;
+}
+
 void IniDatei::ladeText(const QString &text)
 {
     d->ini.Reset();
     d->ini.SetSpaces(false);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = ohneOffeneSektionen(text).toUtf8();
     d->ini.LoadData(utf8.constData(), size_t(utf8.size()));
 }
 
@@ -86,9 +115,17 @@ double IniDatei::leseFloat(const QString &sektion, const QString &schluessel, do
 
 void IniDatei::schreibeText(const QString &sektion, const QString &schluessel, const QString &wert)
 {
-    // Line ends inside a value would break the file into other keys.
-    QString sauber = wert;
+    // Line ends inside a value would break the file into other keys. Blanks and tabs at either
+    // end are not kept by the file, so they go now: a read before and after a reload agree.
+    QString sauber = wert.left(wert.indexOf(QChar(0)));
     sauber.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const auto rand = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype a = 0, e = sauber.size();
+    while (a < e && rand(sauber[a]))
+        ++a;
+    while (e > a && rand(sauber[e - 1]))
+        --e;
+    sauber = sauber.sliced(a, e - a);
     d->ini.SetValue(reinterpret_cast<const UChar *>(u16(sektion).c_str()),
                     reinterpret_cast<const UChar *>(u16(schluessel).c_str()),
                     reinterpret_cast<const UChar *>(u16(sauber).c_str()));

@@ -76,7 +76,7 @@ void TForm18::neueVerbindung()
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { lesen(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] { entfernen(s); });
-        m_clients.push_back(Client{s, {}, false});
+        m_clients.push_back(Client{s, ClientZeilen(MaxZeile)});
         if (s->bytesAvailable() > 0)
             lesen(s);
     }
@@ -100,31 +100,7 @@ void TForm18::lesen(QTcpSocket *socket)
             m_zurueckgehalten = true;
             break;
         }
-        const QByteArray block = socket->read(MaxZeile);
-        qsizetype anfang = 0;
-        for (;;) {
-            const qsizetype lf = block.indexOf('\n', anfang);
-            if (lf < 0)
-                break;
-            if (!c->verwerfen) {
-                c->zeile.append(block.constData() + anfang, lf - anfang);
-                if (c->zeile.endsWith('\r'))
-                    c->zeile.chop(1);
-                if (c->zeile.size() <= MaxZeile)
-                    m_wartend.push_back(QString::fromLatin1(c->zeile));
-            }
-            c->zeile.clear();
-            c->verwerfen = false;
-            anfang = lf + 1;
-        }
-        if (!c->verwerfen) {
-            c->zeile.append(block.constData() + anfang, block.size() - anfang);
-            // An endless line (or binary data) is discarded up to its next LF.
-            if (c->zeile.size() > MaxZeile) {
-                c->zeile.clear();
-                c->verwerfen = true;
-            }
-        }
+        c->zeilen.nimm(socket->read(MaxZeile), m_wartend);
     }
     // Sending happens from the event loop, one line after the other: a message window opened
     // while one line is sent must not start sending the next one underneath it.

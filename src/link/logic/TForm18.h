@@ -3,6 +3,8 @@
 // controller link, clients on 127.0.0.1 get a copy of every controller line, and every line they
 // send goes to the controller. Event-driven on the GUI thread; no window.
 
+#include "link/logic/ClientZeilen.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,8 +72,7 @@ public:
 private:
     struct Client {
         QPointer<QTcpSocket> socket;
-        QByteArray zeile;
-        bool verwerfen = false;
+        ClientZeilen zeilen;
     };
 
     void neueVerbindung();
