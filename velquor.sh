@@ -3,6 +3,8 @@
 #   ./velquor.sh demo     build and start the dashboard on the bundled controller simulator
 #   ./velquor.sh test     build and run every test through CTest
 #   ./velquor.sh test --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./velquor.sh fuzz [SECONDS]    every fuzz target for SECONDS (default 600) each
+#   ./velquor.sh screenshots [--hidpi]   pictures of every window for docs/screenshots/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -67,13 +69,29 @@ case "$cmd" in
     install_missing
     build
     ;;
+  screenshots)
+    # The demo under a virtual display photographs its pages and windows into docs/screenshots/.
+    install_missing
+    build
+    tools/screenshots.sh "$BUILD_DIR" "$@"
+    ;;
+  fuzz)
+    # libFuzzer targets built with clang, each run for SECONDS (default 600).
+    PACKAGES+=(clang libclang-rt-14-dev)
+    install_missing
+    BUILD_DIR=${VELQUOR_FUZZ_BUILD_DIR:-build-fuzz}
+    VELQUOR_BUILD_TYPE=Debug build -DVELQUOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    tools/fuzz.sh "$BUILD_DIR" "${1:-600}" "${@:2}"
+    ;;
   bench)
     install_missing
     VELQUOR_BUILD_TYPE=Release build
     for b in "$BUILD_DIR"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   *)
-    echo "usage: $0 demo|test|build|bench" >&2
+    echo "usage: $0 demo|test|build|bench|screenshots|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
