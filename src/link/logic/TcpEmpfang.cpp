@@ -29,9 +29,29 @@ QStringList TcpEmpfang::verarbeite(const QString &neu)
     m_puffer.append(neu);
     ++m_leerlauf;
 
-    if (m_leerlauf > 5 || m_puffer.size() > MaxPuffer)
+    if (m_leerlauf > 5)
         schneideEndeZurueck();
+    else if (m_puffer.size() >= MaxPuffer)
+        return zerlegenBisZumLetztenLf();
     return zerlegen();
+}
+
+// A block this large was cut by the read limit, not by a pause of the controller, so the rest of
+// its last line is still on its way: the complete lines are taken now and the unfinished one waits.
+// Without any line end the text is an endless line and is cut back as after six quiet polls.
+QStringList TcpEmpfang::zerlegenBisZumLetztenLf()
+{
+    const qsizetype ende = m_puffer.lastIndexOf(LF) + 1;
+    if (ende == 0) {
+        schneideEndeZurueck();
+        return {};
+    }
+    QString rest = m_puffer.mid(ende);
+    m_puffer.truncate(ende);
+    QStringList zeilen = zerlegen();
+    if (rest.size() < MaxPuffer)
+        m_puffer = std::move(rest);
+    return zeilen;
 }
 
 QStringList TcpEmpfang::abschliessen()

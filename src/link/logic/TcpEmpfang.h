@@ -10,8 +10,9 @@ namespace velquor {
 
 class TcpEmpfang {
 public:
-    // Upper bound for the buffer, in characters. A controller that never sends LF would otherwise
-    // grow it without limit; past this size the tail is cut back at once, as after six quiet polls.
+    // Upper bound for the buffer, in characters, and the most the poll reads at once. Once the
+    // buffer holds this much its complete lines are cut at once and only the unfinished last line
+    // is kept; a controller that never sends LF would otherwise grow it without limit.
     static constexpr qsizetype MaxPuffer = qsizetype(1) << 20;
 
     // One poll: append the text taken from the socket (possibly empty), count the poll and cut the
@@ -31,6 +32,7 @@ public:
 private:
     void schneideEndeZurueck();
     QStringList zerlegen();
+    QStringList zerlegenBisZumLetztenLf();
 
     QString m_puffer;
     int m_leerlauf = 0;
