@@ -40,6 +40,8 @@ void TestTcpEmpfang::framing_data()
     QTest::newRow("short tail survives and prefixes the next text")
         << (QStringList{"abc"} + funfLeer + QStringList{"1_OWD1|5\r\n"}) << QStringList{"abc1_OWD1|5"}
         << QString() << false;
+    QTest::newRow("tail after a quiet spell waits for the rest")
+        << (funfLeer + QStringList{"", "1_OWD12|23", "50\r\n"}) << QStringList{"1_OWD12|2350"} << QString() << false;
     QTest::newRow("line ended by LF alone is dropped") << QStringList{"abc\n"} << QStringList{} << QString() << false;
     QTest::newRow("empty line gives no call") << QStringList{"\r\n"} << QStringList{} << QString() << false;
     QTest::newRow("text after the last CR is dropped")

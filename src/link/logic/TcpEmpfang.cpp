@@ -26,6 +26,10 @@ void TcpEmpfang::schneideEndeZurueck()
 
 QStringList TcpEmpfang::verarbeite(const QString &neu)
 {
+    // Quiet polls count only while text waits in the buffer: a tail gets its six polls, and is
+    // not cut at once because the controller had been silent before it came.
+    if (m_puffer.isEmpty())
+        m_leerlauf = 0;
     m_puffer.append(neu);
     ++m_leerlauf;
 
