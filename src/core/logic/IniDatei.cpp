@@ -200,7 +200,9 @@ bool IniDatei::speichern() const
     QSaveFile f(m_pfad);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+    // commit() does not notice when the last buffered bytes fail to reach the disk (a full disk)
+    // and would put a cut-off file in place: flush and check first.
+    if (f.write(out.data(), qint64(out.size())) != qint64(out.size()) || !f.flush()) {
         f.cancelWriting();
         return false;
     }

@@ -1,0 +1,219 @@
+// Every settings writer of the program against a data folder that takes no writes: a full disk
+// (emulated with a file size limit of zero, which stops root as well) and a read-only folder
+// (permissions, or the immutable flag when running as root). The writer reports the failure and
+// the file on disk stays byte for byte what it was, with no temporary file left beside it.
+
+#include "chart/logic/Chartlines.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "dashboard/ui/TForm4.h"
+#include "dashboard/ui/TForm5.h"
+#include "link/logic/ComZuordnung.h"
+#include "link/ui/TForm6.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velquor;
+
+namespace {
+
+// No file of this process may grow past zero bytes while it lives: writes fail with EFBIG, as on
+// a full disk. SIGXFSZ is ignored so the failing write returns an error instead of ending us.
+struct VolleFestplatte {
+    rlimit vorher{};
+    void (*signalVorher)(int) = nullptr;
+    VolleFestplatte()
+    {
+        signalVorher = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &vorher);
+        rlimit null = vorher;
+        null.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &null);
+    }
+    ~VolleFestplatte()
+    {
+        setrlimit(RLIMIT_FSIZE, &vorher);
+        std::signal(SIGXFSZ, signalVorher);
+    }
+};
+
+// The folder takes no new entries. Permissions stop a normal user; root ignores them, so for root
+// the folder gets the immutable flag. wirkt() tells whether either worked.
+class NurLesbar {
+public:
+    explicit NurLesbar(const QString &ordner) : m_ordner(QFile::encodeName(ordner))
+    {
+        if (geteuid() != 0) {
+            m_wirkt = chmod(m_ordner.constData(), 0555) == 0;
+            return;
+        }
+        m_immutable = setzeFlag(true);
+        m_wirkt = m_immutable;
+    }
+    ~NurLesbar()
+    {
+        if (m_immutable)
+            setzeFlag(false);
+        else
+            chmod(m_ordner.constData(), 0755);
+    }
+    bool wirkt() const { return m_wirkt; }
+
+private:
+    bool setzeFlag(bool an)
+    {
+        const int fd = open(m_ordner.constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = an ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        close(fd);
+        return ok;
+    }
+    QByteArray m_ordner;
+    bool m_wirkt = false;
+    bool m_immutable = false;
+};
+
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TstSchreibfehler : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_daten;
+    int m_lauf = 0;
+
+private slots:
+    void schreiberMeldenUndDateiBleibtGanz_data()
+    {
+        QTest::addColumn<QString>("schreiber");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("caption"); // empty: this writer reports by its result only
+        QTest::addColumn<bool>("voll");       // full disk, else read-only folder
+
+        const struct {
+            const char *name, *datei, *caption;
+        } schreiber[] = {
+            {"main window state", "VisuSetup.ini", "INFORMATION 1"},
+            {"controller window", "VisuSetup.ini", "INFORMATION 6"},
+            {"instrument settings", "Dashboard4711.ini", "INFORMATION 2"},
+            {"dashboard settings", "Dashboard4711.ini", "INFORMATION 3"},
+            {"chart settings", "Chart4711.ini", ""},
+            {"COM map", "VisuSetup.ini", ""},
+        };
+        for (const auto &s : schreiber) {
+            for (bool voll : {true, false}) {
+                QTest::addRow("%s, %s", s.name, voll ? "disk full" : "folder read-only")
+                    << QString::fromLatin1(s.name) << QString::fromLatin1(s.datei) << QString::fromLatin1(s.caption)
+                    << voll;
+            }
+        }
+    }
+
+    void schreiberMeldenUndDateiBleibtGanz()
+    {
+        QFETCH(QString, schreiber);
+        QFETCH(QString, datei);
+        QFETCH(QString, caption);
+        QFETCH(bool, voll);
+
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
+                                          m_daten.path() + "/lauf" + QString::number(++m_lauf));
+        QVERIFY(o.anlegen());
+        Anwendung a(o);
+        QStringList meldungen;
+        a.setSystemMeldung([&](const QString &c, const QString &t) { meldungen << c + QLatin1Char('|') + t; });
+        a.starten();
+        OwdTabellen &t = a.tabellen();
+        t.ControllerSerienNr = QStringLiteral("4711");
+        const QString intern = t.PfadDateienIntern;
+
+        // The file as a user left it: content the writer keeps and content it changes.
+        const QString pfad = intern + datei;
+        {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Chart]\nOWD-Nr1=3\n[SETTING]\nPORT=COM9\n[SerialPorts]\nCOM9=/dev/ttyKEEP\n[2-1]\nText=keep\n"
+                    "[Allgemein]\nZoom=100\n[Notizen]\nbleibt=" + QByteArray(4000, 'k') + "\n");
+        }
+        const QByteArray vorher = lies(pfad);
+        const QStringList eintraegeVorher = QDir(intern).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        // A channel taken by the chart since the connect, so the chart settings are due.
+        t.ProductsCsvOwdKanalVisible[1][1] = true;
+        a.chartlines().aufzeichnung().ChartdarstellungFloat(1, 1, 20.0);
+
+        bool ergebnis = true;
+        auto schreibe = [&] {
+            if (schreiber == QLatin1String("main window state")) {
+                a.FormSaveState();
+            } else if (schreiber == QLatin1String("controller window")) {
+                a.form6()->show();
+                a.form6()->close();
+            } else if (schreiber == QLatin1String("instrument settings")) {
+                a.form4()->MyShow(2, 1);
+                a.form4()->close();
+            } else if (schreiber == QLatin1String("dashboard settings")) {
+                a.form5()->WriteIniEinstellungen();
+            } else if (schreiber == QLatin1String("chart settings")) {
+                ergebnis = a.chartlines().MyClose(true);
+            } else if (schreiber == QLatin1String("COM map")) {
+                ComZuordnung z;
+                aktualisiereComNamen(z, intern, t.PfadEXE, {QStringLiteral("/dev/ttyNEU0")});
+                ergebnis = z.speichere(intern, t.PfadEXE);
+            }
+        };
+
+        if (voll) {
+            VolleFestplatte festplatte;
+            schreibe();
+        } else {
+            NurLesbar sperre(intern);
+            if (!sperre.wirkt())
+                QSKIP("the folder cannot be made read-only here (no permission bits for root, no immutable flag)");
+            schreibe();
+        }
+
+        const QString fehlertext = "|ERROR WRITING \n\r\"" + intern + "\"";
+        if (caption.isEmpty()) {
+            QVERIFY(!ergebnis);
+            QCOMPARE(meldungen, QStringList());
+        } else {
+            // Closing the instrument settings also writes the dashboard's general keys, and
+            // each failed write reports itself.
+            QVERIFY2(meldungen.contains(caption + fehlertext), qPrintable(meldungen.join(" / ")));
+            for (const QString &m : std::as_const(meldungen))
+                QVERIFY2(m.endsWith(fehlertext), qPrintable(m));
+        }
+        QCOMPARE(lies(pfad), vorher);
+        QCOMPARE(QDir(intern).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), eintraegeVorher);
+
+        // Once the disk has room again the same writer succeeds.
+        meldungen.clear();
+        ergebnis = true;
+        schreibe();
+        QCOMPARE(meldungen, QStringList());
+        QVERIFY(ergebnis);
+        QVERIFY(lies(pfad) != vorher);
+        QVERIFY(lies(pfad).contains("bleibt=" + QByteArray(4000, 'k')));
+    }
+};
+
+QTEST_MAIN(TstSchreibfehler)
+#include "tst_schreibfehler.moc"
