@@ -83,6 +83,12 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     connect(f, &TForm1::Text17Click, this, [this] { m_form8->show(); m_form8->raise(); m_form8->activateWindow(); });
     connect(f, &TForm1::Text3Click, this, [this] { m_form6->show(); m_form6->raise(); m_form6->activateWindow(); });
     connect(f, &TForm1::zustandSichern, this, &Anwendung::FormSaveState);
+    // A message left open would keep the program running without its main window. Closing it
+    // also ends a question still waiting for its answer (the call returns 0).
+    connect(f, &TForm1::zustandSichern, m_form7.get(), [this] {
+        if (m_form7->isVisible())
+            m_form7->close();
+    });
     connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::Button20Click);
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
 
