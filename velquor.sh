@@ -5,6 +5,7 @@
 #   ./velquor.sh test --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./velquor.sh fuzz [SECONDS]    every fuzz target for SECONDS (default 600) each
 #   ./velquor.sh screenshots [--hidpi]   pictures of every window for docs/screenshots/
+#   ./velquor.sh package  Debian package of the program; prints the path of the .deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -85,13 +86,23 @@ case "$cmd" in
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
     tools/fuzz.sh "$BUILD_DIR" "${1:-600}" "${@:2}"
     ;;
+  package)
+    # CPack from the normal build; dpkg-shlibdeps finds the dependencies, desktop-file-validate
+    # is for tools/check-package.sh.
+    PACKAGES+=(dpkg-dev desktop-file-utils)
+    install_missing
+    build
+    deb=$(cd "$BUILD_DIR" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')
+    [ -f "$deb" ] || { echo "no package was made" >&2; exit 1; }
+    echo "$deb"
+    ;;
   bench)
     install_missing
     VELQUOR_BUILD_TYPE=Release build
     for b in "$BUILD_DIR"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
     ;;
   *)
-    echo "usage: $0 demo|test|build|bench|screenshots|fuzz [SECONDS]" >&2
+    echo "usage: $0 demo|test|build|bench|screenshots|fuzz [SECONDS]|package" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("velquor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
     QApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
+    // The installed desktop entry and icon, so the desktop pairs the windows with the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velquor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velquor")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller."));
