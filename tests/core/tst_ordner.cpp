@@ -78,6 +78,25 @@ private slots:
         QVERIFY2(fehler.contains("no permission to write in " + gesperrt), qPrintable(fehler));
     }
 
+    // The program itself stops with status 1 and names the folder instead of starting without one.
+    void programmEndetOhneDatenordner()
+    {
+        const QString programm = QStringLiteral(VELQUOR_PROGRAM_PATH);
+        if (!QFileInfo::exists(programm))
+            QSKIP("the program is not built");
+        datei(m_dir.filePath("f"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(programm, {"--data-dir", m_dir.filePath("f/docs"), "--quit-after", "5"});
+        QVERIFY2(p.waitForFinished(20000), "the program did not stop");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString fehler = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(fehler.contains(m_dir.filePath("f/docs/ORLIX-Automation/InternDashboard")), qPrintable(fehler));
+    }
+
     void ohneDatenordner()
     {
         const Ordner o = Ordner::bestimme(m_dir.filePath("prog"), QString());
