@@ -95,12 +95,18 @@ void TForm18::lesen(QTcpSocket *socket)
     Client *c = finde(socket);
     if (!c)
         return;
+    // One line (or one piece of a long line) at a time, so the queue stops at its cap and the
+    // rest waits in the socket until the queue has drained.
+    char stueck[4096];
     while (socket->bytesAvailable() > 0) {
         if (m_wartend.size() >= MaxWartend) {
             m_zurueckgehalten = true;
             break;
         }
-        c->zeilen.nimm(socket->read(MaxZeile), m_wartend);
+        const qint64 n = socket->readLine(stueck, sizeof stueck);
+        if (n <= 0)
+            break;
+        c->zeilen.nimm(QByteArrayView(stueck, n), m_wartend);
     }
     // Sending happens from the event loop, one line after the other: a message window opened
     // while one line is sent must not start sending the next one underneath it.
@@ -135,9 +141,13 @@ void TForm18::liefern()
 void TForm18::weiterlesen()
 {
     m_zurueckgehalten = false;
+    // Each round starts one client further on, so a client that floods cannot keep the others
+    // waiting behind it.
     std::vector<QPointer<QTcpSocket>> sockets;
-    for (const Client &c : m_clients)
-        sockets.push_back(c.socket);
+    const std::size_t anzahl = m_clients.size();
+    for (std::size_t i = 0; i < anzahl; ++i)
+        sockets.push_back(m_clients[(m_runde + i) % anzahl].socket);
+    ++m_runde;
     for (const QPointer<QTcpSocket> &s : sockets)
         if (s)
             lesen(s);

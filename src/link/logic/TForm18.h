@@ -92,6 +92,7 @@ private:
     bool m_liefernGeplant = false;
     bool m_liefert = false;
     bool m_zurueckgehalten = false;
+    std::size_t m_runde = 0; // rounds of reading held-back clients
 };
 
 } // namespace velquor
