@@ -70,6 +70,8 @@ public:
     }
 
     quint16 port() const { return m_port; }
+    // Process id of the server, for tests that freeze or kill it mid-way.
+    qint64 pid() const { return m_proc.processId(); }
     // Every command the server received, "CMD arg" per line (the password masked).
     QStringList befehle() const
     {
