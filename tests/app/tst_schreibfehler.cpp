@@ -4,12 +4,17 @@
 // the file on disk stays byte for byte what it was, with no temporary file left beside it.
 
 #include "chart/logic/Chartlines.h"
+#include "chart/ui/ChartSeite.h"
 #include "core/logic/Ordner.h"
 #include "core/ui/Anwendung.h"
+#include "core/ui/TForm1.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
 #include "link/logic/ComZuordnung.h"
 #include "link/ui/TForm6.h"
+#include "update/ui/TForm7.h"
+
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -212,6 +217,40 @@ private slots:
         QVERIFY(ergebnis);
         QVERIFY(lies(pfad) != vorher);
         QVERIFY(lies(pfad).contains("bleibt=" + QByteArray(4000, 'k')));
+    }
+
+    // The chart picture on a full disk: the message window reports it and no file (not even a
+    // cut-off one) appears under the chosen name.
+    void bildAufVollerPlatte()
+    {
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
+                                          m_daten.path() + "/lauf" + QString::number(++m_lauf));
+        QVERIFY(o.anlegen());
+        Anwendung a(o);
+        a.starten();
+        const QString pfad = o.PfadDateienIntern + QStringLiteral("chart.bmp");
+        a.form1()->chartSeite->setDateiWahl([&] { return pfad; });
+        // The report opens modally; answer it from the timer that keeps running underneath.
+        QStringList gezeigt;
+        QTimer antwort;
+        connect(&antwort, &QTimer::timeout, &antwort, [&] {
+            if (a.form7()->isVisible()) {
+                gezeigt << a.form7()->windowTitle();
+                a.form7()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+            }
+        });
+        antwort.start(20);
+        {
+            VolleFestplatte festplatte;
+            a.form1()->chartSeite->MenuItem4->trigger();
+        }
+        QCOMPARE(gezeigt, QStringList{QStringLiteral("INFORMATION")});
+        QVERIFY(!QFileInfo::exists(pfad));
+        QCOMPARE(QDir(o.PfadDateienIntern).entryList({QStringLiteral("chart*")}, QDir::AllEntries), QStringList());
+
+        a.form1()->chartSeite->MenuItem4->trigger();
+        QCOMPARE(gezeigt.size(), 1);
+        QCOMPARE(lies(pfad).left(2), QByteArray("BM"));
     }
 };
 

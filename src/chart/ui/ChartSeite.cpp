@@ -497,10 +497,11 @@ void ChartSeite::MenuItem4Click()
     if (QFile::exists(pfad) && m_meldung
         && m_meldung->MyShow(QStringLiteral("QUESTION"), QStringLiteral("FILE OVERRIDE?"), 6) != Meldungsfenster::KnopfYes)
         return;
-    // Written through a temporary file, so a failed write leaves an existing file as it was.
+    // Written through a temporary file, so a failed write leaves an existing file as it was. The
+    // explicit flush catches a full disk, which commit() alone would not notice.
     const QPixmap bild = Chart1->toPixmap();
     QSaveFile datei(pfad);
-    const bool ok = datei.open(QIODevice::WriteOnly) && bild.save(&datei, "BMP") && datei.commit();
+    const bool ok = datei.open(QIODevice::WriteOnly) && bild.save(&datei, "BMP") && datei.flush() && datei.commit();
     if (!ok && m_meldung)
         m_meldung->MyShow(QStringLiteral("INFORMATION"),
                           QStringLiteral("ERROR WRITING \n\r\"") + pfad + QStringLiteral("\""), 1);
