@@ -14,6 +14,7 @@
 #include "link/ui/TForm6.h"
 #include "update/ui/TForm7.h"
 
+#include <QProcess>
 #include <QPushButton>
 
 #include <QtTest>
@@ -251,6 +252,40 @@ private slots:
         a.form1()->chartSeite->MenuItem4->trigger();
         QCOMPARE(gezeigt.size(), 1);
         QCOMPARE(lies(pfad).left(2), QByteArray("BM"));
+    }
+
+    // The maker's signing tool on a full disk: it fails and an older signature stays whole.
+    void signaturAufVollerPlatte()
+    {
+#ifndef VELQUOR_SIGN_PATH
+        QSKIP("velquor-sign is not part of this build");
+#else
+        QTemporaryDir dir;
+        const QString sk = dir.filePath(QStringLiteral("update.key"));
+        const QString datei = dir.filePath(QStringLiteral("texte.ini"));
+        QProcess p;
+        p.start(QStringLiteral(VELQUOR_SIGN_PATH), {QStringLiteral("keygen"), sk});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        for (const auto &[pfad, inhalt] : {std::pair{datei, QByteArray("[Contact]\n")},
+                                           std::pair{datei + ".sig", QByteArray("older signature\n")}}) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        p.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{};
+            getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(QStringLiteral(VELQUOR_SIGN_PATH), {QStringLiteral("sign"), sk, datei});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(lies(datei + ".sig"), QByteArray("older signature\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"texte.ini", "texte.ini.sig", "update.key"}));
+#endif
     }
 };
 

@@ -90,9 +90,10 @@ int sign(const QString &schluesselPfad, const QStringList &dateien)
         }
         const QByteArray sig =
             signatur::signiere(signatur::nachricht(QFileInfo(datei).fileName(), inhalt), sk.decoded);
+        // flush() before commit(): commit alone puts a cut-off file in place on a full disk.
         QSaveFile out(datei + QStringLiteral(".sig"));
         if (sig.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(signatur::signaturText(sig)) < 0
-            || !out.commit()) {
+            || !out.flush() || !out.commit()) {
             std::fprintf(stderr, "velquor-sign: cannot write %s.sig\n", qPrintable(datei));
             rc = 1;
             continue;
