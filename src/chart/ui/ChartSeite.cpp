@@ -62,7 +62,8 @@ QPushButton *eckKnopf(const QString &text, QWidget *parent, const char *name)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     b->setFont(arial(11));
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click does not take the focus from the chart.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(QStringLiteral(
         "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FDFDFD, stop:1 #DADADA);"

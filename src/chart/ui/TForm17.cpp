@@ -1,4 +1,5 @@
 #include "TForm17.h"
+#include "core/ui/Tastatur.h"
 
 #include "chart/logic/ChartFarben.h"
 #include "chart/logic/Chartlines.h"
@@ -45,6 +46,7 @@ TForm17::TForm17(Chartlines &chartlines, QWidget *parent)
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Chart lines"));
     setFixedSize(724, 620);
+    escapeSchliesst(this);
     setFont(arial(11));
     setStyleSheet(QStringLiteral("QComboBox { padding: 0px 4px; } QLineEdit { padding: 0px 2px; }"));
 

@@ -140,6 +140,7 @@ QWidget *TForm1::baueDashboardSeite()
     ScrollBar1 = new QScrollBar(Qt::Vertical, seite);
     ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
     ScrollBar1->setRange(0, 0);
+    ScrollBar1->setFocusPolicy(Qt::TabFocus); // so the dashboard scrolls by keyboard too
     h->addWidget(ScrollBar1);
     return seite;
 }

@@ -7,20 +7,23 @@ namespace velquor {
 
 namespace {
 
-// A round lamp or ring of the given pixel size, drawn once and then taken from the cache: a
+// A round lamp or ring of the given size, drawn once and then taken from the cache: a
 // dashboard may hold hundreds of them, and an antialiased circle costs far more than a copy.
-QPixmap kreisBild(const QSize &groesse, quint32 rand, quint32 fuellung, double randBreite)
+// The picture has the screen's pixel density (dpr), so lamps stay sharp on a high-DPI screen.
+QPixmap kreisBild(const QSize &groesse, qreal dpr, quint32 rand, quint32 fuellung, double randBreite)
 {
-    const QString schluessel = QStringLiteral("velquor-kreis-%1x%2-%3-%4-%5")
+    const QString schluessel = QStringLiteral("velquor-kreis-%1x%2@%6-%3-%4-%5")
                                    .arg(groesse.width())
                                    .arg(groesse.height())
                                    .arg(rand, 8, 16)
                                    .arg(fuellung, 8, 16)
-                                   .arg(randBreite);
+                                   .arg(randBreite)
+                                   .arg(dpr);
     QPixmap bild;
     if (QPixmapCache::find(schluessel, &bild))
         return bild;
-    bild = QPixmap(groesse);
+    bild = QPixmap((QSizeF(groesse) * dpr).toSize());
+    bild.setDevicePixelRatio(dpr);
     bild.fill(Qt::transparent);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);
@@ -43,7 +46,8 @@ void kreis(QPainter &p, const QRectF &r, quint32 rand, quint32 fuellung, double 
     const QRect ziel = p.transform().mapRect(r).toAlignedRect();
     if (ziel.isEmpty())
         return;
-    const QPixmap bild = kreisBild(ziel.size(), rand, fuellung, randBreite);
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap bild = kreisBild(ziel.size(), dpr, rand, fuellung, randBreite);
     p.save();
     p.resetTransform();
     p.drawPixmap(ziel.topLeft(), bild);

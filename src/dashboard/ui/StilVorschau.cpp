@@ -1,6 +1,7 @@
 #include "StilVorschau.h"
 #include "dashboard/logic/Anzeigeregeln.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -91,7 +92,10 @@ void zeiger(QPainter &p)
 
 QPixmap stilVorschau(int stil, QSize groesse)
 {
-    QPixmap bild(groesse);
+    // Drawn at the screen's pixel density so the pictures stay sharp on a high-DPI screen.
+    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap bild((QSizeF(groesse) * dpr).toSize());
+    bild.setDevicePixelRatio(dpr);
     bild.fill(Qt::transparent);
     QPainter p(&bild);
     p.setRenderHint(QPainter::Antialiasing);

@@ -3,6 +3,7 @@
 #include "core/logic/SystemMeldung.h"
 #include "core/logic/Zahlen.h"
 #include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -82,6 +83,7 @@ TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, SystemMeldung &meldung,
     connect(Button10, &QPushButton::clicked, this, &TForm4::Button10Click);
 
     setFixedSize(sizeHint());
+    escapeSchliesst(this);
 }
 
 QWidget *TForm4::bauSeite0()

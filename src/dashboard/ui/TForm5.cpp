@@ -1,6 +1,7 @@
 #include "TForm5.h"
 #include "core/logic/SystemMeldung.h"
 #include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
 #include "dashboard/logic/DashboardAllgemein.h"
 
 #include <QCheckBox>
@@ -77,6 +78,7 @@ TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeld
     connect(Button10, &QPushButton::clicked, this, &TForm5::Button10Click);
 
     setFixedSize(sizeHint());
+    escapeSchliesst(this);
     ReadIniEinstellungen();
     uebernehmen();
 }

@@ -3,6 +3,7 @@
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SystemMeldung.h"
 #include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,7 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("CONTROLLER"));
     setFixedSize(656, 270);
+    escapeSchliesst(this);
 
     Rectangle5 = benannt(new Verlaufsflaeche(this), "Rectangle5");
     Rectangle5->setGeometry(8, 8, 316, 218);

@@ -3,6 +3,7 @@
 #include "core/logic/VisuSetup.h"
 #include "core/logic/Zahlen.h"
 #include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
 #include "core/ui/TForm1.h"
 #include "update/logic/Signatur.h"
 
@@ -59,6 +60,7 @@ TForm15::TForm15(OwdTabellen &tabellen, Meldungsfenster &meldung, QWidget *paren
     setWindowTitle(QStringLiteral("VELQUOR UPDATE"));
     const int hoehe = 352;
     setFixedSize(NormaleBreite, hoehe);
+    escapeSchliesst(this); // refused while a download runs, like CLOSE
 
     Rectangle15 = benannt(new Verlaufsflaeche(this), "Rectangle15");
     Rectangle15->setGeometry(0, 0, VolleBreite, hoehe);

@@ -2,6 +2,7 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
 #include "update/logic/InfoTexte.h"
 #include "update/ui/TForm15.h"
 #include "update/ui/TForm16.h"
@@ -44,6 +45,7 @@ TForm8::TForm8(OwdTabellen &tabellen, QWidget *parent)
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("INFO"));
     setFixedSize(720, 424);
+    escapeSchliesst(this);
 
     // Contact panel
     Rectangle1 = benannt(new Verlaufsflaeche(this), "Rectangle1");

@@ -1,0 +1,11 @@
+#pragma once
+// Keyboard helpers shared by the windows.
+
+class QWidget;
+
+namespace velquor {
+
+// Escape closes the window the way its CLOSE button does (so it saves, where closing saves).
+void escapeSchliesst(QWidget *fenster);
+
+} // namespace velquor
