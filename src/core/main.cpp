@@ -3,6 +3,7 @@
 
 #include "core/logic/Ordner.h"
 #include "core/ui/Anwendung.h"
+#include "core/ui/Bildschirmfotos.h"
 #include "core/ui/Demo.h"
 
 #include <QApplication>
@@ -49,7 +50,11 @@ int main(int argc, char **argv)
                        "with a data folder of its own."));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"),
         QStringLiteral("Quit after the given number of seconds (for scripted runs)."), QStringLiteral("SECONDS"));
-    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt});
+    // Pictures of every page and window for the documentation (tools/screenshots.sh).
+    QCommandLineOption fotosOpt(QStringLiteral("screenshots"), QStringLiteral("Write screenshots to DIR."),
+                                QStringLiteral("DIR"));
+    fotosOpt.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt, fotosOpt});
     parser.process(app);
 
     QString daten = parser.value(dataDir);
@@ -80,6 +85,12 @@ int main(int argc, char **argv)
         demo->verbinde(anwendung);
     else if (parser.isSet(connectOpt))
         QTimer::singleShot(0, &anwendung, [&anwendung] { anwendung.Text4Click(); });
+
+    std::unique_ptr<velquor::Bildschirmfotos> fotos;
+    if (parser.isSet(fotosOpt)) {
+        fotos = std::make_unique<velquor::Bildschirmfotos>(anwendung, parser.value(fotosOpt));
+        fotos->starten();
+    }
 
     if (parser.isSet(quitOpt)) {
         bool ok = false;
