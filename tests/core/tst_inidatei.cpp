@@ -123,13 +123,15 @@ void TstIniDatei::gelesenWieGeschrieben()
     IniDatei ini;
     // An unclosed section line used to pull the next keys into a section named by it, line end
     // and all; such a name cannot be written back.
-    ini.ladeText(QStringLiteral("[A]\nk=1\n[broken\nv=2\nw]\n[B]\nj=3\n"));
+    // A section without a name would have its keys written under the section before it.
+    ini.ladeText(QStringLiteral("[A]\nk=1\n[broken\nv=2\nw]\n[B]\nj=3\n[ ]\ni=4\n"));
     QCOMPARE(ini.sektionen(), (QStringList{"A", "B"}));
     QCOMPARE(ini.leseInt("A", "v", 0), 2);
-    // A name starting with U+FEFF is listed as it stands.
-    ini.ladeText(QStringLiteral("[S]\n\uFEFFKey=x\n"));
-    const QString name = ini.schluessel("S").value(0);
-    QCOMPARE(ini.leseText("S", name, "?"), QString("x"));
+    QCOMPARE(ini.leseInt("B", "i", 0), 4);
+    // U+FEFF would be taken for a byte-order mark at the top of the written file: it is dropped.
+    ini.ladeText(QStringLiteral("\uFEFFtop=1\n[S]\n\uFEFFKey=x\n"));
+    QCOMPARE(ini.schluessel(""), QStringList{"top"});
+    QCOMPARE(ini.schluessel("S"), QStringList{"Key"});
     // Blanks at the ends of a written value and text after a NUL are not kept by the file.
     ini.schreibeText("S", "t", QStringLiteral(" \tsame \r\n"));
     ini.schreibeText("S", "n", QString("ab") + QChar(0) + QString("cd"));

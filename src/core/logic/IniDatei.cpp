@@ -60,24 +60,34 @@ IniDatei::IniDatei(const QString &pfad) : d(std::make_unique<Impl>()), m_pfad(pf
 
 IniDatei::~IniDatei() = default;
 
-// A line that opens a section name without closing it is skipped. The INI library would take
-// the following keys into a section named by that broken line, up to and across line ends, which
-// cannot be written back.
-static QString ohneOffeneSektionen(const QString &text)
+// Lines the INI library would read in a way that cannot be written back are skipped: a section
+// line without its "]" (the library would take the following keys into a section named by it,
+// across line ends) and a section without a name (its keys would be written under the section
+// before it). U+FEFF is dropped everywhere: a name starting with it at the top of a file would
+// lose it as a byte-order mark on the next read.
+static QString lesbarerText(const QString &text)
 {
     QString aus = text;
+    aus.remove(QChar(0xFEFF));
     qsizetype anfang = 0;
     const qsizetype n = aus.size();
+    const auto leer = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     while (anfang < n) {
         qsizetype ende = anfang;
         while (ende < n && aus[ende] != QLatin1Char('\n') && aus[ende] != QLatin1Char('\r'))
             ++ende;
         qsizetype p = anfang;
-        while (p < ende && (aus[p] == QLatin1Char(' ') || aus[p] == QLatin1Char('\t')))
+        while (p < ende && leer(aus[p]))
             ++p;
-        if (p < ende && aus[p] == QLatin1Char('[') && QStringView(aus).sliced(p, ende - p).indexOf(u']') < 0)
-            for (qsizetype i = p; i < ende; ++i)
-                aus[i] = QLatin1Char(' ');
+        if (p < ende && aus[p] == QLatin1Char('[')) {
+            const qsizetype zu = QStringView(aus).sliced(p, ende - p).indexOf(u']');
+            qsizetype q = p + 1;
+            while (zu > 0 && q < p + zu && leer(aus[q]))
+                ++q;
+            if (zu < 0 || q == p + zu)
+                for (qsizetype i = p; i < ende; ++i)
+                    aus[i] = QLatin1Char(' ');
+        }
         anfang = ende + 1;
     }
     return aus;
@@ -87,7 +97,7 @@ void IniDatei::ladeText(const QString &text)
 {
     d->ini.Reset();
     d->ini.SetSpaces(false);
-    const QByteArray utf8 = ohneOffeneSektionen(text).toUtf8();
+    const QByteArray utf8 = lesbarerText(text).toUtf8();
     d->ini.LoadData(utf8.constData(), size_t(utf8.size()));
 }
 
