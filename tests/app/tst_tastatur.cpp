@@ -126,7 +126,6 @@ class TstTastatur : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("VELQUOR_PASSTHROUGH_PORT", "1");
         const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
         m_a = std::make_unique<Anwendung>(o);
         m_a->setSystemMeldung([](const QString &, const QString &) {});
