@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #ifndef VELQUOR_VERSION
 #define VELQUOR_VERSION "0.0.0"
@@ -26,15 +27,28 @@ static void meldeStartfehler(const QString &text)
         QMessageBox::critical(nullptr, QStringLiteral("Velquor"), text);
 }
 
+// --help and --version need no window system: answered before one is started, so they work on a
+// console without a display.
+static bool nurAuskunft(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "-?" || a == "--help-all" || a == "--version" || a == "-v")
+            return true;
+    }
+    return false;
+}
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velquor"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
-    QApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
-    // The installed desktop entry and icon, so the desktop pairs the windows with the menu entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("velquor"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velquor")));
+    std::unique_ptr<QCoreApplication> anwendungsObjekt;
+    if (nurAuskunft(argc, argv))
+        anwendungsObjekt = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        anwendungsObjekt = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication &app = *anwendungsObjekt;
+    QCoreApplication::setApplicationName(QStringLiteral("velquor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller."));
@@ -55,7 +69,12 @@ int main(int argc, char **argv)
                                 QStringLiteral("DIR"));
     fotosOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt, fotosOpt});
-    parser.process(app);
+    parser.process(app); // ends the program after --help or --version
+
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
+    // The installed desktop entry and icon, so the desktop pairs the windows with the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velquor"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velquor")));
 
     QString daten = parser.value(dataDir);
     if (daten.isEmpty() && parser.isSet(demoOpt))
