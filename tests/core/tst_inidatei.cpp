@@ -135,9 +135,10 @@ void TstIniDatei::gelesenWieGeschrieben()
     // Blanks at the ends of a written value and text after a NUL are not kept by the file.
     ini.schreibeText("S", "t", QStringLiteral(" \tsame \r\n"));
     ini.schreibeText("S", "n", QString("ab") + QChar(0) + QString("cd"));
+    ini.schreibeText("S", "f", QStringLiteral("a\uFEFFb"));
     IniDatei wieder;
     wieder.ladeText(ini.alsText());
-    for (const char *k : {"t", "n"})
+    for (const char *k : {"t", "n", "f"})
         QCOMPARE(wieder.leseText("S", k, "?"), ini.leseText("S", k, "!"));
     QCOMPARE(ini.leseText("S", "t", ""), QString("same"));
 }

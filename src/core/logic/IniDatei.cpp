@@ -129,6 +129,7 @@ void IniDatei::schreibeText(const QString &sektion, const QString &schluessel, c
     // end are not kept by the file, so they go now: a read before and after a reload agree.
     QString sauber = wert.left(wert.indexOf(QChar(0)));
     sauber.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    sauber.remove(QChar(0xFEFF)); // dropped on reading, see lesbarerText
     const auto rand = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     qsizetype a = 0, e = sauber.size();
     while (a < e && rand(sauber[a]))
