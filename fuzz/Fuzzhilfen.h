@@ -47,6 +47,13 @@ inline const QString &arbeitsordner()
     return pfad;
 }
 inline QString pfadEXE() { return arbeitsordner() + QLatin1Char('/'); }
+// A folder of the scratch folder for one target's files, made on first use; ends with "/".
+inline QString unterordner(const QString &name)
+{
+    const QString p = arbeitsordner() + QLatin1Char('/') + name + QLatin1Char('/');
+    QDir().mkpath(p);
+    return p;
+}
 inline QString internOrdner() { return arbeitsordner() + QStringLiteral("/intern/"); }
 
 // True when pfad names an entry directly inside ordner (after resolving "." and "..").
@@ -57,15 +64,16 @@ inline bool direktIn(const QString &ordner, const QString &pfad)
     return p.startsWith(o + QLatin1Char('/')) && !p.mid(o.size() + 1).contains(QLatin1Char('/'));
 }
 
+struct StilleMeldung : SystemMeldung {
+    void zeige(const QString &, const QString &) override {}
+};
+
 // The shipped product list, read once.
 inline const Produktliste &produktliste()
 {
-    struct Still : SystemMeldung {
-        void zeige(const QString &, const QString &) override {}
-    };
     static Produktliste p = [] {
         Produktliste l;
-        Still s;
+        StilleMeldung s;
         l.LoadProductlist(pfadEXE(), s);
         return l;
     }();

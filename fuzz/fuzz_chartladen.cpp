@@ -13,16 +13,6 @@ using namespace velquor::fuzz;
 
 namespace {
 
-QString ordner()
-{
-    static const QString pfad = [] {
-        const QString p = arbeitsordner() + QStringLiteral("/chart/");
-        QDir().mkpath(p);
-        return p;
-    }();
-    return pfad;
-}
-
 void pruefeControls(LinienEinstellungen &e)
 {
     for (int nr = 1; nr <= LinienEinstellungen::ComboBoxen; ++nr) {
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider fdp(data, size);
     OwdTabellen t;
     grundzustand(t);
-    t.PfadDateienIntern = ordner();
+    t.PfadDateienIntern = unterordner(QStringLiteral("chart"));
     t.ControllerSerienNr = QStringLiteral("987654");
     t.VisuStatus = 1;
     const int werte = fdp.ConsumeIntegralInRange(0, 300);
@@ -95,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     wieder.MyShow();
     FUZZ_PRUEFE(bild(wieder.einstellungen()) == vorher);
 
-    const QStringList eintraege = QDir(ordner()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList eintraege = QDir(unterordner(QStringLiteral("chart"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     FUZZ_PRUEFE(eintraege == QStringList{QFileInfo(c.chartDatei()).fileName()});
     return 0;
 }

@@ -17,16 +17,6 @@ using namespace velquor::fuzz;
 
 namespace {
 
-QString ordner()
-{
-    static const QString pfad = [] {
-        const QString p = arbeitsordner() + QStringLiteral("/dashboard/");
-        QDir().mkpath(p);
-        return p;
-    }();
-    return pfad;
-}
-
 void pruefeReihenfolge(const OwdTabellen &t)
 {
     const int n = t.InstrumentenanzahlGlobal;
@@ -44,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzedDataProvider fdp(data, size);
     OwdTabellen t;
     grundzustand(t);
-    t.PfadDateienIntern = ordner();
+    t.PfadDateienIntern = unterordner(QStringLiteral("dashboard"));
     t.ControllerSerienNr = QStringLiteral("987654");
 
     // Present devices: class from the shipped product list (or unknown), some channels each.
@@ -118,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     // Only the dashboard file lives in the folder.
-    const QStringList eintraege = QDir(ordner()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList eintraege = QDir(unterordner(QStringLiteral("dashboard"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     FUZZ_PRUEFE(eintraege == QStringList{QFileInfo(pfad).fileName()});
     return 0;
 }

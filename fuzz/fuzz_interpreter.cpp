@@ -1,25 +1,17 @@
 // Reply lines, one per input line, into the interpreter on fresh tables.
 
-#include "Fuzzhilfen.h"
-
-#include "link/logic/BefehlsInterpreter.h"
+#include "Interpreterlauf.h"
 
 using namespace velquor;
 using namespace velquor::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    OwdTabellen t;
-    grundzustand(t);
-    PruefUmgebung u(t);
-    BefehlsInterpreter ip(t, u);
-
+    Interpreterlauf lauf;
     const QList<QByteArray> zeilen = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)).split('\n');
-    for (const QByteArray &z : zeilen) {
-        ip.BefehlAuswerten(QString::fromUtf8(z));
-        pruefeTabellen(t);
-    }
+    for (const QByteArray &z : zeilen)
+        lauf.zeile(QString::fromUtf8(z));
     // Every line reaches the pass-through clients, whatever the interpreter made of it.
-    FUZZ_PRUEFE(u.weitergereicht == zeilen.size());
+    FUZZ_PRUEFE(lauf.u.weitergereicht == zeilen.size());
     return 0;
 }

@@ -5,39 +5,24 @@
 
 #include "core/logic/Zahlen.h"
 
-#include <QSaveFile>
-
 using namespace velquor;
 using namespace velquor::fuzz;
 
-namespace {
-
-struct Still : SystemMeldung {
-    void zeige(const QString &, const QString &) override {}
-};
-
-QString eigenerOrdner()
-{
-    static const QString pfad = [] {
-        const QString p = arbeitsordner() + QStringLiteral("/produktliste/");
-        QDir().mkpath(p + QStringLiteral("Dateien"));
-        return p;
-    }();
-    return pfad;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const QString ordner = [] {
+        const QString o = unterordner(QStringLiteral("produktliste"));
+        QDir().mkpath(o + QStringLiteral("Dateien"));
+        return o;
+    }();
     {
-        QFile f(Produktliste::dateiPfad(eigenerOrdner()));
+        QFile f(Produktliste::dateiPfad(ordner));
         FUZZ_PRUEFE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     Produktliste p;
-    Still still;
-    FUZZ_PRUEFE(p.LoadProductlist(eigenerOrdner(), still));
+    StilleMeldung still;
+    FUZZ_PRUEFE(p.LoadProductlist(ordner, still));
     for (const QString &z : p.zeilen())
         FUZZ_PRUEFE(z.size() >= 5 && !z.contains(QLatin1Char('\n')));
 

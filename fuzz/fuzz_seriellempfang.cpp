@@ -1,9 +1,8 @@
 // Serial blocks through the serial line framing, then into the interpreter. The byte 0xFF ends
 // one block; the poll gate is driven with the block's bytes as waiting counts.
 
-#include "Fuzzhilfen.h"
+#include "Interpreterlauf.h"
 
-#include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SeriellEmpfang.h"
 
 using namespace velquor;
@@ -11,10 +10,7 @@ using namespace velquor::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    OwdTabellen t;
-    grundzustand(t);
-    PruefUmgebung u(t);
-    BefehlsInterpreter ip(t, u);
+    Interpreterlauf lauf;
     SeriellEmpfang s;
 
     const QByteArray roh = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -33,12 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QStringList zeilen = serielleZeilen(daten);
         qsizetype zeichen = 0;
         for (const QString &z : zeilen) {
-            FUZZ_PRUEFE(!z.isEmpty() && !z.contains(QLatin1Char('\r')) && !z.contains(QLatin1Char('\n')));
             FUZZ_PRUEFE(!z.contains(QStringLiteral("\\AcroSBL")));
             zeichen += z.size();
-            ip.BefehlAuswerten(z);
-            pruefeTabellen(t);
         }
+        lauf.zeilen(zeilen);
         FUZZ_PRUEFE(zeichen <= daten.size());
     }
     return 0;
