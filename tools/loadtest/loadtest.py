@@ -115,7 +115,7 @@ class Controller:
     def _answer(cmd):
         if cmd == "get,sys,info":
             return ["1_VISU|1", "1_CONTNO|001", "1_HW|HW 2.10", "1_FW|FW 4.03.117",
-                    "1_SERNO|55.00.30", "1_ARTNO|LOAD-30"]
+                    "1_SERNO|" + SERIAL, "1_ARTNO|LOAD-30"]
         if cmd == "get,owb,listall2":
             return ["LST2|%02d|%-6s|28FF%08X|%-20s|%d|" % (n, "_OWD%d" % n, n, "Load %d" % n, DEVICE_CLASS)
                     for n in range(1, DEVICES + 1)]
@@ -296,12 +296,19 @@ class Sampler:
                 return
 
 
-def write_data_dir(root, host, port):
+SERIAL = "55.00.30"
+
+
+def write_data_dir(root, host, port, chart):
     intern = os.path.join(root, "ORLIX-Automation", "InternDashboard")
     os.makedirs(intern, exist_ok=True)
     with open(os.path.join(intern, "VisuSetup.ini"), "w") as f:
         f.write("[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=%s\nEthernetPort=%d\nProtokoll=TCP\n"
                 "InternetHost=\n" % (host, port))
+    if not chart:
+        # With chart settings of its own for this controller the program binds no line by itself.
+        with open(os.path.join(intern, "Chart%s.ini" % SERIAL.replace(".", "")), "w") as f:
+            f.write("[Chart]\n" + "".join("OWD-Nr%d=0\n" % i for i in range(1, 21)))
 
 
 def main():
@@ -317,11 +324,13 @@ def main():
     ap.add_argument("--sample-every", type=float, default=2.0, help="seconds between memory samples")
     ap.add_argument("--drain", type=float, default=20.0, help="longest wait for the last copies")
     ap.add_argument("--json", help="write all figures and samples to this file")
+    ap.add_argument("--no-chart", action="store_true",
+                    help="give the controller chart settings with every line off, so no chart points are stored")
     ap.add_argument("--keep", action="store_true", help="keep the scratch data folder")
     args = ap.parse_args()
 
     heads = value_prefixes()
-    bound = [chart_bound(h) for h in heads]
+    bound = [chart_bound(h) and not args.no_chart for h in heads]
     rate = len(heads) / args.burst_interval if args.mode == "burst" else args.flood_rate
     capacity = int(rate * (args.seconds + 5) * 1.2) + 1000
 
@@ -332,7 +341,7 @@ def main():
     listener.listen(1)
     ctrl_port = listener.getsockname()[1]
     pt_port = free_port("127.0.0.1")
-    write_data_dir(scratch, args.host, ctrl_port)
+    write_data_dir(scratch, args.host, ctrl_port, not args.no_chart)
 
     runtime = os.path.join(scratch, "runtime")
     os.makedirs(runtime, mode=0o700)
@@ -344,7 +353,7 @@ def main():
     proc = subprocess.Popen([args.program, "--data-dir", scratch, "--connect", "--quit-after", str(backstop)],
                             stdout=out, stderr=subprocess.STDOUT, env=env)
     t0 = time.monotonic()
-    result = {"mode": args.mode, "seconds": args.seconds}
+    result = {"mode": args.mode, "seconds": args.seconds, "chart": not args.no_chart}
     try:
         listener.settimeout(30)
         conn, _ = listener.accept()
@@ -454,6 +463,11 @@ def main():
         load_s = load_end - load_t0
         window = [s for s in sampler.samples if s[0] <= last[0] + 1e-9]
         rss_slope = slope_per_minute([(s[0], s[1]) for s in window])
+        # The non-reading client's unsent copies are memory until it is dropped; after that only
+        # the chart should grow.
+        later = [(s[0], s[1]) for s in window
+                 if mute_dropped_at is not None and s[0] - (load_t0 - t0) > mute_dropped_at + 2 * args.sample_every]
+        rss_slope_later = slope_per_minute(later) if len(later) >= 10 else None
         result.update({
             "load_seconds": round(load_s, 1),
             "lines_sent": log.sent,
@@ -471,7 +485,8 @@ def main():
             "reader_longest_gap_s": round(reader.longest_gap, 2),
             "rss_kib": {"start": first[1], "end_of_load": last[1], "after_drain": after[1],
                         "max": max(s[1] for s in sampler.samples),
-                        "slope_kib_per_min": round(rss_slope, 1)},
+                        "slope_kib_per_min": round(rss_slope, 1),
+                        "slope_after_drop_kib_per_min": None if rss_slope_later is None else round(rss_slope_later, 1)},
             "chart_points": chart_points,
             "chart_kib": round(chart_points * CHART_POINT_BYTES / 1024.0, 1),
             "chart_kib_per_min": round(chart_points * CHART_POINT_BYTES / 1024.0 / load_s * 60, 1),
@@ -542,6 +557,8 @@ def report(r):
     print("RSS: start %d KiB, end of load %d KiB (+%d), after drain %d KiB, max %d KiB, slope %.1f KiB/min"
           % (m["start"], m["end_of_load"], m["end_of_load"] - m["start"], m["after_drain"], m["max"],
              m["slope_kib_per_min"]))
+    if m["slope_after_drop_kib_per_min"] is not None:
+        print("RSS slope after the non-reading client was dropped: %.1f KiB/min" % m["slope_after_drop_kib_per_min"])
     print("chart points stored %d = %.1f KiB (%.1f KiB/min at 24 bytes per point)"
           % (r["chart_points"], r["chart_kib"], r["chart_kib_per_min"]))
     print("CPU: %.2f s = %.2f %% of one core" % (r["cpu_seconds"], r["cpu_percent_of_one_core"]))
