@@ -65,6 +65,7 @@ private slots:
 
     void verbindenSetztStatusUndConnectTrennt();
     void zeilenErstNachEinerPause();
+    void controllerOhnePause();
     void sendenSchneidetAuf256UndHaengtCrLfAn();
     void sendenOhneVerbindungBittetUmConnect();
     void controllerSchliesstMittenInDerZeile();
@@ -165,6 +166,33 @@ void TestTcpClient::zeilenErstNachEinerPause()
     QVERIFY(umg->zeilen.isEmpty()); // the controller has not paused yet
 
     QTRY_COMPARE(umg->zeilen, (QStringList{"1_OWD1|2350", "1_OWD2|1200"}));
+}
+
+// A controller that never pauses: its complete lines are still taken within a few ticks, and a
+// line cut between two takes arrives whole.
+void TestTcpClient::controllerOhnePause()
+{
+    QTcpSocket *peer = verbinde();
+    QVERIFY(peer);
+    QByteArray strom;
+    QStringList erwartet;
+    for (int i = 1; i <= 400; ++i) {
+        strom += "1_OWD" + QByteArray::number(i % 30 + 1) + "|" + QByteArray::number(i) + "\r\n";
+        erwartet << QStringLiteral("1_OWD%1|%2").arg(i % 30 + 1).arg(i);
+    }
+    QElapsedTimer uhr;
+    uhr.start();
+    qsizetype pos = 0;
+    bool waehrendDesStroms = false;
+    while (pos < strom.size()) {
+        // 7 bytes every 4 ms: lines are cut anywhere, and the controller is never quiet for 20 ms.
+        peer->write(strom.mid(pos, 7));
+        pos += 7;
+        QTest::qWait(4);
+        waehrendDesStroms = waehrendDesStroms || !umg->zeilen.isEmpty();
+    }
+    QVERIFY2(waehrendDesStroms, "no line was taken while the controller kept sending");
+    QTRY_COMPARE(umg->zeilen, erwartet);
 }
 
 void TestTcpClient::sendenSchneidetAuf256UndHaengtCrLfAn()

@@ -33,7 +33,11 @@ TForm3::TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent)
 
     connect(m_socket, &QTcpSocket::connected, this, &TForm3::statusVerbunden);
     connect(m_socket, &QTcpSocket::disconnected, this, &TForm3::statusGetrennt);
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_letzterEmpfang.start(); });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] {
+        m_letzterEmpfang.start();
+        if (!m_wartetSeit.isValid())
+            m_wartetSeit.start();
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_verbindet)
             verbindungFehlgeschlagen();
@@ -108,6 +112,7 @@ void TForm3::statusVerbunden()
     // A tail left from an earlier connection must not be glued to this one's first line.
     m_empfang.leeren();
     m_letzterEmpfang.invalidate();
+    m_wartetSeit.invalidate();
 
     m_tab.ConfigtoolVerbunden = (m_host == ConfigtoolHost);
     m_umgebung.MenuItem2Click();
@@ -174,12 +179,19 @@ void TForm3::Timer1()
     // After the controller closed, what it sent before is still read and interpreted.
     if (!m_tcpVerbunden && m_socket->bytesAvailable() == 0)
         return;
-    // Take the text only once the controller paused; otherwise a later tick takes it.
-    if (m_letzterEmpfang.isValid() && m_letzterEmpfang.elapsed() < m_ruhezeitMs)
+    // Take the text once the controller paused; otherwise a later tick takes it, unless it keeps
+    // sending so long that its lines would be held back: then the complete ones are taken.
+    const bool pause = !m_letzterEmpfang.isValid() || m_letzterEmpfang.elapsed() >= m_ruhezeitMs;
+    const bool zuLange = m_wartetSeit.isValid() && m_wartetSeit.elapsed() >= MaxWartezeitMs;
+    if (!pause && !zuLange)
         return;
 
     const QByteArray roh = m_socket->read(TcpEmpfang::MaxPuffer);
-    QStringList zeilen = m_empfang.verarbeite(QString::fromLatin1(roh));
+    m_wartetSeit.invalidate();
+    if (m_socket->bytesAvailable() > 0)
+        m_wartetSeit.start();
+    const QString text = QString::fromLatin1(roh);
+    QStringList zeilen = pause ? m_empfang.verarbeite(text) : m_empfang.verarbeiteLaufend(text);
     // Everything the closed connection delivered is in: no quiet polls will follow.
     if (!m_tcpVerbunden && m_socket->bytesAvailable() == 0)
         zeilen += m_empfang.abschliessen();

@@ -32,6 +32,9 @@ public:
     static constexpr quint16 StandardConfigtoolPort = 4999;
     static constexpr int StandardZeitlimitMs = 1500;
     static constexpr int StandardRuhezeitMs = 20;
+    // A controller that sends without pausing has its complete lines taken once text has waited
+    // this long, so they are not held back until it pauses.
+    static constexpr int MaxWartezeitMs = 100;
     static constexpr int MaxSendeLaenge = 256;
 
     TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent = nullptr);
@@ -75,6 +78,7 @@ private:
     QTimer *m_zeitlimit;
     TcpEmpfang m_empfang;
     QElapsedTimer m_letzterEmpfang;
+    QElapsedTimer m_wartetSeit; // since text waits in the socket untaken
 
     QString m_host;
     quint16 m_port = 0;

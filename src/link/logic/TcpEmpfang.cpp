@@ -40,6 +40,14 @@ QStringList TcpEmpfang::verarbeite(const QString &neu)
     return zerlegen();
 }
 
+QStringList TcpEmpfang::verarbeiteLaufend(const QString &neu)
+{
+    m_puffer.append(neu);
+    if (m_puffer.lastIndexOf(LF) < 0 && m_puffer.size() < MaxPuffer)
+        return {}; // one line still on its way
+    return zerlegenBisZumLetztenLf();
+}
+
 // A block this large was cut by the read limit, not by a pause of the controller, so the rest of
 // its last line is still on its way: the complete lines are taken now and the unfinished one waits.
 // Without any line end the text is an endless line and is cut back as after six quiet polls.

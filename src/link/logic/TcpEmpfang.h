@@ -19,6 +19,11 @@ public:
     // buffer into lines if it ends with LF. Returns the non-empty lines without CR and LF, in order.
     QStringList verarbeite(const QString &neu);
 
+    // Text taken while the controller is still sending (it has not paused for longer than the
+    // poll may wait): the complete lines are cut now, the unfinished last one waits for its rest.
+    // Counts no quiet poll.
+    QStringList verarbeiteLaufend(const QString &neu);
+
     // The connection ended: cuts the lines still complete in the buffer and drops the
     // unterminated tail, which nothing can finish any more.
     QStringList abschliessen();
