@@ -105,6 +105,15 @@ void BM_LayoutScrollschritt(benchmark::State &state)
 }
 BENCHMARK(BM_LayoutScrollschritt)->Unit(benchmark::kMillisecond);
 
+// A new value on every channel, then the dispatch to the instruments.
+void neueWerte(Dashboard &d, float v)
+{
+    for (int o = 1; o <= MaxOwd; ++o)
+        for (int k = 1; k <= MaxKanal; ++k)
+            d.t->OWD_Kanal_Wert[o][k] = v + float(k);
+    d.seite->NeuerOwdWert(0);
+}
+
 void BM_Wertverteilung(benchmark::State &state)
 {
     Dashboard d;
@@ -112,10 +121,7 @@ void BM_Wertverteilung(benchmark::State &state)
     float v = 0;
     for (auto _ : state) {
         v += 1.25f;
-        for (int o = 1; o <= MaxOwd; ++o)
-            for (int k = 1; k <= MaxKanal; ++k)
-                d.t->OWD_Kanal_Wert[o][k] = v + float(k);
-        d.seite->NeuerOwdWert(0);
+        neueWerte(d, v);
     }
 }
 BENCHMARK(BM_Wertverteilung)->Unit(benchmark::kMillisecond);
@@ -128,10 +134,7 @@ void BM_WertverteilungMitZeichnen(benchmark::State &state)
     float v = 0;
     for (auto _ : state) {
         v += 1.25f;
-        for (int o = 1; o <= MaxOwd; ++o)
-            for (int k = 1; k <= MaxKanal; ++k)
-                d.t->OWD_Kanal_Wert[o][k] = v + float(k);
-        d.seite->NeuerOwdWert(0);
+        neueWerte(d, v);
         QApplication::processEvents();
     }
 }

@@ -65,13 +65,17 @@ IniDatei::~IniDatei() = default;
 // across line ends) and a section without a name (its keys would be written under the section
 // before it). U+FEFF is dropped everywhere: a name starting with it at the top of a file would
 // lose it as a byte-order mark on the next read.
+static bool leer(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
 static QString lesbarerText(const QString &text)
 {
     QString aus = text;
     aus.remove(QChar(0xFEFF));
     qsizetype anfang = 0;
     const qsizetype n = aus.size();
-    const auto leer = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     while (anfang < n) {
         qsizetype ende = anfang;
         while (ende < n && aus[ende] != QLatin1Char('\n') && aus[ende] != QLatin1Char('\r'))
@@ -130,11 +134,10 @@ void IniDatei::schreibeText(const QString &sektion, const QString &schluessel, c
     QString sauber = wert.left(wert.indexOf(QChar(0)));
     sauber.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     sauber.remove(QChar(0xFEFF)); // dropped on reading, see lesbarerText
-    const auto rand = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     qsizetype a = 0, e = sauber.size();
-    while (a < e && rand(sauber[a]))
+    while (a < e && leer(sauber[a]))
         ++a;
-    while (e > a && rand(sauber[e - 1]))
+    while (e > a && leer(sauber[e - 1]))
         --e;
     sauber = sauber.sliced(a, e - a);
     d->ini.SetValue(reinterpret_cast<const UChar *>(u16(sektion).c_str()),

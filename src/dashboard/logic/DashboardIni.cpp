@@ -45,6 +45,25 @@ bool gueltig(int o, int k)
     return OwdTabellen::gueltigeOwd(o) && OwdTabellen::gueltigerKanal(k);
 }
 
+// What every page writes: the OWD's class, the visibility and the caption, then the page's own
+// keys. The visibility goes into the tables once the file was written or failed to be.
+DashboardIni::Schreiben seiteSchreiben(OwdTabellen &t, int o, int k, bool sichtbar, const QString &text,
+                                       const std::function<void(IniDatei &, const QString &)> &seitenWerte)
+{
+    if (!gueltig(o, k))
+        return DashboardIni::Schreiben::Uebersprungen;
+    const DashboardIni::Schreiben r = aendern(t, [&](IniDatei &ini) {
+        const QString sek = DashboardIni::sektion(o, k);
+        schreibeGruppe(t, ini, sek, o);
+        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), sichtbar);
+        ini.schreibeText(sek, QStringLiteral("Text"), text);
+        seitenWerte(ini, sek);
+    });
+    if (r != DashboardIni::Schreiben::Uebersprungen)
+        t.AutoOwdKanalVisible[o][k] = sichtbar;
+    return r;
+}
+
 } // namespace
 
 QString DashboardIni::dateiPfad(const OwdTabellen &t)
@@ -147,13 +166,7 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
 
 DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite0 &s)
 {
-    if (!gueltig(o, k))
-        return Schreiben::Uebersprungen;
-    const Schreiben r = aendern(t, [&](IniDatei &ini) {
-        const QString sek = sektion(o, k);
-        schreibeGruppe(t, ini, sek, o);
-        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
-        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+    const Schreiben r = seiteSchreiben(t, o, k, s.sichtbar, s.text, [&](IniDatei &ini, const QString &sek) {
         ini.schreibeFloat(sek, QStringLiteral("Min"), s.min);
         ini.schreibeFloat(sek, QStringLiteral("Max"), s.max);
         ini.schreibeFloat(sek, QStringLiteral("AlarmMin"), s.alarmMin);
@@ -164,7 +177,6 @@ DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, co
     });
     if (r == Schreiben::Uebersprungen)
         return r;
-    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
     t.AutoOwdParametername[o][k] = s.text;
     t.AutoOwdMin[o][k] = s.min;
     t.AutoOWDMax[o][k] = s.max;
@@ -178,13 +190,7 @@ DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, co
 
 DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite1 &s)
 {
-    if (!gueltig(o, k))
-        return Schreiben::Uebersprungen;
-    const Schreiben r = aendern(t, [&](IniDatei &ini) {
-        const QString sek = sektion(o, k);
-        schreibeGruppe(t, ini, sek, o);
-        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
-        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+    const Schreiben r = seiteSchreiben(t, o, k, s.sichtbar, s.text, [&](IniDatei &ini, const QString &sek) {
         int low = 0, high = 0;
         for (int e = 0; e < 8; ++e) {
             ini.schreibeText(sek, QStringLiteral("Text%1").arg(e + 1), s.eingang[std::size_t(e)]);
@@ -196,7 +202,6 @@ DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, co
     });
     if (r == Schreiben::Uebersprungen)
         return r;
-    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
     t.AutoOwdParametername[o][0] = s.text;
     for (int e = 1; e <= 8; ++e)
         t.AutoOwdParametername[o][e] = s.eingang[std::size_t(e - 1)];
@@ -205,19 +210,9 @@ DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, co
 
 DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite2 &s)
 {
-    if (!gueltig(o, k))
-        return Schreiben::Uebersprungen;
-    const Schreiben r = aendern(t, [&](IniDatei &ini) {
-        const QString sek = sektion(o, k);
-        schreibeGruppe(t, ini, sek, o);
-        ini.schreibeBool(sek, QStringLiteral("Visualisierung"), s.sichtbar);
-        ini.schreibeText(sek, QStringLiteral("Text"), s.text);
+    return seiteSchreiben(t, o, k, s.sichtbar, s.text, [&](IniDatei &ini, const QString &sek) {
         ini.schreibeFloat(sek, QStringLiteral("AlarmMin"), (s.nichtVorhanden ? 1 : 0) + (s.spannung ? 2 : 0));
     });
-    if (r == Schreiben::Uebersprungen)
-        return r;
-    t.AutoOwdKanalVisible[o][k] = s.sichtbar;
-    return r;
 }
 
 } // namespace velquor
