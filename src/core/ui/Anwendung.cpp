@@ -552,6 +552,11 @@ void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)
     m_form17->ChartdarstellungFloat(owdNr, kanalNr, wert);
 }
 
+void Anwendung::wertGespeichert(int owdNr, int kanalNr, double wert)
+{
+    emit wertEmpfangen(owdNr, kanalNr, wert);
+}
+
 void Anwendung::MenuItem2Click()
 {
     m_form1->chartSeite->MenuItem2Click();

@@ -96,6 +96,7 @@ public:
     int meldung(const QString &caption, const QString &text, int button) override;
     void busyIndicatorVerbergen() override;
     void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override;
+    void wertGespeichert(int owdNr, int kanalNr, double wert) override;
     QString ausgewaehlteSchnittstelle() const override;
     void TcpSenden(const QString &text) override;
     void RS232Send(const QString &text) override;
@@ -136,6 +137,10 @@ public:
 
     // SystemMeldung
     void zeige(const QString &caption, const QString &text) override;
+
+signals:
+    // Every stored value (channel 0 = main value), for the observers beside the chart.
+    void wertEmpfangen(int owdNr, int kanalNr, double wert);
 
 private:
     void farbschema();

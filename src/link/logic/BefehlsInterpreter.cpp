@@ -269,6 +269,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         m_t.OWD_Kanal_vorhanden[n][1] = true;
         m_t.OWD_Kanal_Wert[n][1] = AufloesungFreigabe(n, 0, W);
         m_u.ChartdarstellungFloat(n, 1, AufloesungFreigabe(n, 1, W));
+        m_u.wertGespeichert(n, 0, m_t.OWD_Kanal_Wert[n][1]);
     }
     if (kanalwert) {
         m_t.OWD_Aktiv[n] = true;
@@ -282,6 +283,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel)) {
                 m_t.OWD_Kanal_Wert[n][ziel] = P;
                 m_u.ChartdarstellungFloat(n, ziel, P);
+                m_u.wertGespeichert(n, ziel, P);
             }
         }
     }

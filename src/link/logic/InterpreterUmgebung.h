@@ -43,6 +43,9 @@ public:
 
     // Chart (TForm17): record one channel value.
     virtual void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) = 0;
+    // One value has been stored in the tables: channel 0 is the device's main value (as stored),
+    // 1..8 its channels. For observers beside the chart (history, MQTT); does nothing by default.
+    virtual void wertGespeichert(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; }
 
     // Send switch: text of the selected entry of the controller window's interface list, and
     // the two transports (each adds its own line end and reports a missing link itself).
