@@ -1,0 +1,311 @@
+#include "mqtt/logic/MqttVerbindung.h"
+#include "mqtt/logic/MqttEinstellungen.h"
+#include "mqtt/logic/MqttLog.h"
+
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <mosquitto.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace velquor {
+
+Q_LOGGING_CATEGORY(mqttLog, "velquor.mqtt", QtWarningMsg)
+
+namespace {
+
+void bibliothekStarten()
+{
+    static std::once_flag einmal;
+    std::call_once(einmal, [] { mosquitto_lib_init(); });
+}
+
+constexpr int keepaliveS = 30;
+
+} // namespace
+
+MqttVerbindung::MqttVerbindung(QObject *parent) : QObject(parent)
+{
+    bibliothekStarten();
+    m_nebenbei.setInterval(1000);
+    connect(&m_nebenbei, &QTimer::timeout, this, &MqttVerbindung::nebenbei);
+    m_frist.setSingleShot(true);
+    m_frist.setInterval(verbindungsFristMs);
+    connect(&m_frist, &QTimer::timeout, this, [this] {
+        if (!m_verbunden)
+            ende(QStringLiteral("no answer from the broker"));
+    });
+}
+
+MqttVerbindung::~MqttVerbindung()
+{
+    if (m_verbinder) {
+        m_verbinder->wait(); // at most one name lookup
+        delete m_verbinder;
+    }
+    abbauen();
+    if (m_mosq)
+        mosquitto_destroy(m_mosq);
+}
+
+bool MqttVerbindung::aktiv() const
+{
+    return m_verbinder || m_lesen || m_verbunden;
+}
+
+bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientId, const Letzter &wille)
+{
+    if (aktiv())
+        return false;
+    if (m_mosq)
+        mosquitto_destroy(m_mosq);
+    m_verbunden = false;
+    m_trennt = false;
+    m_connackRc = -1;
+    m_grund.clear();
+    m_letzterFehler.clear();
+    m_mosq = mosquitto_new(clientId.toUtf8().constData(), true, this);
+    if (!m_mosq) {
+        m_grund = QStringLiteral("cannot create a client");
+        return false;
+    }
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_connect_callback_set(m_mosq, &MqttVerbindung::beiVerbindung);
+    mosquitto_disconnect_callback_set(m_mosq, &MqttVerbindung::beiTrennung);
+    mosquitto_message_callback_set(m_mosq, &MqttVerbindung::beiNachricht);
+    mosquitto_log_callback_set(m_mosq, &MqttVerbindung::beiLog);
+    if (!wille.thema.isEmpty()) {
+        const QByteArray t = wille.thema.toUtf8();
+        mosquitto_will_set(m_mosq, t.constData(), int(wille.inhalt.size()), wille.inhalt.constData(), 1, true);
+    }
+    if (!e.Username.isEmpty() || !e.Password.isEmpty()) {
+        const QByteArray u = e.Username.toUtf8(), p = e.Password.toUtf8();
+        mosquitto_username_pw_set(m_mosq, u.constData(), p.isEmpty() ? nullptr : p.constData());
+    }
+    if (e.TLS) {
+        int rc;
+        if (e.CAFile.isEmpty()) {
+            mosquitto_int_option(m_mosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+            rc = mosquitto_tls_set(m_mosq, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr);
+        } else if (!QFileInfo(e.CAFile).isReadable()) {
+            m_grund = QStringLiteral("CA file not readable: ") + e.CAFile;
+            return false;
+        } else {
+            rc = mosquitto_tls_set(m_mosq, QFile::encodeName(e.CAFile).constData(), nullptr, nullptr, nullptr, nullptr);
+        }
+        if (rc != MOSQ_ERR_SUCCESS) {
+            m_grund = QStringLiteral("TLS: ") + QString::fromUtf8(mosquitto_strerror(rc));
+            return false;
+        }
+    }
+
+    // The connect call looks the host name up and may block; it runs on its own thread while
+    // nothing else touches the client.
+    const std::string host = e.Host.toStdString();
+    const int port = e.Port;
+    mosquitto *mosq = m_mosq;
+    int *rcZiel = &m_verbinderRc;
+    m_verbinder = QThread::create([mosq, host, port, rcZiel] {
+        int rc = mosquitto_connect_async(mosq, host.c_str(), port, keepaliveS);
+        if (rc == MOSQ_ERR_ERRNO)
+            rc = -errno; // errno belongs to this thread
+        *rcZiel = rc;
+    });
+    connect(m_verbinder, &QThread::finished, this, [this] {
+        m_verbinder->deleteLater();
+        m_verbinder = nullptr;
+        verbindenFertig(m_verbinderRc);
+    });
+    m_frist.start();
+    m_verbinder->start();
+    return true;
+}
+
+void MqttVerbindung::verbindenFertig(int rc)
+{
+    if (rc != MOSQ_ERR_SUCCESS) {
+        ende(rc < 0 ? QString::fromLocal8Bit(std::strerror(-rc)) : QString::fromUtf8(mosquitto_strerror(rc)));
+        return;
+    }
+    if (m_trennt) {
+        mosquitto_disconnect(m_mosq);
+        m_frist.stop();
+        return;
+    }
+    const int fd = mosquitto_socket(m_mosq);
+    if (fd < 0) {
+        ende(QStringLiteral("no socket"));
+        return;
+    }
+    m_lesen = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_lesen, &QSocketNotifier::activated, this, &MqttVerbindung::lesen);
+    m_schreiben = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+    connect(m_schreiben, &QSocketNotifier::activated, this, &MqttVerbindung::schreiben);
+    m_nebenbei.start();
+    nachAufruf(MOSQ_ERR_SUCCESS);
+}
+
+void MqttVerbindung::lesen()
+{
+    if (m_mosq)
+        nachAufruf(mosquitto_loop_read(m_mosq, 1));
+}
+
+void MqttVerbindung::schreiben()
+{
+    if (m_mosq)
+        nachAufruf(mosquitto_loop_write(m_mosq, 1));
+}
+
+void MqttVerbindung::nebenbei()
+{
+    if (m_mosq && m_lesen)
+        nachAufruf(mosquitto_loop_misc(m_mosq));
+}
+
+// After every library call: report what the callbacks saw, follow the socket's state.
+void MqttVerbindung::nachAufruf(int rc)
+{
+    if (!m_mosq)
+        return;
+    if (m_connackRc >= 0) {
+        const int connack = m_connackRc;
+        m_connackRc = -1;
+        m_frist.stop();
+        if (connack == 0) {
+            m_verbunden = true;
+            m_letzterFehler.clear();
+            emit verbundenSignal();
+        } else {
+            m_grund = QString::fromUtf8(mosquitto_connack_string(connack));
+            m_trennt = true; // a refusal is final for this attempt
+            mosquitto_disconnect(m_mosq);
+            abbauen();
+            emit abgewiesen(m_grund);
+            return;
+        }
+    }
+    const int fd = mosquitto_socket(m_mosq);
+    if (!m_lesen)
+        return;
+    if (fd < 0 || fd != int(m_lesen->socket())) {
+        if (m_trennt) {
+            abbauen();
+            return;
+        }
+        QString grund = m_letzterFehler;
+        if (grund.isEmpty())
+            grund = rc == MOSQ_ERR_SUCCESS ? QStringLiteral("connection lost")
+                                           : QString::fromUtf8(mosquitto_strerror(rc));
+        ende(grund);
+        return;
+    }
+    m_schreiben->setEnabled(mosquitto_want_write(m_mosq));
+}
+
+void MqttVerbindung::abbauen()
+{
+    m_nebenbei.stop();
+    m_frist.stop();
+    for (QSocketNotifier **n : {&m_lesen, &m_schreiben}) {
+        if (*n) {
+            (*n)->setEnabled(false);
+            (*n)->deleteLater();
+            *n = nullptr;
+        }
+    }
+    m_verbunden = false;
+}
+
+void MqttVerbindung::ende(const QString &grund)
+{
+    if (m_mosq && mosquitto_socket(m_mosq) >= 0) {
+        m_trennt = true;
+        mosquitto_disconnect(m_mosq);
+    }
+    abbauen();
+    m_grund = grund;
+    qCInfo(mqttLog) << "link ended:" << grund;
+    emit getrennt(grund);
+}
+
+void MqttVerbindung::trenne(const Letzter &abschied)
+{
+    m_trennt = true;
+    if (m_verbinder)
+        return; // the thread's end closes what it opened
+    if (m_mosq && m_verbunden) {
+        if (!abschied.thema.isEmpty())
+            veroeffentliche(abschied.thema.toUtf8(), abschied.inhalt, true, 1);
+        mosquitto_disconnect(m_mosq);
+        // Loopback and local networks take both packets at once; the bound keeps a full
+        // socket from holding up the close.
+        for (int i = 0; i < 50 && mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq); ++i)
+            mosquitto_loop_write(m_mosq, 1);
+    } else if (m_mosq && mosquitto_socket(m_mosq) >= 0) {
+        mosquitto_disconnect(m_mosq);
+    }
+    abbauen();
+}
+
+bool MqttVerbindung::veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos)
+{
+    if (!m_verbunden)
+        return false;
+    const int rc = mosquitto_publish(m_mosq, nullptr, thema.constData(), int(inhalt.size()), inhalt.constData(), qos, retain);
+    if (rc != MOSQ_ERR_SUCCESS)
+        return false;
+    if (m_schreiben && mosquitto_want_write(m_mosq))
+        m_schreiben->setEnabled(true);
+    return true;
+}
+
+bool MqttVerbindung::abonniere(const QString &thema)
+{
+    if (!m_verbunden)
+        return false;
+    const bool ok = mosquitto_subscribe(m_mosq, nullptr, thema.toUtf8().constData(), 0) == MOSQ_ERR_SUCCESS;
+    if (m_schreiben && mosquitto_want_write(m_mosq))
+        m_schreiben->setEnabled(true);
+    return ok;
+}
+
+void MqttVerbindung::beiVerbindung(mosquitto *, void *obj, int rc)
+{
+    static_cast<MqttVerbindung *>(obj)->m_connackRc = rc;
+}
+
+void MqttVerbindung::beiTrennung(mosquitto *, void *, int)
+{
+    // The socket's state is checked after every call (nachAufruf).
+}
+
+void MqttVerbindung::beiNachricht(mosquitto *, void *obj, const mosquitto_message *m)
+{
+    auto *self = static_cast<MqttVerbindung *>(obj);
+    const QString thema = QString::fromUtf8(m->topic);
+    const QByteArray inhalt(static_cast<const char *>(m->payload), m->payloadlen);
+    // Delivered after the library call returns, so a receiver may publish or close freely.
+    QMetaObject::invokeMethod(self, [self, thema, inhalt] { emit self->nachricht(thema, inhalt); },
+                              Qt::QueuedConnection);
+}
+
+void MqttVerbindung::beiLog(mosquitto *, void *obj, int level, const char *text)
+{
+    auto *self = static_cast<MqttVerbindung *>(obj);
+    const QString t = QString::fromUtf8(text);
+    if (level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING)) {
+        // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" keeps
+        // its last part, which says what went wrong.
+        const int i = t.lastIndexOf(QLatin1String("::"));
+        self->m_letzterFehler = i >= 0 ? QStringLiteral("TLS: ") + t.mid(i + 2) : t;
+    }
+    qCDebug(mqttLog) << t;
+}
+
+} // namespace velquor

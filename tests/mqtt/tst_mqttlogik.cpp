@@ -1,0 +1,406 @@
+// The MQTT bridge's rules without a broker: settings, topic names and IDs, value texts, the
+// class table, and the discovery configs parsed back as JSON.
+
+#include "core/logic/TextDatei.h"
+#include "mqtt/logic/Discovery.h"
+#include "mqtt/logic/KlassenTabelle.h"
+#include "mqtt/logic/MqttEinstellungen.h"
+#include "mqtt/logic/MqttThemen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace velquor;
+
+namespace {
+
+void schreibe(const QString &pfad, const QByteArray &text)
+{
+    QFile f(pfad);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+KlassenTabelle ausgelieferteKlassen()
+{
+    return KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv"));
+}
+
+// One OWD as the product list and the interpreter leave it.
+void owdAnlegen(OwdTabellen &t, int owd, int klasse, const QString &name, std::initializer_list<int> kanaele,
+                int stil = 1, const QString &parameter = QStringLiteral("Temperature"))
+{
+    t.ProductsCsvOwdTypNr[owd] = klasse;
+    t.OWD_Name[owd] = name;
+    for (int k : kanaele) {
+        t.OWD_Kanal_vorhanden[owd][k] = true;
+        t.ProductsCsvOwdStil[owd][k] = stil;
+        t.ProductsCsvOwdParametername[owd][k] = parameter;
+    }
+}
+
+QJsonObject config(const QByteArray &json)
+{
+    QJsonParseError fehler;
+    const QJsonDocument d = QJsonDocument::fromJson(json, &fehler);
+    if (fehler.error != QJsonParseError::NoError)
+        qWarning() << "not JSON:" << fehler.errorString() << json;
+    return d.object();
+}
+
+} // namespace
+
+class TstMqttLogik : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    KlassenTabelle m_klassen = ausgelieferteKlassen();
+
+    DiscoveryRahmen rahmen(const QString &key = QStringLiteral("987654"))
+    {
+        return DiscoveryRahmen{MqttThemen(MqttEinstellungen{}, key), &m_klassen, 300, QStringLiteral("1.2.3")};
+    }
+
+private slots:
+    void cleanup()
+    {
+        qunsetenv(MqttEinstellungen::passwortVariable());
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void einstellungenLesen_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("umgebung");
+        QTest::addColumn<QStringList>("erwartet"); // Host Port TLS User Password ClientId Base Prefix Discovery fromEnv
+        QTest::newRow("no section: off, defaults") << QByteArray("[SETTING]\nPORT=ETHERNET\n") << QByteArray()
+            << QStringList{"", "1883", "0", "", "", "", "velquor", "homeassistant", "1", "0"};
+        QTest::newRow("every key") << QByteArray("[MQTT]\nHost= broker.lan \nPort=8883\nTLS=1\nUsername=house\n"
+                                                 "Password=s3cret\nClientId=desk\nBaseTopic=home/velquor\n"
+                                                 "DiscoveryPrefix=ha\nDiscovery=0\n")
+            << QByteArray() << QStringList{"broker.lan", "8883", "1", "house", "s3cret", "desk", "home/velquor", "ha", "0", "0"};
+        QTest::newRow("port out of range gives 1883") << QByteArray("[MQTT]\nHost=h\nPort=70000\n") << QByteArray()
+            << QStringList{"h", "1883", "0", "", "", "", "velquor", "homeassistant", "1", "0"};
+        QTest::newRow("wildcards and outer slashes leave the prefixes")
+            << QByteArray("[MQTT]\nHost=h\nBaseTopic=/a/+/b#/\nDiscoveryPrefix=#\n") << QByteArray()
+            << QStringList{"h", "1883", "0", "", "", "", "a//b", "homeassistant", "1", "0"};
+        QTest::newRow("the environment's password wins") << QByteArray("[MQTT]\nHost=h\nPassword=fromfile\n")
+            << QByteArray("fromenv") << QStringList{"h", "1883", "0", "", "fromenv", "", "velquor", "homeassistant", "1", "1"};
+    }
+    void einstellungenLesen()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, umgebung);
+        QFETCH(QStringList, erwartet);
+        const QString pfad = m_dir.filePath("VisuSetup.ini");
+        schreibe(pfad, ini);
+        if (!umgebung.isEmpty())
+            qputenv(MqttEinstellungen::passwortVariable(), umgebung);
+        const MqttEinstellungen e = MqttEinstellungen::lese(pfad);
+        const QStringList ist{e.Host, QString::number(e.Port), QString::number(e.TLS), e.Username, e.Password,
+                              e.ClientId, e.BaseTopic, e.DiscoveryPrefix, QString::number(e.Discovery),
+                              QString::number(e.passwortAusUmgebung)};
+        QCOMPARE(ist, erwartet);
+        QCOMPARE(e.aktiv(), !erwartet[0].isEmpty());
+    }
+
+    // Saving keeps the other sections; a password from the environment never lands in the file,
+    // one typed in is kept with the file readable by its owner only.
+    void einstellungenSpeichern()
+    {
+        const QString pfad = m_dir.filePath("speichern.ini");
+        schreibe(pfad, "[SETTING]\nPORT=COM3\n\n[MQTT]\nPassword=old\n");
+        qputenv(MqttEinstellungen::passwortVariable(), "envsecret");
+        MqttEinstellungen e = MqttEinstellungen::lese(pfad);
+        e.Host = QStringLiteral("127.0.0.1");
+        QVERIFY(e.speichere(pfad));
+        QByteArray text = lies(pfad);
+        QVERIFY(!text.contains("envsecret"));
+        QVERIFY(text.contains("PORT=COM3"));
+        QVERIFY(text.contains("Host=127.0.0.1"));
+        QVERIFY(text.contains("Password=old")); // untouched, not replaced by the environment's
+
+        qunsetenv(MqttEinstellungen::passwortVariable());
+        e = MqttEinstellungen::lese(pfad);
+        e.Password = QStringLiteral("typed");
+        QVERIFY(e.speichere(pfad));
+        QVERIFY(lies(pfad).contains("Password=typed"));
+        QCOMPARE(QFile::permissions(pfad) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(MqttEinstellungen::lese(pfad).Host, QStringLiteral("127.0.0.1"));
+    }
+
+    void ids_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("plain key stays") << "987654" << "987654";
+        QTest::newRow("comma and blank") << "12,34 56" << "12_34_56";
+        QTest::newRow("topic characters") << "a/b+c#d" << "a_b_c_d";
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("Zähler-1_x") << "Z_hler-1_x";
+        QTest::newRow("control character") << QString("ab") + QChar(0) + "\t" << "ab__";
+    }
+    void ids()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QCOMPARE(mqttId(text), id);
+        // Topics and IDs built from the key: one level for the key, nothing outside the ID set.
+        const MqttThemen th(MqttEinstellungen{}, text);
+        QCOMPARE(th.status(), "velquor/" + id + "/status");
+        QCOMPARE(th.wert(3, 2), "velquor/" + id + "/owd3/2");
+        QCOMPARE(th.owdGeraet(3), "velquor_" + id + "_owd3");
+        QCOMPARE(th.discoveryOwd(3), "homeassistant/device/velquor_" + id + "_owd3/config");
+        QCOMPARE(th.clientId(), "velquor-" + id);
+    }
+
+    void themenMitEinstellungen()
+    {
+        MqttEinstellungen e;
+        e.BaseTopic = QStringLiteral("house/ground");
+        e.DiscoveryPrefix = QStringLiteral("ha");
+        e.ClientId = QStringLiteral("desk-1");
+        const MqttThemen th(e, QStringLiteral("1234,56"));
+        QCOMPARE(th.wert(12, 0), QStringLiteral("house/ground/1234_56/owd12/0"));
+        QCOMPARE(th.eingang(12, 1, 8), QStringLiteral("house/ground/1234_56/owd12/1/in8"));
+        QCOMPARE(th.haStatus(), QStringLiteral("ha/status"));
+        QCOMPARE(th.discoveryController(), QStringLiteral("ha/device/velquor_1234_56/config"));
+        QCOMPARE(th.clientId(), QStringLiteral("desk-1"));
+    }
+
+    void wertText_data()
+    {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("one decimal") << 23.5 << QByteArray("23.5");
+        QTest::newRow("integer") << 1000000.0 << QByteArray("1000000");
+        QTest::newRow("zero") << 0.0 << QByteArray("0");
+        QTest::newRow("tiny negative is zero") << -0.001 << QByteArray("0");
+        QTest::newRow("negative") << -12.25 << QByteArray("-12.25");
+        QTest::newRow("tie to even") << 21.375 << QByteArray("21.38");
+        QTest::newRow("single-precision value") << double(21.37f) << QByteArray("21.37");
+        QTest::newRow("not a number") << qQNaN() << QByteArray();
+        QTest::newRow("infinite") << qInf() << QByteArray();
+    }
+    void wertText()
+    {
+        QFETCH(double, wert);
+        QFETCH(QByteArray, text);
+        QCOMPARE(mqttWertText(wert), text);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(mqttWertText(wert), text); // the point stays whatever the locale
+    }
+
+    void klassenTabelle_data()
+    {
+        QTest::addColumn<int>("klasse");
+        QTest::addColumn<int>("kanal");
+        QTest::addColumn<QString>("deviceClass"); // "-" no entry
+        QTest::addColumn<int>("stellen");
+        QTest::newRow("range, any channel") << 1500 << 3 << "temperature" << 1;
+        QTest::newRow("range edge") << 1999 << 0 << "temperature" << 1;
+        QTest::newRow("specific line before wildcard") << 2100 << 2 << "humidity" << 0;
+        QTest::newRow("wildcard after specific") << 2100 << 5 << "" << -1;
+        QTest::newRow("channel not listed") << 2200 << 1 << "-" << -1;
+        QTest::newRow("outside every range") << 999 << 1 << "-" << -1;
+    }
+    void klassenTabelle()
+    {
+        QFETCH(int, klasse);
+        QFETCH(int, kanal);
+        QFETCH(QString, deviceClass);
+        QFETCH(int, stellen);
+        const KlassenTabelle t = KlassenTabelle::ausText(QString::fromUtf8(
+            "# comment;1;x\n"
+            "Class;Channel;DeviceClass;Unit;StateClass;Precision\n"
+            "1000-1999;*;temperature;°C;measurement;1\n"
+            "2100;2;humidity;%;measurement;0\n"
+            "2100;*\n"
+            "2200;9;bad channel\n"
+            "x-y;*;broken range\n"));
+        const std::optional<KlassenEintrag> e = t.suche(klasse, kanal);
+        QCOMPARE(e.has_value(), deviceClass != "-");
+        if (e) {
+            QCOMPARE(e->deviceClass, deviceClass);
+            QCOMPARE(e->nachkommastellen, stellen);
+        }
+    }
+
+    // Every class of the shipped catalogue has a line in the shipped class table.
+    void ausgelieferteTabelleDecktKatalog()
+    {
+        QVERIFY(!m_klassen.eintraege().isEmpty());
+        const QStringList zeilen = teileZeilen(dekodiereText(lies(QStringLiteral(VELQUOR_DATA_SOURCE "/OWD Class.csv"))));
+        int klassen = 0;
+        for (const QString &z : zeilen) {
+            bool ok = false;
+            const int klasse = z.section(u';', 0, 0).toInt(&ok);
+            if (!ok)
+                continue;
+            ++klassen;
+            bool gefunden = false;
+            for (int k = 0; k <= 8 && !gefunden; ++k)
+                gefunden = m_klassen.suche(klasse, k).has_value();
+            QVERIFY2(gefunden, qPrintable(QString::number(klasse)));
+        }
+        QVERIFY(klassen >= 10);
+    }
+
+    // One sensor component per present channel, with the class table's fields.
+    void sensorKomponente_data()
+    {
+        QTest::addColumn<int>("klasse");
+        QTest::addColumn<int>("kanal");
+        QTest::addColumn<QString>("deviceClass");
+        QTest::addColumn<QString>("einheit");
+        QTest::addColumn<QString>("stateClass");
+        QTest::addColumn<int>("stellen"); // -1: absent
+        QTest::newRow("temperature") << 1050 << 1 << "temperature" << QString::fromUtf8("°C") << "measurement" << 1;
+        QTest::newRow("humidity channel") << 2100 << 2 << "humidity" << "%" << "measurement" << 0;
+        QTest::newRow("dew point channel") << 2100 << 3 << "temperature" << QString::fromUtf8("°C") << "measurement" << 1;
+        QTest::newRow("counter without device class") << 3010 << 1 << "" << "" << "total_increasing" << 0;
+        QTest::newRow("energy") << 3120 << 2 << "energy" << "kWh" << "total_increasing" << 1;
+        QTest::newRow("pressure") << 3150 << 1 << "atmospheric_pressure" << "hPa" << "measurement" << 1;
+        QTest::newRow("class without entry") << 8888 << 1 << "" << "" << "" << -1;
+    }
+    void sensorKomponente()
+    {
+        QFETCH(int, klasse);
+        QFETCH(int, kanal);
+        QFETCH(QString, deviceClass);
+        QFETCH(QString, einheit);
+        QFETCH(QString, stateClass);
+        QFETCH(int, stellen);
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 7, klasse, "Cellar", {kanal});
+        const QJsonObject c = config(owdDiscovery(*t, 7, quint16(1u << kanal), rahmen()));
+        const QJsonObject cmps = c["cmps"].toObject();
+        QCOMPARE(cmps.size(), 1);
+        const QString id = QStringLiteral("velquor_987654_owd7_%1").arg(kanal);
+        const QJsonObject k = cmps[id].toObject();
+        QCOMPARE(k["p"].toString(), QStringLiteral("sensor"));
+        QCOMPARE(k["unique_id"].toString(), id);
+        QCOMPARE(k["state_topic"].toString(), QStringLiteral("velquor/987654/owd7/%1").arg(kanal));
+        QCOMPARE(k["name"].toString(), QStringLiteral("Temperature"));
+        QCOMPARE(k["device_class"].toString(), deviceClass);
+        QCOMPARE(k.contains("device_class"), !deviceClass.isEmpty());
+        QCOMPARE(k["unit_of_measurement"].toString(), einheit);
+        QCOMPARE(k.contains("unit_of_measurement"), !einheit.isEmpty());
+        QCOMPARE(k["state_class"].toString(), stateClass);
+        QCOMPARE(k["suggested_display_precision"].toInt(-1), stellen);
+        QCOMPARE(k["expire_after"].toInt(), 300);
+    }
+
+    void geraetUndHerkunft()
+    {
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 3, 2100, "Cellar humidity", {1, 2});
+        const QJsonObject c = config(owdDiscovery(*t, 3, 0x6, rahmen("12,34 56")));
+        const QJsonObject dev = c["dev"].toObject();
+        QCOMPARE(dev["identifiers"].toArray(), QJsonArray{"velquor_12_34_56_owd3"});
+        QCOMPARE(dev["name"].toString(), QStringLiteral("Cellar humidity"));
+        QCOMPARE(dev["model"].toString(), QStringLiteral("Class 2100"));
+        QCOMPARE(dev["via_device"].toString(), QStringLiteral("velquor_12_34_56"));
+        QCOMPARE(c["o"].toObject()["name"].toString(), QStringLiteral("Velquor"));
+        QCOMPARE(c["o"].toObject()["sw"].toString(), QStringLiteral("1.2.3"));
+        QCOMPARE(c["availability_topic"].toString(), QStringLiteral("velquor/12_34_56/status"));
+        QCOMPARE(c["cmps"].toObject().keys(),
+                 (QStringList{"velquor_12_34_56_owd3_1", "velquor_12_34_56_owd3_2"}));
+        // Nothing present: no config at all.
+        QVERIFY(owdDiscovery(OwdTabellen{}, 3, 0x1, rahmen()).isEmpty());
+    }
+
+    // Names: the caption the user gave; the generated dashboard caption gives way to the
+    // parameter name; a channel without either is "Channel k".
+    void namen()
+    {
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 2, 2100, "Cellar", {1, 2, 3});
+        t->ProductsCsvOwdParametername[2][3] = QString();
+        t->AutoOwdParametername[2][1] = QStringLiteral("Wine shelf");
+        t->AutoOwdParametername[2][2] = QStringLiteral("OWD2_2:Temperature-Cellar");
+        QCOMPARE(kanalName(*t, 2, 1), QStringLiteral("Wine shelf"));
+        QCOMPARE(kanalName(*t, 2, 2), QStringLiteral("Temperature"));
+        QCOMPARE(kanalName(*t, 2, 3), QStringLiteral("Channel 3"));
+        // A changed caption changes the config, so it is sent again.
+        const QByteArray vorher = owdDiscovery(*t, 2, 0xE, rahmen());
+        t->AutoOwdParametername[2][1] = QStringLiteral("Beer shelf");
+        QVERIFY(owdDiscovery(*t, 2, 0xE, rahmen()) != vorher);
+    }
+
+    // A device that sent only main values is read from topic 0 for channel 1.
+    void hauptwertStattKanalEins()
+    {
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 1, 1050, "Living room", {1});
+        auto thema = [&](quint16 gesehen) {
+            return config(owdDiscovery(*t, 1, gesehen, rahmen()))["cmps"].toObject()["velquor_987654_owd1_1"]
+                .toObject()["state_topic"].toString();
+        };
+        QCOMPARE(thema(0x1), QStringLiteral("velquor/987654/owd1/0"));
+        QCOMPARE(thema(0x3), QStringLiteral("velquor/987654/owd1/1"));
+        QCOMPARE(thema(0x2), QStringLiteral("velquor/987654/owd1/1"));
+    }
+
+    void digitaleEingaenge()
+    {
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 12, 4010, "Garage", {1}, 6, "Inputs");
+        // Loaded by the dashboard as digital inputs: its caption row holds the input names.
+        t->AutoOwdInstrumentTyp[12][1] = 6;
+        t->AutoOwdParametername[12][0] = QStringLiteral("Garage inputs");
+        for (int e = 1; e <= 8; ++e)
+            t->AutoOwdParametername[12][e] = QString::number(e);
+        t->AutoOwdParametername[12][2] = QStringLiteral("Door");
+        const QJsonObject cmps = config(owdDiscovery(*t, 12, 0x2, rahmen()))["cmps"].toObject();
+        QCOMPARE(cmps.size(), 8);
+        for (int e = 1; e <= 8; ++e) {
+            const QJsonObject c = cmps[QStringLiteral("velquor_987654_owd12_1_in%1").arg(e)].toObject();
+            QCOMPARE(c["p"].toString(), QStringLiteral("binary_sensor"));
+            QCOMPARE(c["state_topic"].toString(), QStringLiteral("velquor/987654/owd12/1/in%1").arg(e));
+            QCOMPARE(c["name"].toString(), e == 2 ? QStringLiteral("Door") : QStringLiteral("Input %1").arg(e));
+        }
+    }
+
+    void geraetestatus()
+    {
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 5, 5150, "Supply", {1}, 7, "Supply voltage");
+        const QJsonObject cmps = config(owdDiscovery(*t, 5, 0x2, rahmen()))["cmps"].toObject();
+        QCOMPARE(cmps.size(), 2);
+        const QJsonObject u = cmps["velquor_987654_owd5_1"].toObject();
+        QCOMPARE(u["device_class"].toString(), QStringLiteral("voltage"));
+        QCOMPARE(u["unit_of_measurement"].toString(), QStringLiteral("V"));
+        const QJsonObject p = cmps["velquor_987654_owd5_1_present"].toObject();
+        QCOMPARE(p["p"].toString(), QStringLiteral("binary_sensor"));
+        QCOMPARE(p["device_class"].toString(), QStringLiteral("connectivity"));
+        QCOMPARE(p["state_topic"].toString(), QStringLiteral("velquor/987654/owd5/1/present"));
+        QCOMPARE(p["off_delay"].toInt(), 300);
+        QVERIFY(!p.contains("expire_after"));
+    }
+
+    void controllerGeraet()
+    {
+        const ControllerIdentitaet id{"HW 2.1  ", "FW 1.07", "98.76.54", "---"};
+        const QJsonObject c = config(controllerDiscovery(id, rahmen()));
+        const QJsonObject dev = c["dev"].toObject();
+        QCOMPARE(dev["identifiers"].toArray(), QJsonArray{"velquor_987654"});
+        QCOMPARE(dev["hw_version"].toString(), QStringLiteral("HW 2.1"));
+        QCOMPARE(dev["sw_version"].toString(), QStringLiteral("FW 1.07"));
+        QCOMPARE(dev["serial_number"].toString(), QStringLiteral("98.76.54"));
+        QVERIFY(!dev.contains("model_id")); // still waiting for the answer
+        const QJsonObject online = c["cmps"].toObject()["velquor_987654_online"].toObject();
+        QCOMPARE(online["state_topic"].toString(), QStringLiteral("velquor/987654/status"));
+        QCOMPARE(online["payload_on"].toString(), QStringLiteral("online"));
+        QCOMPARE(online["device_class"].toString(), QStringLiteral("connectivity"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMqttLogik)
+#include "tst_mqttlogik.moc"
