@@ -126,7 +126,6 @@ QString MqttBruecke::zustandText() const
 void MqttBruecke::beiVerbunden()
 {
     m_wartezeit = ersteWartezeitMs;
-    setzeZustand(Zustand::Verbunden);
     m_verbindung->veroeffentliche(m_themen.status().toUtf8(), Online, true, 1);
     if (m_e.Discovery)
         m_verbindung->abonniere(m_themen.haStatus());
@@ -139,6 +138,7 @@ void MqttBruecke::beiVerbunden()
     for (auto it = offen.cbegin(); it != offen.cend(); ++it)
         senden(it.key(), it.value());
     m_pruefen.start();
+    setzeZustand(Zustand::Verbunden);
 }
 
 void MqttBruecke::beiGetrennt(const QString &grund)

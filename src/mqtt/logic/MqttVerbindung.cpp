@@ -129,7 +129,10 @@ bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientI
 void MqttVerbindung::verbindenFertig(int rc)
 {
     if (rc != MOSQ_ERR_SUCCESS) {
-        ende(rc < 0 ? QString::fromLocal8Bit(std::strerror(-rc)) : QString::fromUtf8(mosquitto_strerror(rc)));
+        // The library's own log says more than its error code (a TLS failure, for example).
+        ende(!m_letzterFehler.isEmpty() ? m_letzterFehler
+             : rc < 0                   ? QString::fromLocal8Bit(std::strerror(-rc))
+                                        : QString::fromUtf8(mosquitto_strerror(rc)));
         return;
     }
     if (m_trennt) {

@@ -1,0 +1,378 @@
+// The bridge against a real mosquitto broker on loopback: values and discovery of a scripted
+// controller burst, retained availability and the last will after SIGKILL, reconnecting after
+// the broker was stopped, name and password, TLS with a certificate made here.
+
+#include "mqtt/logic/MqttBruecke.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "MqttBroker.h"
+
+using namespace velquor;
+
+namespace {
+
+const char *KindVariable = "VELQUOR_MQTT_TEST_KIND";
+
+// A controller with a temperature sensor, a humidity sensor, digital inputs and a supply
+// monitor, as the product list and the interpreter leave the tables.
+std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLiteral("98.76.54"))
+{
+    auto t = std::make_unique<OwdTabellen>();
+    t->ControllerSerienNr = QString(serie).remove(u'.');
+    const auto owd = [&t](int n, int klasse, const char *name, std::initializer_list<int> kanaele, int stil) {
+        t->ProductsCsvOwdTypNr[n] = klasse;
+        t->OWD_Name[n] = QString::fromLatin1(name);
+        for (int k : kanaele) {
+            t->OWD_Kanal_vorhanden[n][k] = true;
+            t->ProductsCsvOwdStil[n][k] = stil;
+        }
+    };
+    owd(1, 1050, "Living room", {1}, 1);
+    owd(2, 2100, "Cellar", {1, 2, 3}, 2);
+    owd(12, 4010, "Garage inputs", {1}, 6);
+    owd(5, 5150, "Supply", {1}, 7);
+    return t;
+}
+
+MqttEinstellungen einstellungen(quint16 port)
+{
+    MqttEinstellungen e;
+    e.Host = QStringLiteral("127.0.0.1");
+    e.Port = port;
+    return e;
+}
+
+// Certificate and key for 127.0.0.1, signed by themselves, made with openssl.
+bool zertifikat(const QString &ordner, const QString &name)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                        "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", ordner + "/" + name + ".key", "-out", ordner + "/" + name + ".crt"});
+    return p.waitForFinished(30000) && p.exitCode() == 0;
+}
+
+bool passwortDatei(const QString &pfad, const QString &benutzer, const QString &passwort)
+{
+    QProcess p;
+    p.start("mosquitto_passwd", {"-b", "-c", pfad, benutzer, passwort});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+// Every message of the test process, to look for a password in it.
+QStringList g_meldungen;
+void sammle(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_meldungen << text;
+}
+
+} // namespace
+
+class TstMqttBruecke : public QObject {
+    Q_OBJECT
+    MqttBroker m_broker;
+    MqttMitleser m_sub;
+
+    void burst(MqttBruecke &b)
+    {
+        b.wert(1, 0, 21.5);
+        b.wert(1, 1, 21.5);
+        b.wert(2, 1, 14.25);
+        b.wert(2, 2, 62);
+        b.wert(2, 3, 7.5);
+        b.wert(12, 1, 5); // inputs 1 and 3 on
+        b.wert(5, 1, 5.0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_broker.starte(), "mosquitto did not start");
+    }
+    void init()
+    {
+        QVERIFY(m_sub.starte(m_broker.port()));
+    }
+    void cleanup()
+    {
+        m_sub.stoppe();
+        qunsetenv(MqttEinstellungen::passwortVariable());
+    }
+
+    // Values of a scripted burst under their topics, retained; discovery for every OWD with the
+    // present channels; availability "online" retained.
+    void burstMitDiscovery()
+    {
+        auto t = controllerTabellen();
+        MqttBruecke b(*t);
+        b.setzeKlassenTabelle(KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv")));
+        b.setzeIdentitaet({"HW2", "FW 1.07", "98.76.54", "4711"});
+        b.setzeEinstellungen(einstellungen(m_broker.port()));
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        burst(b);
+        const QString w = QStringLiteral("velquor/987654/");
+        QTRY_COMPARE(m_sub.letzte(w + "owd5/1/present"), QByteArray("ON"));
+        QCOMPARE(m_sub.letzte(w + "status"), QByteArray("online"));
+        QCOMPARE(m_sub.letzte(w + "owd1/0"), QByteArray("21.5"));
+        QCOMPARE(m_sub.letzte(w + "owd2/1"), QByteArray("14.25"));
+        QCOMPARE(m_sub.letzte(w + "owd2/2"), QByteArray("62"));
+        QCOMPARE(m_sub.letzte(w + "owd12/1"), QByteArray("5"));
+        const QList<QByteArray> eingaenge{"ON", "OFF", "ON", "OFF", "OFF", "OFF", "OFF", "OFF"};
+        for (int e = 1; e <= 8; ++e)
+            QCOMPARE(m_sub.letzte(w + QStringLiteral("owd12/1/in%1").arg(e)), eingaenge[e - 1]);
+        QCOMPARE(m_sub.letzte(w + "owd5/1"), QByteArray("5"));
+
+        // Discovery follows within a second of the first values.
+        const QString d = QStringLiteral("homeassistant/device/velquor_987654");
+        QTRY_VERIFY(m_sub.anzahl(d + "_owd5/config") == 1);
+        const QJsonObject keller = QJsonDocument::fromJson(m_sub.letzte(d + "_owd2/config")).object();
+        QCOMPARE(keller["cmps"].toObject().keys(),
+                 (QStringList{"velquor_987654_owd2_1", "velquor_987654_owd2_2", "velquor_987654_owd2_3"}));
+        QCOMPARE(keller["cmps"].toObject()["velquor_987654_owd2_2"].toObject()["device_class"].toString(),
+                 QStringLiteral("humidity"));
+        QCOMPARE(QJsonDocument::fromJson(m_sub.letzte(d + "_owd12/config")).object()["cmps"].toObject().size(), 8);
+        QCOMPARE(QJsonDocument::fromJson(m_sub.letzte(d + "/config")).object()["dev"].toObject()["model_id"].toString(),
+                 QStringLiteral("4711"));
+        QCOMPARE(m_sub.anzahl(d + "_owd1/config"), 1);
+
+        // A changed caption sends that OWD's config again, and only that one.
+        t->AutoOwdParametername[1][1] = QStringLiteral("Sofa");
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 2);
+        QCOMPARE(m_sub.anzahl(d + "_owd2/config"), 1);
+
+        // The home-automation system announcing itself gets every config again.
+        QProcess pub;
+        pub.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(m_broker.port()), "-t",
+                                    "homeassistant/status", "-m", "online"});
+        QVERIFY(pub.waitForFinished(10000));
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd2/config"), 2);
+        QTRY_COMPARE(m_sub.anzahl(d + "/config"), 2);
+
+        // What a newcomer gets: retained availability and values.
+        MqttMitleser spaeter;
+        QVERIFY(spaeter.starte(m_broker.port()));
+        QTRY_VERIFY(!spaeter.zu(w + "status").isEmpty());
+        QVERIFY(spaeter.zu(w + "status").last().retained);
+        QCOMPARE(spaeter.letzte(w + "status"), QByteArray("online"));
+        QTRY_VERIFY(!spaeter.zu(w + "owd2/2").isEmpty());
+        QVERIFY(spaeter.zu(w + "owd2/2").last().retained);
+    }
+
+    // A clean close leaves "offline" retained.
+    void sauberesEnde()
+    {
+        auto t = controllerTabellen("11.22");
+        {
+            MqttBruecke b(*t);
+            b.setzeEinstellungen(einstellungen(m_broker.port()));
+            b.controllerBekannt();
+            QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+            QTRY_COMPARE(m_sub.letzte("velquor/1122/status"), QByteArray("online"));
+        }
+        QTRY_COMPARE(m_sub.letzte("velquor/1122/status"), QByteArray("offline"));
+        MqttMitleser spaeter;
+        QVERIFY(spaeter.starte(m_broker.port()));
+        QTRY_COMPARE(spaeter.letzte("velquor/1122/status"), QByteArray("offline"));
+        QVERIFY(spaeter.zu("velquor/1122/status").last().retained);
+    }
+
+    // The broker stopped and started again: backoff 1 s, 2 s, ...; meanwhile only the latest value
+    // per topic is kept; after the reconnect availability, discovery and those values arrive,
+    // each value once.
+    void wiederverbinden()
+    {
+        auto t = controllerTabellen();
+        MqttBruecke b(*t);
+        b.setzeEinstellungen(einstellungen(m_broker.port()));
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        b.wert(1, 1, 20);
+        QTRY_COMPARE(m_sub.letzte("velquor/987654/owd1/1"), QByteArray("20"));
+        QTRY_VERIFY(m_sub.anzahl("homeassistant/device/velquor_987654_owd1/config") == 1);
+
+        QSignalSpy plan(&b, &MqttBruecke::wiederholungGeplant);
+        m_sub.stoppe();
+        m_broker.stoppe();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Fehler);
+        for (double v : {21.0, 22.0, 23.0})
+            b.wert(1, 1, v);
+        b.wert(2, 2, 61);
+        QCOMPARE(b.offeneWerte(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(plan.size(), 2, 10000);
+        QCOMPARE(plan.at(0).at(0).toInt(), 1000);
+        QCOMPARE(plan.at(1).at(0).toInt(), 2000);
+
+        QVERIFY(m_broker.starte());
+        QVERIFY(m_sub.starte(m_broker.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(b.zustand(), MqttBruecke::Zustand::Verbunden, 15000);
+        QTRY_COMPARE(m_sub.letzte("velquor/987654/owd2/2"), QByteArray("61"));
+        QTRY_COMPARE(m_sub.letzte("velquor/987654/status"), QByteArray("online"));
+        QTRY_COMPARE(m_sub.anzahl("homeassistant/device/velquor_987654_owd1/config"), 1);
+        QCOMPARE(m_sub.anzahl("velquor/987654/owd1/1"), 1);
+        QCOMPARE(m_sub.letzte("velquor/987654/owd1/1"), QByteArray("23"));
+        QCOMPARE(b.offeneWerte(), 0);
+        // Values that did not change while the broker was away are not sent again.
+        QCOMPARE(m_sub.anzahl("velquor/987654/owd2/1"), 0);
+    }
+
+    // A program killed with SIGKILL: the broker publishes its last will. The program logs
+    // everything it may (debug on) and its password, taken from the environment, appears nowhere.
+    void letzterWilleNachSigkill()
+    {
+        MqttBroker broker;
+        const QString passwort = QStringLiteral("kill-me-Pa55");
+        QVERIFY(passwortDatei(broker.pfad("passwd"), "velquor", passwort));
+        QVERIFY(broker.starte("password_file " + broker.pfad("passwd").toUtf8() + "\n", false));
+        MqttMitleser sub;
+        QVERIFY(sub.starte(broker.port(), {"-u", "velquor", "-P", passwort}));
+
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("VisuSetup.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(broker.port()) + "\nUsername=velquor\n");
+        ini.close();
+        QProcess kind;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(KindVariable, ini.fileName());
+        env.insert(MqttEinstellungen::passwortVariable(), passwort);
+        env.insert("QT_LOGGING_RULES", "velquor.mqtt.debug=true");
+        kind.setProcessEnvironment(env);
+        kind.setProcessChannelMode(QProcess::MergedChannels);
+        kind.start(QCoreApplication::applicationFilePath(), {});
+        QByteArray ausgabe;
+        QTRY_VERIFY_WITH_TIMEOUT((ausgabe += kind.readAll()).contains("CONNECTED"), 15000);
+        QTRY_COMPARE(sub.letzte("velquor/KIND1/owd1/1"), QByteArray("19.5"));
+        QTRY_COMPARE(sub.letzte("velquor/KIND1/status"), QByteArray("online"));
+
+        kind.kill(); // SIGKILL: no clean close
+        QVERIFY(kind.waitForFinished(5000));
+        ausgabe += kind.readAll();
+        QTRY_COMPARE_WITH_TIMEOUT(sub.letzte("velquor/KIND1/status"), QByteArray("offline"), 60000);
+        QVERIFY(ausgabe.contains("CONNECT")); // the library's log did reach the output
+        QVERIFY2(!ausgabe.contains(passwort.toUtf8()), ausgabe.constData());
+    }
+
+    // Name and password: the right pair connects, a wrong password fails with the broker's
+    // reason and is not tried again. No password reaches any log line.
+    void passwort_data()
+    {
+        QTest::addColumn<QString>("passwort");
+        QTest::addColumn<bool>("ausUmgebung");
+        QTest::addColumn<bool>("verbunden");
+        QTest::newRow("right, from the file") << "Right-0ne" << false << true;
+        QTest::newRow("right, from the environment") << "Right-0ne" << true << true;
+        QTest::newRow("wrong") << "Wrong-0ne" << false << false;
+    }
+    void passwort()
+    {
+        QFETCH(QString, passwort);
+        QFETCH(bool, ausUmgebung);
+        QFETCH(bool, verbunden);
+        MqttBroker broker;
+        QVERIFY(passwortDatei(broker.pfad("passwd"), "house", "Right-0ne"));
+        QVERIFY(broker.starte("password_file " + broker.pfad("passwd").toUtf8() + "\n", false));
+
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("VisuSetup.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(broker.port()) + "\nUsername=house\n");
+        if (!ausUmgebung)
+            ini.write("Password=" + passwort.toUtf8() + "\n");
+        ini.close();
+        if (ausUmgebung)
+            qputenv(MqttEinstellungen::passwortVariable(), passwort.toUtf8());
+
+        g_meldungen.clear();
+        QLoggingCategory::setFilterRules("velquor.mqtt.debug=true");
+        const QtMessageHandler vorher = qInstallMessageHandler(sammle);
+        auto t = controllerTabellen();
+        MqttBruecke b(*t);
+        QSignalSpy plan(&b, &MqttBruecke::wiederholungGeplant);
+        b.setzeEinstellungen(MqttEinstellungen::lese(ini.fileName()));
+        b.controllerBekannt();
+        const bool fertig = QTest::qWaitFor([&] {
+            return b.zustand() == MqttBruecke::Zustand::Verbunden || b.zustand() == MqttBruecke::Zustand::Fehler;
+        }, 10000);
+        qInstallMessageHandler(vorher);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(fertig);
+        if (verbunden) {
+            QCOMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        } else {
+            QCOMPARE(b.zustand(), MqttBruecke::Zustand::Fehler);
+            QVERIFY2(b.grund().contains("not authorised") || b.grund().contains("user name or password"),
+                     qPrintable(b.grund()));
+            QCOMPARE(plan.size(), 0); // no retry with the same password
+        }
+        QVERIFY(!g_meldungen.isEmpty());
+        for (const QString &m : std::as_const(g_meldungen))
+            QVERIFY2(!m.contains(passwort), qPrintable(m));
+    }
+
+    // TLS with a certificate made here: the right CA connects, another one fails with the TLS
+    // reason and is retried with backoff.
+    void tls()
+    {
+        MqttBroker broker;
+        QVERIFY(zertifikat(broker.pfad(""), "server"));
+        QVERIFY(zertifikat(broker.pfad(""), "fremd"));
+        QVERIFY(broker.starte("certfile " + broker.pfad("server.crt").toUtf8() + "\nkeyfile "
+                              + broker.pfad("server.key").toUtf8() + "\n"));
+        auto t = controllerTabellen();
+        MqttEinstellungen e = einstellungen(broker.port());
+        e.TLS = true;
+        e.CAFile = broker.pfad("server.crt");
+        {
+            MqttBruecke b(*t);
+            b.setzeEinstellungen(e);
+            b.controllerBekannt();
+            QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        }
+        e.CAFile = broker.pfad("fremd.crt");
+        MqttBruecke b(*t);
+        QSignalSpy plan(&b, &MqttBruecke::wiederholungGeplant);
+        b.setzeEinstellungen(e);
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Fehler);
+        QVERIFY2(b.grund().contains("certificate verify failed"), qPrintable(b.grund()));
+        QTRY_COMPARE(plan.size(), 1);
+        QCOMPARE(plan.at(0).at(0).toInt(), 1000);
+    }
+};
+
+// The test program started again as a child: a bridge that connects, reports it and sends one
+// value, until it is killed.
+static int kindProgramm(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    auto t = controllerTabellen("KIND1");
+    MqttBruecke b(*t);
+    QObject::connect(&b, &MqttBruecke::zustandGeaendert, &app, [&b] {
+        if (b.zustand() != MqttBruecke::Zustand::Verbunden)
+            return;
+        b.wert(1, 1, 19.5);
+        std::fputs("CONNECTED\n", stdout);
+        std::fflush(stdout);
+    });
+    b.setzeEinstellungen(MqttEinstellungen::lese(qEnvironmentVariable(KindVariable)));
+    b.controllerBekannt();
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(KindVariable))
+        return kindProgramm(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstMqttBruecke t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_mqttbruecke.moc"
