@@ -312,8 +312,11 @@ private slots:
         QCOMPARE(c["availability_topic"].toString(), QStringLiteral("velquor/12_34_56/status"));
         QCOMPARE(c["cmps"].toObject().keys(),
                  (QStringList{"velquor_12_34_56_owd3_1", "velquor_12_34_56_owd3_2"}));
-        // Nothing present: no config at all.
+        // Nothing present, or not yet in the device list: no config at all.
         QVERIFY(owdDiscovery(OwdTabellen{}, 3, 0x1, rahmen()).isEmpty());
+        t->OWD_Name[3] = QString();
+        t->ProductsCsvOwdTypNr[3] = 0;
+        QVERIFY(owdDiscovery(*t, 3, 0x6, rahmen()).isEmpty());
     }
 
     // Names: the caption the user gave; the generated dashboard caption gives way to the

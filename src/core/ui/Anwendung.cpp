@@ -18,6 +18,7 @@
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
+#include "mqtt/ui/MqttAnbindung.h"
 #include "update/logic/UpdateEinstellungen.h"
 #include "update/ui/TForm15.h"
 #include "update/ui/TForm16.h"
@@ -122,6 +123,11 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
         if (m_t->AusgewaehlteOwd > 0)
             m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
     });
+
+    // MQTT bridge: every stored value and the controller's identity; off while no broker is set.
+    m_mqtt = new MqttAnbindung(*m_t, this);
+    connect(this, &Anwendung::wertEmpfangen, m_mqtt, &MqttAnbindung::wert);
+    connect(m_form6.get(), &TForm6::mqttKlick, m_mqtt, [this] { m_mqtt->fensterZeigen(m_form1.get()); });
 
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
@@ -484,10 +490,26 @@ void Anwendung::onlineErgebnis(qint64 ms)
 // --- Controller window and OWD page ---------------------------------------------------------
 
 void Anwendung::setzeControllerNr(int nr) { m_form6->setzeControllerNr(nr); }
-void Anwendung::setzeHardware(const QString &text) { m_form6->setzeHardware(text); }
-void Anwendung::setzeFirmware(const QString &text) { m_form6->setzeFirmware(text); }
-void Anwendung::setzeSeriennummer(const QString &text) { m_form6->setzeSeriennummer(text); }
-void Anwendung::setzeArtikelnummer(const QString &text) { m_form6->setzeArtikelnummer(text); }
+void Anwendung::setzeHardware(const QString &text)
+{
+    m_form6->setzeHardware(text);
+    m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text);
+}
+void Anwendung::setzeFirmware(const QString &text)
+{
+    m_form6->setzeFirmware(text);
+    m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text);
+}
+void Anwendung::setzeSeriennummer(const QString &text)
+{
+    m_form6->setzeSeriennummer(text);
+    m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
+}
+void Anwendung::setzeArtikelnummer(const QString &text)
+{
+    m_form6->setzeArtikelnummer(text);
+    m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
+}
 
 void Anwendung::Button10Click()
 {
@@ -545,6 +567,7 @@ void Anwendung::ladeControllerEinstellungen()
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
+    m_mqtt->controllerBekannt();
 }
 
 void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)

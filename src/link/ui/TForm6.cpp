@@ -68,6 +68,10 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     Button1 = benannt(new QPushButton(QStringLiteral("CLOSE"), this), "Button1");
     Button1->setGeometry(548, 234, 100, 28);
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
+
+    ButtonMqtt = benannt(new QPushButton(QStringLiteral("MQTT"), this), "ButtonMqtt");
+    ButtonMqtt->setGeometry(440, 234, 100, 28);
+    connect(ButtonMqtt, &QPushButton::clicked, this, &TForm6::mqttKlick);
 }
 
 TForm6::~TForm6() = default;

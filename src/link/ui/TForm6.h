@@ -80,6 +80,10 @@ public slots:
     void Button10Click();   // LOAD INFORMATION FROM CONTROLLER
     void Button1Click();    // CLOSE
 
+signals:
+    // "MQTT": the MQTT settings window, which the program wires in.
+    void mqttKlick();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -123,6 +127,7 @@ private:
     QPushButton *Button9;
     QPushButton *Button10;
     QPushButton *Button1;
+    QPushButton *ButtonMqtt;
 };
 
 } // namespace velquor

@@ -70,6 +70,10 @@ QByteArray owdDiscovery(const OwdTabellen &t, int owd, quint16 gesehen, const Di
 {
     if (!OwdTabellen::gueltigeOwd(owd))
         return {};
+    // Values can come before the device list: wait for it, so the first config already has the
+    // device's name and its class's units.
+    if (t.OWD_Name[owd].str().trimmed().isEmpty() && t.ProductsCsvOwdTypNr[owd] <= 0)
+        return {};
     const MqttThemen &th = r.themen;
     const QString geraet = th.owdGeraet(owd);
     const int klasse = t.ProductsCsvOwdTypNr[owd];

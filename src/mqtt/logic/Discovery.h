@@ -35,7 +35,8 @@ QString kanalName(const OwdTabellen &t, int owd, int kanal);
 // only main values (bit 0 of gesehen, no bit 1).
 int kanalThema(int kanal, quint16 gesehen);
 
-// The config of one OWD; empty while it has no present channel. gesehen: bit k set once a value
+// The config of one OWD; empty while it has no present channel or the device list has not yet
+// described it (neither name nor class). gesehen: bit k set once a value
 // of channel k (0 = main value) was published.
 QByteArray owdDiscovery(const OwdTabellen &t, int owd, quint16 gesehen, const DiscoveryRahmen &r);
 QByteArray controllerDiscovery(const ControllerIdentitaet &id, const DiscoveryRahmen &r);

@@ -1,0 +1,64 @@
+#include "mqtt/ui/MqttAnbindung.h"
+#include "core/logic/VisuSetup.h"
+#include "mqtt/logic/MqttBruecke.h"
+#include "mqtt/ui/MqttFenster.h"
+
+#include <QMessageBox>
+
+namespace velquor {
+
+MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, QObject *parent)
+    : QObject(parent), m_t(tabellen), m_bruecke(new MqttBruecke(tabellen, this))
+{
+    m_bruecke->setzeKlassenTabelle(KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t.PfadEXE)));
+    m_bruecke->setzeEinstellungen(MqttEinstellungen::lese(VisuSetup::lesePfad(m_t.PfadDateienIntern, m_t.PfadEXE)));
+}
+
+MqttAnbindung::~MqttAnbindung()
+{
+    delete m_fenster;
+}
+
+MqttFenster *MqttAnbindung::fenster()
+{
+    if (!m_fenster) {
+        m_fenster = new MqttFenster(*m_bruecke, m_t.PfadDateienIntern + VisuSetup::dateiName());
+        connect(m_fenster, &MqttFenster::speicherFehler, this, [](const QString &pfad) {
+            QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
+                                     QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));
+        });
+    }
+    return m_fenster;
+}
+
+void MqttAnbindung::wert(int owdNr, int kanalNr, double wert)
+{
+    m_bruecke->wert(owdNr, kanalNr, wert);
+}
+
+void MqttAnbindung::identitaet(Feld feld, const QString &text)
+{
+    switch (feld) {
+    case Feld::Hardware: m_id.hardware = text; break;
+    case Feld::Firmware: m_id.firmware = text; break;
+    case Feld::Seriennummer: m_id.seriennummer = text; break;
+    case Feld::Artikelnummer: m_id.artikelnummer = text; break;
+    }
+    m_bruecke->setzeIdentitaet(m_id);
+}
+
+void MqttAnbindung::controllerBekannt()
+{
+    m_bruecke->controllerBekannt();
+}
+
+void MqttAnbindung::fensterZeigen(QWidget *hauptfenster)
+{
+    MqttFenster *f = fenster();
+    f->setHauptfenster(hauptfenster);
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+} // namespace velquor

@@ -1,0 +1,187 @@
+#include "mqtt/ui/MqttFenster.h"
+#include "core/ui/Fensterhilfen.h"
+#include "core/ui/Tastatur.h"
+#include "mqtt/logic/MqttBruecke.h"
+#include "mqtt/logic/MqttVerbindung.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+namespace {
+template <typename W> W *benannt(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+} // namespace
+
+MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , m_bruecke(bruecke)
+    , m_datei(einstellungsDatei)
+{
+    setObjectName(QStringLiteral("MqttFenster"));
+    setWindowTitle(QStringLiteral("MQTT"));
+    escapeSchliesst(this);
+
+    m_host = benannt(new QLineEdit, "Host");
+    m_host->setPlaceholderText(QStringLiteral("empty: MQTT off"));
+    m_port = benannt(new QSpinBox, "Port");
+    m_port->setRange(1, 65535);
+    m_tls = benannt(new QCheckBox(QStringLiteral("TLS")), "TLS");
+    m_caFile = benannt(new QLineEdit, "CAFile");
+    m_caFile->setPlaceholderText(QStringLiteral("empty: the system's certificates"));
+    m_benutzer = benannt(new QLineEdit, "Username");
+    m_passwort = benannt(new QLineEdit, "Password");
+    m_passwort->setEchoMode(QLineEdit::Password);
+    m_clientId = benannt(new QLineEdit, "ClientId");
+    m_clientId->setPlaceholderText(QStringLiteral("velquor-<serial>"));
+    m_basis = benannt(new QLineEdit, "BaseTopic");
+    m_praefix = benannt(new QLineEdit, "DiscoveryPrefix");
+    m_discovery = benannt(new QCheckBox(QStringLiteral("HOME ASSISTANT DISCOVERY")), "Discovery");
+    m_zustand = benannt(new QLabel, "Zustand");
+    m_zustand->setWordWrap(true);
+    m_testErgebnis = benannt(new QLabel, "TestErgebnis");
+    m_testErgebnis->setWordWrap(true);
+    m_testKnopf = benannt(new QPushButton(QStringLiteral("TEST")), "Test");
+    m_schliessen = benannt(new QPushButton(QStringLiteral("CLOSE")), "Schliessen");
+
+    auto *port = new QHBoxLayout;
+    port->addWidget(m_port);
+    port->addWidget(m_tls);
+    port->addStretch();
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("BROKER:"), m_host);
+    form->addRow(QStringLiteral("PORT:"), port);
+    form->addRow(QStringLiteral("CA FILE:"), m_caFile);
+    form->addRow(QStringLiteral("USER:"), m_benutzer);
+    form->addRow(QStringLiteral("PASSWORD:"), m_passwort);
+    form->addRow(QStringLiteral("CLIENT ID:"), m_clientId);
+    form->addRow(QStringLiteral("BASE TOPIC:"), m_basis);
+    form->addRow(QStringLiteral("DISCOVERY PREFIX:"), m_praefix);
+    form->addRow(QString(), m_discovery);
+    form->addRow(QStringLiteral("STATE:"), m_zustand);
+    auto *knoepfe = new QHBoxLayout;
+    knoepfe->addWidget(m_testKnopf);
+    knoepfe->addWidget(m_testErgebnis, 1);
+    knoepfe->addWidget(m_schliessen);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(form);
+    l->addLayout(knoepfe);
+    setMinimumWidth(460);
+
+    connect(m_testKnopf, &QPushButton::clicked, this, &MqttFenster::testen);
+    connect(m_schliessen, &QPushButton::clicked, this, &QWidget::close);
+    connect(&m_bruecke, &MqttBruecke::zustandGeaendert, this, &MqttFenster::zustandAnzeigen);
+    zeigeEinstellungen(m_bruecke.einstellungen());
+    zustandAnzeigen();
+}
+
+MqttFenster::~MqttFenster() = default;
+
+void MqttFenster::zeigeEinstellungen(const MqttEinstellungen &e)
+{
+    m_gezeigt = e;
+    m_host->setText(e.Host);
+    m_port->setValue(e.Port);
+    m_tls->setChecked(e.TLS);
+    m_caFile->setText(e.CAFile);
+    m_benutzer->setText(e.Username);
+    if (e.passwortAusUmgebung) {
+        // Taken from the environment: neither shown nor editable here.
+        m_passwort->clear();
+        m_passwort->setEnabled(false);
+        m_passwort->setPlaceholderText(QStringLiteral("from %1").arg(QLatin1String(MqttEinstellungen::passwortVariable())));
+    } else {
+        m_passwort->setEnabled(true);
+        m_passwort->setPlaceholderText(QString());
+        m_passwort->setText(e.Password);
+    }
+    m_clientId->setText(e.ClientId);
+    m_basis->setText(e.BaseTopic);
+    m_praefix->setText(e.DiscoveryPrefix);
+    m_discovery->setChecked(e.Discovery);
+}
+
+MqttEinstellungen MqttFenster::einstellungen() const
+{
+    MqttEinstellungen e = m_gezeigt;
+    e.Host = m_host->text().trimmed();
+    e.Port = m_port->value();
+    e.TLS = m_tls->isChecked();
+    e.CAFile = m_caFile->text().trimmed();
+    e.Username = m_benutzer->text();
+    if (!e.passwortAusUmgebung)
+        e.Password = m_passwort->text();
+    e.ClientId = m_clientId->text().trimmed();
+    e.BaseTopic = MqttEinstellungen::bereinigePraefix(m_basis->text(), QStringLiteral("velquor"));
+    e.DiscoveryPrefix = MqttEinstellungen::bereinigePraefix(m_praefix->text(), QStringLiteral("homeassistant"));
+    e.Discovery = m_discovery->isChecked();
+    return e;
+}
+
+void MqttFenster::zustandAnzeigen()
+{
+    m_zustand->setText(m_bruecke.zustandText());
+}
+
+void MqttFenster::testen()
+{
+    const MqttEinstellungen e = einstellungen();
+    if (!e.aktiv()) {
+        m_testErgebnis->setText(QStringLiteral("NO BROKER SET"));
+        return;
+    }
+    delete m_test;
+    m_test = new MqttVerbindung(this);
+    m_testKnopf->setEnabled(false);
+    m_testErgebnis->setText(QStringLiteral("CONNECTING ..."));
+    const auto fertig = [this](const QString &text) {
+        m_testErgebnis->setText(text);
+        m_testKnopf->setEnabled(true);
+        if (m_test) {
+            m_test->trenne();
+            m_test->deleteLater();
+            m_test = nullptr;
+        }
+    };
+    connect(m_test, &MqttVerbindung::verbundenSignal, this, [fertig] { fertig(QStringLiteral("OK: THE BROKER ACCEPTED THE CONNECTION")); });
+    connect(m_test, &MqttVerbindung::abgewiesen, this, [fertig](const QString &g) { fertig(QStringLiteral("FAILED: ") + g); });
+    connect(m_test, &MqttVerbindung::getrennt, this, [fertig](const QString &g) { fertig(QStringLiteral("FAILED: ") + g); });
+    // Its own client id, so the test does not push the running bridge off the broker.
+    const QString id = (e.ClientId.isEmpty() ? m_bruecke.themen().clientId() : e.ClientId) + QStringLiteral("-test");
+    if (!m_test->verbinde(e, id.startsWith(u'-') ? QStringLiteral("velquor-test") : id))
+        fertig(QStringLiteral("FAILED: ") + m_test->grund());
+}
+
+void MqttFenster::showEvent(QShowEvent *event)
+{
+    zeigeEinstellungen(m_bruecke.einstellungen());
+    zustandAnzeigen();
+    m_testErgebnis->clear();
+    zentriereAuf(this, m_hauptfenster);
+    QWidget::showEvent(event);
+}
+
+void MqttFenster::closeEvent(QCloseEvent *event)
+{
+    const MqttEinstellungen e = einstellungen();
+    if (!(e == m_bruecke.einstellungen())) {
+        if (!e.speichere(m_datei))
+            emit speicherFehler(m_datei);
+        m_bruecke.setzeEinstellungen(e);
+    }
+    event->accept();
+}
+
+} // namespace velquor
