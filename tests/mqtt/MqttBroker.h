@@ -21,12 +21,10 @@ public:
     // files, password file). The same port is used again after stoppe().
     bool starte(const QByteArray &zusatz = QByteArray(), bool anonym = true)
     {
-        if (m_port == 0) {
-            QTcpServer s;
-            if (!s.listen(QHostAddress::LocalHost, 0))
-                return false;
-            m_port = s.serverPort();
-        }
+        if (m_port == 0)
+            m_port = freierPort();
+        if (m_port == 0)
+            return false;
         QFile conf(m_dir.filePath("mosquitto.conf"));
         if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
@@ -62,6 +60,12 @@ public:
         }
     }
     quint16 port() const { return m_port; }
+    // A loopback port nobody listens on (0 when none could be had).
+    static quint16 freierPort()
+    {
+        QTcpServer s;
+        return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
+    }
     QString pfad(const QString &name) const { return m_dir.filePath(name); }
     QByteArray ausgabe() { return m_p.readAll(); }
 

@@ -35,12 +35,6 @@ class TstMqttFenster : public QObject {
             qWarning() << "no" << name;
         return k;
     }
-    static quint16 freierPort()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
-    }
 
 private slots:
     void initTestCase()
@@ -70,7 +64,7 @@ private slots:
         MqttFenster f(b, datei());
         f.show();
         kind<QLineEdit>(f, "Host")->setText("127.0.0.1");
-        kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : freierPort());
+        kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : MqttBroker::freierPort());
         QTest::mouseClick(kind<QPushButton>(f, "Test"), Qt::LeftButton);
         QLabel *ergebnis = kind<QLabel>(f, "TestErgebnis");
         QTRY_VERIFY_WITH_TIMEOUT(ergebnis->text().startsWith(anfang), 15000);
@@ -146,7 +140,7 @@ private slots:
         MqttMitleser sub;
         QVERIFY(sub.starte(m_broker.port()));
 
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(MqttBroker::freierPort()));
         Anwendung a(o);
         a.setSystemMeldung([](const QString &, const QString &) {});
         a.starten();

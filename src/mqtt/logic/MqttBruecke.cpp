@@ -93,8 +93,13 @@ void MqttBruecke::anhalten()
 
 void MqttBruecke::versuch()
 {
-    if (!m_laeuft || m_verbindung->aktiv())
+    if (!m_laeuft)
         return;
+    if (m_verbindung->aktiv()) {
+        // The previous attempt, given up, is still in its name lookup: try once it is over.
+        m_wiederholung.start(100);
+        return;
+    }
     setzeZustand(Zustand::Verbindet);
     if (!m_verbindung->verbinde(m_e, m_themen.clientId(), {m_themen.status(), Offline}))
         setzeZustand(Zustand::Fehler, m_verbindung->grund()); // a setting to fix first
