@@ -152,9 +152,9 @@ private slots:
             << "form4:2" << QStringList{"CheckBox21", "Edit11", "CheckBox22", "CheckBox23", "Button10"};
         QTest::newRow("dashboard settings")
             << "form5" << QStringList{"RadioButton4", "CheckBox1", "CheckBox9", "TrackBar1", "Button1", "Button10"};
-        QTest::newRow("controller: link column, then identity column, then CLOSE")
+        QTest::newRow("controller: link column, then identity column, then MQTT and CLOSE")
             << "form6" << QStringList{"ComboBox1", "Button12", "Edit1", "NumberBox1", "Button13", "RadioButton1",
-                                      "Button11", "Button2", "SpinBox1", "Button9", "Button10", "Button1"};
+                                      "Button11", "Button2", "SpinBox1", "Button9", "Button10", "ButtonMqtt", "Button1"};
         QTest::newRow("chart lines: rows, then the boxes below, then the buttons")
             << "form17" << (linienReihen() << "CheckBox33" << "CheckBox34" << "CheckBox35" << "CheckBox36" << "Edit1"
                                            << "Edit2" << "Edit3" << "Edit4" << "Edit5" << "CheckBox45" << "Button17");

@@ -214,8 +214,8 @@ private slots:
         QTRY_COMPARE(m_sub.letzte("velquor/987654/owd2/2"), QByteArray("61"));
         QTRY_COMPARE(m_sub.letzte("velquor/987654/status"), QByteArray("online"));
         QTRY_COMPARE(m_sub.anzahl("homeassistant/device/velquor_987654_owd1/config"), 1);
+        QTRY_COMPARE(m_sub.letzte("velquor/987654/owd1/1"), QByteArray("23"));
         QCOMPARE(m_sub.anzahl("velquor/987654/owd1/1"), 1);
-        QCOMPARE(m_sub.letzte("velquor/987654/owd1/1"), QByteArray("23"));
         QCOMPARE(b.offeneWerte(), 0);
         // Values that did not change while the broker was away are not sent again.
         QCOMPARE(m_sub.anzahl("velquor/987654/owd2/1"), 0);

@@ -65,13 +65,14 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     l6->setContentsMargins(8, 6, 8, 8);
     l6->addWidget(baueInformation());
 
-    Button1 = benannt(new QPushButton(QStringLiteral("CLOSE"), this), "Button1");
-    Button1->setGeometry(548, 234, 100, 28);
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-
+    // Made before CLOSE, so the tab order reaches it first.
     ButtonMqtt = benannt(new QPushButton(QStringLiteral("MQTT"), this), "ButtonMqtt");
     ButtonMqtt->setGeometry(440, 234, 100, 28);
     connect(ButtonMqtt, &QPushButton::clicked, this, &TForm6::mqttKlick);
+
+    Button1 = benannt(new QPushButton(QStringLiteral("CLOSE"), this), "Button1");
+    Button1->setGeometry(548, 234, 100, 28);
+    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 }
 
 TForm6::~TForm6() = default;

@@ -151,8 +151,8 @@ void MqttBruecke::beiGetrennt(const QString &grund)
     m_pruefen.stop();
     if (!m_laeuft)
         return;
-    setzeZustand(Zustand::Fehler, grund);
     const int ms = m_wartezeit;
+    setzeZustand(Zustand::Fehler, grund + QStringLiteral(" (next try in %1 s)").arg(ms / 1000));
     m_wartezeit = qMin(m_wartezeit * 2, laengsteWartezeitMs);
     m_wiederholung.start(ms);
     emit wiederholungGeplant(ms);
