@@ -10,7 +10,9 @@ number as its value digits, so each copy can be matched to the moment it was sen
 Measured: lines sent and lines copied to the reading client (lost, duplicated, out of order),
 delay from sending to the copy's arrival (p50, p99, max), the program's resident memory over
 time, its CPU time, and whether the non-reading client was dropped while the reading one kept
-being served. Python 3 standard library only.
+being served. With --mqtt a mosquitto broker on loopback joins in: the program publishes every
+value to it and a subscriber here measures the delay from sending a line to its value arriving
+over MQTT. Python 3 standard library only.
 """
 
 import argparse
@@ -232,6 +234,113 @@ class ReadingClient:
                 self.last_arrival = now
 
 
+def mqtt_packet(kind, body):
+    """One MQTT packet: fixed header with the remaining length as a variable-length number."""
+    n, length = len(body), b""
+    while True:
+        n, digit = n >> 7, n & 0x7F
+        length += bytes([digit | (0x80 if n else 0)])
+        if not n:
+            return bytes([kind]) + length + body
+
+
+class MqttReader:
+    """MQTT 3.1.1 subscriber on the values the program publishes; each value is turned back into
+    the sequence number it was sent as and matched to its send time."""
+
+    TOPIC_RE = re.compile(rb"^velquor/[^/]+/owd(\d+)/(\d)$")
+
+    def __init__(self, port, log, capacity):
+        self.log = log
+        self.seen = bytearray(capacity + 1)
+        self.delays = array.array("f")
+        self.received = 0
+        self.duplicates = 0
+        self.unknown = 0
+        self.subscribed = threading.Event()
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.sock.settimeout(None)
+        name = b"velquor-loadtest"
+        # Keepalive 0: this reader never pings, and the broker must not drop it for that.
+        self.sock.sendall(mqtt_packet(0x10, b"\x00\x04MQTT\x04\x02\x00\x00" + len(name).to_bytes(2, "big") + name))
+        topic = b"velquor/+/+/+"
+        self.sock.sendall(mqtt_packet(0x82, b"\x00\x01" + len(topic).to_bytes(2, "big") + topic + b"\x00"))
+        threading.Thread(target=self._read, daemon=True).start()
+
+    @staticmethod
+    def sequence(channel, payload):
+        """Class 2100 divides channels 1..5 by 100; the main value and channels 6..8 stay as sent."""
+        value = float(payload)
+        return int(round(value * 100)) if 1 <= channel <= 5 else int(round(value))
+
+    def _read(self):
+        buf = b""
+        while True:
+            try:
+                data = self.sock.recv(1 << 18)
+            except OSError:
+                return
+            if not data:
+                return
+            now = time.monotonic()
+            buf += data
+            while True:
+                # Fixed header, remaining length, then the whole packet must be there.
+                if len(buf) < 2:
+                    break
+                length, shift, i = 0, 0, 1
+                while i < len(buf):
+                    length |= (buf[i] & 0x7F) << shift
+                    shift += 7
+                    i += 1
+                    if not buf[i - 1] & 0x80:
+                        break
+                else:
+                    break
+                if len(buf) < i + length:
+                    break
+                kind, body, buf = buf[0], buf[i:i + length], buf[i + length:]
+                if kind >> 4 == 9:
+                    self.subscribed.set()
+                if kind >> 4 != 3:
+                    continue
+                tlen = int.from_bytes(body[:2], "big")
+                topic, payload = body[2:2 + tlen], body[2 + tlen:]
+                m = self.TOPIC_RE.match(topic)
+                if not m:
+                    continue
+                try:
+                    seq = self.sequence(int(m.group(2)), payload)
+                except ValueError:
+                    self.unknown += 1
+                    continue
+                if seq <= 0:
+                    continue  # the warm-up's zeros, also as retained values
+                sent = self.log.time_of(seq) if seq <= self.log.sent else None
+                if sent is None or seq >= len(self.seen):
+                    self.unknown += 1
+                    continue
+                if self.seen[seq]:
+                    self.duplicates += 1
+                    continue
+                self.seen[seq] = 1
+                self.received += 1
+                self.delays.append((now - sent) * 1000.0)
+
+
+def start_broker(scratch):
+    """A mosquitto broker of the test's own on a free loopback port."""
+    port = free_port("127.0.0.1")
+    conf = os.path.join(scratch, "mosquitto.conf")
+    with open(conf, "w") as f:
+        f.write("listener %d 127.0.0.1\nallow_anonymous true\npersistence false\n" % port)
+        if os.geteuid() == 0:
+            f.write("user root\n")
+    broker = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    connect_retry(("127.0.0.1", port), time.monotonic() + 10).close()
+    return broker, port
+
+
 def connect_retry(addr, deadline):
     while True:
         try:
@@ -299,12 +408,14 @@ class Sampler:
 SERIAL = "55.00.30"
 
 
-def write_data_dir(root, host, port, chart):
+def write_data_dir(root, host, port, chart, mqtt_port=None):
     intern = os.path.join(root, "ORLIX-Automation", "InternDashboard")
     os.makedirs(intern, exist_ok=True)
     with open(os.path.join(intern, "VisuSetup.ini"), "w") as f:
         f.write("[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=%s\nEthernetPort=%d\nProtokoll=TCP\n"
                 "InternetHost=\n" % (host, port))
+        if mqtt_port:
+            f.write("\n[MQTT]\nHost=127.0.0.1\nPort=%d\n" % mqtt_port)
     if not chart:
         # With chart settings of its own for this controller the program binds no line by itself.
         with open(os.path.join(intern, "Chart%s.ini" % SERIAL.replace(".", "")), "w") as f:
@@ -327,6 +438,9 @@ def main():
     ap.add_argument("--no-chart", action="store_true",
                     help="give the controller chart settings with every line off, so no chart points are stored")
     ap.add_argument("--keep", action="store_true", help="keep the scratch data folder")
+    ap.add_argument("--mqtt", action="store_true",
+                    help="run a mosquitto broker on loopback, let the program publish to it and measure the "
+                         "delay to an MQTT subscriber as well")
     args = ap.parse_args()
 
     heads = value_prefixes()
@@ -341,7 +455,10 @@ def main():
     listener.listen(1)
     ctrl_port = listener.getsockname()[1]
     pt_port = free_port("127.0.0.1")
-    write_data_dir(scratch, args.host, ctrl_port, not args.no_chart)
+    broker, mqtt_port, mqtt = None, None, None
+    if args.mqtt:
+        broker, mqtt_port = start_broker(scratch)
+    write_data_dir(scratch, args.host, ctrl_port, not args.no_chart, mqtt_port)
 
     runtime = os.path.join(scratch, "runtime")
     os.makedirs(runtime, mode=0o700)
@@ -380,6 +497,10 @@ def main():
             ctrl.send(warm)
             time.sleep(0.5)
         mute_port = mute.getsockname()[1]
+        if args.mqtt:
+            mqtt = MqttReader(mqtt_port, log, capacity)
+            if not mqtt.subscribed.wait(10):
+                raise RuntimeError("the MQTT subscriber was not subscribed")
         # Let the refresh after the warm-up values and any device-list request settle.
         while time.monotonic() - max(ctrl.last_command, 0) < 3.0:
             time.sleep(0.2)
@@ -446,7 +567,8 @@ def main():
         # Let the last lines through: the program takes them after the sender's pause.
         drain_deadline = load_end + args.drain
         last_count, last_change = reader.received, time.monotonic()
-        while reader.received < log.sent and time.monotonic() < drain_deadline:
+        while (reader.received < log.sent or (mqtt and mqtt.received < log.sent)) \
+                and time.monotonic() < drain_deadline:
             time.sleep(0.1)
             if reader.received != last_count:
                 last_count, last_change = reader.received, time.monotonic()
@@ -499,6 +621,12 @@ def main():
             "commands_from_program": len(ctrl.commands),
             "loadavg": open("/proc/loadavg").read().split()[:3],
             "generator_cpu_seconds": round(sum(os.times()[:2]), 1),
+            "mqtt": None if not mqtt else {
+                "received": mqtt.received, "lost": log.sent - mqtt.received, "duplicates": mqtt.duplicates,
+                "unmatched": mqtt.unknown,
+                "delay_ms": {"p50": round(percentile(sorted(mqtt.delays), 50), 1),
+                             "p99": round(percentile(sorted(mqtt.delays), 99), 1),
+                             "max": round(max(mqtt.delays), 1) if mqtt.delays else None}},
             "samples": [{"t": round(s[0], 1), "rss_kib": s[1], "cpu_s": round(s[2], 2), "sent": s[3],
                          "received": s[4]} for s in sampler.samples],
         })
@@ -510,6 +638,9 @@ def main():
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
+        if broker:
+            broker.terminate()
+            broker.wait(10)
         out.close()
         printed = os.path.getsize(out_path)
         result["program_output_bytes"] = printed
@@ -542,6 +673,8 @@ def aims(r):
     ]
     if r["mode"] == "burst":
         checks.append(("under 10 % of one core", r["cpu_percent_of_one_core"] < 10))
+    if r.get("mqtt"):
+        checks.append(("MQTT: p99 delay controller -> subscriber under 150 ms", r["mqtt"]["delay_ms"]["p99"] < 150))
     return checks
 
 
@@ -565,6 +698,11 @@ def report(r):
     print("non-reading client dropped after %s s; reading client still connected: %s; program running: %s"
           % (r["mute_client_dropped_after_s"], r["reader_still_connected"], r["program_running"]))
     print("device-list requests %d; program printed %d bytes" % (r["device_list_requests"], r["program_output_bytes"]))
+    if r.get("mqtt"):
+        q = r["mqtt"]
+        print("MQTT subscriber: received %d, lost %d, duplicated %d, unmatched %d; delay p50 %.1f ms, p99 %.1f ms, max %s ms"
+              % (q["received"], q["lost"], q["duplicates"], q["unmatched"], q["delay_ms"]["p50"],
+                 q["delay_ms"]["p99"], q["delay_ms"]["max"]))
     if r["garbled_lines"]:
         print("garbled lines (first ones):", r["garbled_lines"])
     for name, met in aims(r):

@@ -37,7 +37,11 @@ MqttVerbindung::MqttVerbindung(QObject *parent) : QObject(parent)
     m_frist.setSingleShot(true);
     m_frist.setInterval(verbindungsFristMs);
     connect(&m_frist, &QTimer::timeout, this, [this] {
-        if (!m_verbunden)
+        if (m_verbunden)
+            return;
+        if (m_verbinder)
+            m_fristAbgelaufen = true; // the client is the thread's until it ends; it reports then
+        else
             ende(QStringLiteral("no answer from the broker"));
     });
 }
@@ -66,6 +70,7 @@ bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientI
         mosquitto_destroy(m_mosq);
     m_verbunden = false;
     m_trennt = false;
+    m_fristAbgelaufen = false;
     m_connackRc = -1;
     m_grund.clear();
     m_letzterFehler.clear();
@@ -138,6 +143,10 @@ void MqttVerbindung::verbindenFertig(int rc)
     if (m_trennt) {
         mosquitto_disconnect(m_mosq);
         m_frist.stop();
+        return;
+    }
+    if (m_fristAbgelaufen) {
+        ende(QStringLiteral("no answer from the broker"));
         return;
     }
     const int fd = mosquitto_socket(m_mosq);

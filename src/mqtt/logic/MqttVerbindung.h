@@ -44,7 +44,7 @@ public:
     bool veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos = 0);
     bool abonniere(const QString &thema);
 
-    // Seconds an attempt may take up to the broker's answer.
+    // Milliseconds an attempt may take up to the broker's answer.
     static constexpr int verbindungsFristMs = 10000;
 
 signals:
@@ -78,6 +78,7 @@ private:
     QTimer m_frist;
     bool m_verbunden = false;
     bool m_trennt = false;
+    bool m_fristAbgelaufen = false;
     int m_connackRc = -1;
     QString m_grund;
     QString m_letzterFehler;
