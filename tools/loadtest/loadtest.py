@@ -169,19 +169,40 @@ class SendLog:
         return self.time[i] if i >= 0 else None
 
 
-class ReadingClient:
-    """Pass-through client that reads every copy and matches it to its send time."""
+class SequenceMatcher:
+    """Matches arriving sequence numbers to their send times: delays, duplicates, unknown ones."""
 
-    def __init__(self, sock, log, capacity, replies):
-        self.sock = sock
+    def __init__(self, log, capacity):
         self.log = log
-        self.replies = replies  # the controller's own reply lines, copied through as well
         self.seen = bytearray(capacity + 1)
         self.delays = array.array("f")  # ms
         self.received = 0
         self.duplicates = 0
-        self.out_of_order = 0
         self.unknown = 0
+
+    def match(self, seq, now):
+        """Records one arrival; False for a number never sent or already seen."""
+        sent = self.log.time_of(seq) if seq <= self.log.sent else None
+        if sent is None or seq >= len(self.seen):
+            self.unknown += 1
+            return False
+        if self.seen[seq]:
+            self.duplicates += 1
+            return False
+        self.seen[seq] = 1
+        self.received += 1
+        self.delays.append((now - sent) * 1000.0)
+        return True
+
+
+class ReadingClient(SequenceMatcher):
+    """Pass-through client that reads every copy and matches it to its send time."""
+
+    def __init__(self, sock, log, capacity, replies):
+        super().__init__(log, capacity)
+        self.sock = sock
+        self.replies = replies  # the controller's own reply lines, copied through as well
+        self.out_of_order = 0
         self.other = 0
         self.garbled = []
         self.warmup = 0
@@ -215,19 +236,11 @@ class ReadingClient:
                 if seq == 0:
                     self.warmup += 1
                     continue
-                sent = self.log.time_of(seq) if seq <= self.log.sent else None
-                if sent is None or seq >= len(self.seen):
-                    self.unknown += 1
+                if not self.match(seq, now):
                     continue
-                if self.seen[seq]:
-                    self.duplicates += 1
-                    continue
-                self.seen[seq] = 1
-                self.received += 1
                 if seq < self.last_seq:
                     self.out_of_order += 1
                 self.last_seq = seq
-                self.delays.append((now - sent) * 1000.0)
             if self.last_seq and self.last_arrival is not None and self.received:
                 self.longest_gap = max(self.longest_gap, now - self.last_arrival)
             if self.received:
@@ -244,19 +257,14 @@ def mqtt_packet(kind, body):
             return bytes([kind]) + length + body
 
 
-class MqttReader:
+class MqttReader(SequenceMatcher):
     """MQTT 3.1.1 subscriber on the values the program publishes; each value is turned back into
     the sequence number it was sent as and matched to its send time."""
 
     TOPIC_RE = re.compile(rb"^velquor/[^/]+/owd(\d+)/(\d)$")
 
     def __init__(self, port, log, capacity):
-        self.log = log
-        self.seen = bytearray(capacity + 1)
-        self.delays = array.array("f")
-        self.received = 0
-        self.duplicates = 0
-        self.unknown = 0
+        super().__init__(log, capacity)
         self.subscribed = threading.Event()
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
         self.sock.settimeout(None)
@@ -314,18 +322,8 @@ class MqttReader:
                 except ValueError:
                     self.unknown += 1
                     continue
-                if seq <= 0:
-                    continue  # the warm-up's zeros, also as retained values
-                sent = self.log.time_of(seq) if seq <= self.log.sent else None
-                if sent is None or seq >= len(self.seen):
-                    self.unknown += 1
-                    continue
-                if self.seen[seq]:
-                    self.duplicates += 1
-                    continue
-                self.seen[seq] = 1
-                self.received += 1
-                self.delays.append((now - sent) * 1000.0)
+                if seq > 0:  # not the warm-up's zeros, which also come as retained values
+                    self.match(seq, now)
 
 
 def start_broker(scratch):
