@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -36,7 +37,11 @@ public:
         if (::geteuid() == 0)
             conf.write("user root\n");
         conf.close();
-        m_p.start(QStringLiteral("mosquitto"), {"-c", conf.fileName()});
+        // The broker lives in sbin, which a normal user's PATH may lack.
+        QString programm = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        if (programm.isEmpty())
+            programm = QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {"/usr/sbin", "/usr/local/sbin"});
+        m_p.start(programm, {"-c", conf.fileName()});
         if (!m_p.waitForStarted())
             return false;
         QElapsedTimer uhr;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -37,7 +38,7 @@ public:
             conf.write("user root\n");
         conf.close();
         m_p.setProcessChannelMode(QProcess::MergedChannels);
-        m_p.start(QStringLiteral("mosquitto"), {"-c", conf.fileName()});
+        m_p.start(programm(), {"-c", conf.fileName()});
         if (!m_p.waitForStarted())
             return false;
         // Ready once it accepts connections.
@@ -60,6 +61,13 @@ public:
         }
     }
     quint16 port() const { return m_port; }
+    // The broker lives in sbin, which a normal user's PATH may lack.
+    static QString programm()
+    {
+        const QString p = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+        return !p.isEmpty() ? p
+                            : QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {"/usr/sbin", "/usr/local/sbin"});
+    }
     // A loopback port nobody listens on (0 when none could be had).
     static quint16 freierPort()
     {

@@ -164,22 +164,23 @@ private slots:
         QVERIFY(spaeter.zu(w + "owd2/2").last().retained);
     }
 
-    // A clean close leaves "offline" retained.
+    // A clean close leaves "offline" retained. The serial key has characters that would be
+    // topic levels and wildcards; the broker takes the cleaned topics.
     void sauberesEnde()
     {
-        auto t = controllerTabellen("11.22");
+        auto t = controllerTabellen("1/2+3#4 .22");
         {
             MqttBruecke b(*t);
             b.setzeEinstellungen(einstellungen(m_broker.port()));
             b.controllerBekannt();
             QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
-            QTRY_COMPARE(m_sub.letzte("velquor/1122/status"), QByteArray("online"));
+            QTRY_COMPARE(m_sub.letzte("velquor/1_2_3_4_22/status"), QByteArray("online"));
         }
-        QTRY_COMPARE(m_sub.letzte("velquor/1122/status"), QByteArray("offline"));
+        QTRY_COMPARE(m_sub.letzte("velquor/1_2_3_4_22/status"), QByteArray("offline"));
         MqttMitleser spaeter;
         QVERIFY(spaeter.starte(m_broker.port()));
-        QTRY_COMPARE(spaeter.letzte("velquor/1122/status"), QByteArray("offline"));
-        QVERIFY(spaeter.zu("velquor/1122/status").last().retained);
+        QTRY_COMPARE(spaeter.letzte("velquor/1_2_3_4_22/status"), QByteArray("offline"));
+        QVERIFY(spaeter.zu("velquor/1_2_3_4_22/status").last().retained);
     }
 
     // The broker stopped and started again: backoff 1 s, 2 s, ...; meanwhile only the latest value

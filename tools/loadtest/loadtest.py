@@ -21,6 +21,7 @@ import bisect
 import json
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -334,7 +335,9 @@ def start_broker(scratch):
         f.write("listener %d 127.0.0.1\nallow_anonymous true\npersistence false\n" % port)
         if os.geteuid() == 0:
             f.write("user root\n")
-    broker = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The broker lives in sbin, which a normal user's PATH may lack.
+    program = shutil.which("mosquitto") or shutil.which("mosquitto", path="/usr/sbin:/usr/local/sbin")
+    broker = subprocess.Popen([program, "-c", conf], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     connect_retry(("127.0.0.1", port), time.monotonic() + 10).close()
     return broker, port
 
