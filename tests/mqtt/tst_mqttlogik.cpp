@@ -1,6 +1,7 @@
 // The MQTT bridge's rules without a broker: settings, topic names and IDs, value texts, the
 // class table, and the discovery configs parsed back as JSON.
 
+#include "core/logic/IniDatei.h"
 #include "core/logic/TextDatei.h"
 #include "mqtt/logic/Discovery.h"
 #include "mqtt/logic/KlassenTabelle.h"
@@ -134,6 +135,11 @@ private slots:
         QVERIFY(lies(pfad).contains("Password=typed"));
         QCOMPARE(QFile::permissions(pfad) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
         QCOMPARE(MqttEinstellungen::lese(pfad).Host, QStringLiteral("127.0.0.1"));
+        // Other windows rewrite the file as a whole when they close: it stays the owner's.
+        IniDatei andere(pfad);
+        andere.schreibeText("SETTING", "PORT", "ETHERNET");
+        QVERIFY(andere.speichern());
+        QCOMPARE(QFile::permissions(pfad) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void ids_data()
