@@ -47,6 +47,7 @@ public:
     bool reconnectDue();
     void cancelReconnect() { m_backoff.stop(); }
     bool reconnectWaiting() const { return m_backoff.waiting(); }
+    qint64 reconnectDueMs() const { return m_backoff.dueMs(); }
 
     bool isStale(int owd) const { return m_stale.isStale(owd, m_clock()); }
     const StaleData &stale() const { return m_stale; }
