@@ -34,7 +34,7 @@ struct Rig {
         if (!m.acceptValue(1, 0, v))
             return false;
         t->OWD_Kanal_Wert[1][1] = float(v);
-        m.valueStored(1, 0);
+        m.check();
         return true;
     }
 };

@@ -567,7 +567,6 @@ void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)
 void Anwendung::wertGespeichert(int owdNr, int kanalNr, double wert)
 {
     emit wertEmpfangen(owdNr, kanalNr, wert);
-    m_health->valueStored(owdNr, kanalNr);
 }
 
 void Anwendung::MenuItem2Click()

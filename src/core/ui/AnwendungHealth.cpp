@@ -11,7 +11,6 @@
 #include "health/logic/HealthMonitor.h"
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
-#include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
@@ -160,7 +159,8 @@ void Anwendung::automatischVerbinden()
     // Over the same interface as before, without the questions and the chart reset of a click.
     m_automatischerVersuch = true;
     m_form18->ServerStartFehlerZuruecksetzen();
-    m_interpreter->verbindungZurueckgesetzt();
+    // The serial key stays: the same controller comes back, and a new key would load its chart
+    // settings again, which starts the chart afresh.
     const QString schnittstelle = m_form6->ausgewaehlteSchnittstelle();
     const ConnectZweige z = Text4Zweige(schnittstelle, m_form6->tcpGewaehlt(), false);
     if (z.seriell) {

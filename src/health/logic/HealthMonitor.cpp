@@ -44,12 +44,6 @@ bool HealthMonitor::acceptValue(int owd, int channel, double value)
     return ok;
 }
 
-void HealthMonitor::valueStored(int owd, int channel)
-{
-    // The main value lives in column 1 of the tables, where its instrument reads it.
-    evaluate(owd, channel == 0 ? 1 : channel, m_clock());
-}
-
 void HealthMonitor::evaluate(int owd, int column, qint64 nowMs)
 {
     if (owd < 1 || owd > MaxOwd || column < 1 || column > MaxKanal)

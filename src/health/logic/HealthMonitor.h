@@ -1,7 +1,7 @@
 #pragma once
 // Puts the health rules together for the running program: every received value passes the
-// 85 °C rule and marks its device alive; stored values and a one-second check keep the alarm
-// state of every channel that has an instrument, and the alarm record follows it; the link's
+// 85 °C rule and marks its device alive; a one-second check keeps the alarm state of every
+// channel that has an instrument, and the alarm record follows it; the link's
 // ups and downs drive the disconnected marking and the reconnect timing. Needs no display.
 
 #include "AlarmLog.h"
@@ -35,9 +35,10 @@ public:
     // A value arrived (channel 0 = the main value): true when it may flow on to the tables,
     // instruments, chart and observers; false when the 85 °C rule holds it back.
     bool acceptValue(int owd, int channel, double value);
-    // A value was stored: the alarm state of its channel follows at once.
-    void valueStored(int owd, int channel);
-    // Once a second: stale devices, alarms that wait for their duration or for an absent device.
+    // Once a second: stale devices and the alarm state of every channel with an instrument.
+    // Alarms follow the tables as the instruments show them, not each received line: a device's
+    // main value and its first channel share a column, so within one burst that column holds
+    // both in turn.
     void check();
 
     // The link opened or closed. byUser: the user's own CONNECT or disconnect; an automatic
