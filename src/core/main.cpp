@@ -5,6 +5,7 @@
 #include "core/ui/Anwendung.h"
 #include "core/ui/Bildschirmfotos.h"
 #include "core/ui/Demo.h"
+#include "core/ui/FokusStil.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,8 +45,10 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> anwendungsObjekt;
     if (nurAuskunft(argc, argv))
         anwendungsObjekt = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    else {
         anwendungsObjekt = std::make_unique<QApplication>(argc, argv);
+        QApplication::setStyle(new velquor::FokusStil);
+    }
     QCoreApplication &app = *anwendungsObjekt;
     QCoreApplication::setApplicationName(QStringLiteral("velquor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));

@@ -138,7 +138,7 @@ private slots:
         QTest::addColumn<QString>("wer");
         QTest::addColumn<QStringList>("erwartet");
         const QStringList panel{"Rectangle3", "Rectangle5", "Rectangle9", "Rectangle10", "Rectangle11",
-                                "Rectangle8", "Rectangle2", "Rectangle15"};
+                                "Rectangle8", "Rectangle2", "alarmFeld", "Rectangle15"};
         // One stop per radio group: the arrow keys move inside it.
         QTest::newRow("instrument settings, scale and style")
             << "form4:0" << QStringList{"CheckBox1", "Edit1", "NumberBox1", "NumberBox2", "NumberBox3", "NumberBox4",
@@ -154,7 +154,7 @@ private slots:
             << "form5" << QStringList{"RadioButton4", "CheckBox1", "CheckBox9", "TrackBar1", "Button1", "Button10"};
         QTest::newRow("controller: link column, then identity column, then MQTT and CLOSE")
             << "form6" << QStringList{"ComboBox1", "Button12", "Edit1", "NumberBox1", "Button13", "RadioButton1",
-                                      "Button11", "Button2", "SpinBox1", "Button9", "Button10", "ButtonMqtt", "Button1"};
+                                      "Button11", "Button2", "SpinBox1", "Button9", "Button10", "autoReconnect", "ButtonMqtt", "Button1"};
         QTest::newRow("chart lines: rows, then the boxes below, then the buttons")
             << "form17" << (linienReihen() << "CheckBox33" << "CheckBox34" << "CheckBox35" << "CheckBox36" << "Edit1"
                                            << "Edit2" << "Edit3" << "Edit4" << "Edit5" << "CheckBox45" << "Button17");

@@ -114,6 +114,7 @@ private slots:
     void scenarioErrors();
     void valuesAreSentAsTheControllerSendsThem();
     void generatorsAreRepeatableAndBounded();
+    void powerLossEndsWithThePowerOnValue();
 
     void badOptionsStopWithAMessage_data();
     void badOptionsStopWithAMessage();
@@ -206,6 +207,34 @@ void TstControllerSim::valuesAreSentAsTheControllerSendsThem()
     burst.removeIf([](const QString &l) { return l.startsWith(QLatin1String("DBG")); });
     QCOMPARE(burst.first(), QStringLiteral("7_OWD1|2350"));
     QCOMPARE(burst.size(), expected.size());
+}
+
+void TstControllerSim::powerLossEndsWithThePowerOnValue()
+{
+    QString error;
+    auto scenario = SimScenario::parse(QStringLiteral(
+        "[OWD 3]\nclass = 1060\npowerloss = 0.2 3\nch1 = const 19\n"), &error);
+    QVERIFY2(scenario, qPrintable(error));
+    for (const bool on : {false, true}) {
+        SimController controller(*scenario, 7);
+        controller.setPowerLoss(on);
+        int gaps = 0, powerOn = 0;
+        bool silentBefore = false;
+        for (int i = 0; i < 300; ++i) {
+            const QStringList burst = controller.nextBurst(1.0).filter(QStringLiteral("_OWD3_1|"));
+            if (burst.isEmpty()) {
+                gaps += !silentBefore;
+                silentBefore = true;
+                continue;
+            }
+            // 85.00 exactly on the first burst back, the ordinary value otherwise.
+            QCOMPARE(burst.first(), silentBefore ? QStringLiteral("1_OWD3_1|8500") : QStringLiteral("1_OWD3_1|1900"));
+            powerOn += silentBefore;
+            silentBefore = false;
+        }
+        QCOMPARE(gaps > 0, on);
+        QVERIFY(powerOn >= gaps - 1); // the last gap may still be running
+    }
 }
 
 void TstControllerSim::generatorsAreRepeatableAndBounded()

@@ -60,7 +60,9 @@ int main(int argc, char *argv[])
                        "when the device goes away."), QStringLiteral("device"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"),
         QStringLiteral("Seed for the random generators, for repeatable runs."), QStringLiteral("n"));
-    parser.addOptions({portOpt, bindOpt, scenarioOpt, intervalOpt, serialOpt, seedOpt});
+    const QCommandLineOption powerLossOpt(QStringLiteral("power-loss"),
+        QStringLiteral("Let the scenario's devices with a 'powerloss' entry lose power now and then."));
+    parser.addOptions({portOpt, bindOpt, scenarioOpt, intervalOpt, serialOpt, seedOpt, powerLossOpt});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"));
@@ -97,6 +99,7 @@ int main(int argc, char *argv[])
         return fail(error);
 
     SimController controller(std::move(*scenario), seed);
+    controller.setPowerLoss(parser.isSet(powerLossOpt));
     SimLink link(controller, interval);
     if (parser.isSet(serialOpt)) {
         if (!link.openSerial(parser.value(serialOpt), &error))

@@ -71,6 +71,12 @@ void SimController::step()
         DeviceState &s = m_state[i];
         if (s.silentBursts > 0)
             --s.silentBursts;
+        else
+            s.powerOn = false; // the power-on value went out with the previous burst
+        if (m_powerLoss && s.silentBursts == 0 && d.powerLossChance > 0 && m_rng.generateDouble() < d.powerLossChance) {
+            s.silentBursts = d.powerLossBursts;
+            s.powerOn = true;
+        }
         if (s.silentBursts == 0 && d.skipChance > 0 && m_rng.generateDouble() < d.skipChance)
             s.silentBursts = d.skipBursts;
         for (int k = 0; k < 8; ++k) {
@@ -105,14 +111,16 @@ QStringList SimController::currentValues() const
         const SimDevice &d = m_scenario.devices[i];
         if (m_state[i].silentBursts > 0)
             continue;
+        // A sensor back from a power loss reports its power-on register once.
+        const auto wert = [&](int k) { return m_state[i].powerOn ? 85.0 : channelValue(i, k); };
         // The main value is the main channel's value as the controller sends it.
         if (d.mainChannel > 0)
             lines << QStringLiteral("%1_OWD%2|%3").arg(p).arg(d.owd)
-                         .arg(encode(channelValue(i, d.mainChannel), d.deviceClass, d.mainChannel));
+                         .arg(encode(wert(d.mainChannel), d.deviceClass, d.mainChannel));
         for (int k = 1; k <= 8; ++k)
             if (d.channels[k - 1])
                 lines << QStringLiteral("%1_OWD%2_%3|%4").arg(p).arg(d.owd).arg(k)
-                             .arg(encode(channelValue(i, k), d.deviceClass, k));
+                             .arg(encode(wert(k), d.deviceClass, k));
     }
     return lines;
 }

@@ -19,6 +19,9 @@ public:
     // Advances the simulated time by `seconds`, steps every generator and
     // returns the burst the controller sends on its own.
     QStringList nextBurst(double seconds);
+    // Lets the devices with a power-loss entry lose power now and then (off by default, so
+    // seeded runs stay as they were).
+    void setPowerLoss(bool on) { m_powerLoss = on; }
 
     // The current values of every device that is answering, without advancing.
     QStringList currentValues() const;
@@ -43,6 +46,7 @@ private:
     {
         ChannelState channels[8];
         int silentBursts = 0;
+        bool powerOn = false; // back from a power loss: the next burst reports 85
     };
 
     double channelValue(int device, int channel) const;
@@ -56,4 +60,5 @@ private:
     int m_contno;
     int m_bursts = 0;
     int m_listRequests = 0;
+    bool m_powerLoss = false;
 };

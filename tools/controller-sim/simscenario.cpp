@@ -192,8 +192,15 @@ SimScenario parseOrThrow(const QString &text)
             requireChance(d.skipChance, ln);
             if (w.size() == 2)
                 d.skipBursts = integer(w[1], ln, 1, 1000, QStringLiteral("skip bursts"));
+        } else if (key == QLatin1String("powerloss")) {
+            const QStringList w = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (w.size() != 2)
+                throw Failure{ln, QStringLiteral("expected 'powerloss = CHANCE BURSTS'")};
+            d.powerLossChance = number(w[0], ln);
+            requireChance(d.powerLossChance, ln);
+            d.powerLossBursts = integer(w[1], ln, 1, 100000, QStringLiteral("powerloss bursts"));
         } else {
-            throw Failure{ln, QStringLiteral("unknown key '%1' (name, class, rom, main, skip, ch1..ch8)").arg(key)};
+            throw Failure{ln, QStringLiteral("unknown key '%1' (name, class, rom, main, skip, powerloss, ch1..ch8)").arg(key)};
         }
     }
 

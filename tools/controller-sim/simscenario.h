@@ -21,6 +21,9 @@
 //                                (default: the lowest channel; 0 = no main value line)
 //   skip  = 0.1 2                optional: chance per burst to go silent, and for how
 //                                many bursts (default 1)
+//   powerloss = 0.004 60         optional: chance per burst to lose power for that many
+//                                bursts; back, it reports 85 once on every channel (the
+//                                power-on value of 1-Wire temperature sensors)
 //   ch1   = sine 21.5 1.5 300    one generator per channel ch1..ch8:
 //                                  const  VALUE
 //                                  sine   MID AMPLITUDE PERIOD_S
@@ -48,6 +51,8 @@ struct SimDevice
     int mainChannel = -1;   // -1: lowest channel, 0: none
     double skipChance = 0.0;
     int skipBursts = 1;
+    double powerLossChance = 0.0;
+    int powerLossBursts = 1;
     std::optional<SimGenerator> channels[8];   // index 0 = channel 1
 };
 

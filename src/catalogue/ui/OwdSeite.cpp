@@ -1,4 +1,6 @@
 #include "OwdSeite.h"
+#include "core/logic/Routinen.h"
+#include "core/logic/Zahlen.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -67,6 +69,20 @@ void OwdSeite::eintragAnhaengen(const QString &text)
     f.setBold(false);
     item->setFont(f);
     item->setForeground(QColor(0xFF000000u));
+}
+
+void OwdSeite::markiereNichtAktuell(const std::function<QString(int owd)> &hinweis)
+{
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        QListWidgetItem *item = ListBox1->item(i);
+        const int owd = leseGanzzahl(MyErmittleStringZwischen(item->text(), QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
+        const QString text = owd > 0 ? hinweis(owd) : QString();
+        QFont f = item->font();
+        f.setItalic(!text.isEmpty());
+        item->setFont(f);
+        item->setForeground(text.isEmpty() ? QColor(0xFF000000u) : QColor(0xFF909090u));
+        item->setToolTip(text);
+    }
 }
 
 void OwdSeite::panelLeeren()

@@ -3,6 +3,7 @@
 // values of the selected device.
 
 #include <QWidget>
+#include <functional>
 #include <array>
 
 class QListWidget;
@@ -30,6 +31,8 @@ public:
     void zeileAktivieren(int zeile, bool knopfAuch);
     void wertSetzen(int zeile, const QString &text); // only while the row is enabled
     void setFarben(QColor oben, QColor unten);
+    // Greys out the items of devices for which hinweis gives a text (shown as the tool tip).
+    void markiereNichtAktuell(const std::function<QString(int owd)> &hinweis);
 
 signals:
     void aktualisieren();                     // Button20

@@ -13,6 +13,9 @@
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
+#include "health/logic/HealthMonitor.h"
+#include "health/ui/AlarmWindow.h"
+#include "health/ui/DesktopNotifier.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
@@ -131,6 +134,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
 
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
+    healthAufbauen();
 }
 
 Anwendung::~Anwendung()
@@ -182,6 +186,7 @@ void Anwendung::FormShow()
     m_form17->MyShow();
     updateAufraeumen();
     OwdWerteLoeschen();
+    healthEinstellungen();
     m_timer1.start();
 }
 
@@ -264,6 +269,11 @@ void Anwendung::Text4Click()
         return;
     m_form1->Rectangle8->setEnabled(false);
     m_zeitgeber->connectSperre = 10;
+    // The user takes over: no automatic try is pending any more, and a link closed by this
+    // click was not lost.
+    m_health->cancelReconnect();
+    m_automatischerVersuch = false;
+    m_nutzerTrennt = linkOffen();
     m_form18->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_form17->MyInit();
@@ -365,6 +375,8 @@ void Anwendung::passThroughStoppen()
 
 bool Anwendung::VerbindungUeberConfigtoolMoeglich()
 {
+    if (m_automatischerVersuch)
+        return false; // an automatic reconnect never asks
     return m_form18->VerbindungUeberConfigtoolMoeglich();
 }
 
@@ -582,6 +594,8 @@ void Anwendung::wertGespeichert(int owdNr, int kanalNr, double wert)
 
 void Anwendung::MenuItem2Click()
 {
+    if (m_automatischerVersuch)
+        return; // an automatic reconnect keeps the chart
     m_form1->chartSeite->MenuItem2Click();
 }
 

@@ -19,6 +19,10 @@
 
 namespace velquor {
 
+class HealthMonitor;
+class AlarmWindow;
+class DesktopNotifier;
+
 class TForm1;
 class TForm3;
 class TForm6;
@@ -99,6 +103,7 @@ public:
     void busyIndicatorVerbergen() override;
     void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override;
     void wertGespeichert(int owdNr, int kanalNr, double wert) override;
+    bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
     QString ausgewaehlteSchnittstelle() const override;
     void TcpSenden(const QString &text) override;
     void RS232Send(const QString &text) override;
@@ -144,7 +149,21 @@ signals:
     // Every stored value (channel 0 = main value), for the observers beside the chart.
     void wertEmpfangen(int owdNr, int kanalNr, double wert);
 
+public:
+    // Stale data, the 85 °C rule, alarms and the automatic reconnect (AnwendungHealth.cpp).
+    HealthMonitor &health() { return *m_health; }
+    AlarmWindow *alarmFenster() const { return m_alarmFenster.get(); }
+    // The clock of the health rules (UTC milliseconds); tests set their own.
+    void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
+    // The one-second check of the health rules; the program's own timer calls it.
+    void healthTakt();
+
 private:
+    void healthAufbauen();
+    void healthEinstellungen();
+    void automatischVerbinden();
+    bool linkOffen() const;
+    QString linkText() const;
     void farbschema();
     void updateAufraeumen();
     void onlineErgebnis(qint64 ms);
@@ -174,6 +193,14 @@ private:
     QString m_homeSoftwareVersion;
     bool m_gezeigt = false;
     std::function<void(const QString &, const QString &)> m_systemMeldung;
+    std::unique_ptr<HealthMonitor> m_health;
+    std::unique_ptr<AlarmWindow> m_alarmFenster;
+    DesktopNotifier *m_notifier = nullptr;
+    std::function<qint64()> m_healthUhr;
+    QTimer m_healthTimer;
+    bool m_linkWarOffen = false;
+    bool m_nutzerTrennt = false;       // the user's CONNECT click closes the open link
+    bool m_automatischerVersuch = false; // an automatic reconnect is under way
     // Dashboard: declared last so its frames' owner goes before the main window does.
     std::unique_ptr<TForm4> m_form4;
     std::unique_ptr<TForm5> m_form5;

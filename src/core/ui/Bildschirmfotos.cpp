@@ -7,6 +7,7 @@
 #include "chart/ui/TForm17.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
+#include "health/ui/AlarmWindow.h"
 #include "link/ui/TForm6.h"
 #include "update/ui/TForm15.h"
 #include "update/ui/TForm16.h"
@@ -75,6 +76,8 @@ Bildschirmfotos::Bildschirmfotos(Anwendung &a, const QString &ordner, QObject *p
          },
          [this] { return static_cast<QWidget *>(m_a.form17()); }, QStringLiteral("chart-lines"), 800,
          schliessen(a.form17())},
+        {[f] { emit f->alarmeClick(); }, [this] { return static_cast<QWidget *>(m_a.alarmFenster()); },
+         QStringLiteral("alarms"), 800, schliessen(a.alarmFenster())},
         {[f] { f->Text7Click(); }, hauptfenster, QStringLiteral("chart"), ChartWartenMs, {}},
         {[f] { f->Text2Click(); }, hauptfenster, QStringLiteral("dashboard"), 1500, {}},
     };

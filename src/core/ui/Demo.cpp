@@ -65,7 +65,9 @@ bool Demo::starteSimulator(QString *fehler)
     m_sim.setProcessChannelMode(QProcess::SeparateChannels);
     // The simulator ends with the program, even when the program is killed.
     m_sim.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_sim.start(programm, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"), host()});
+    // Now and then a device of the demo loses power for a minute and comes back with 85 °C.
+    m_sim.start(programm, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--bind"), host(),
+                           QStringLiteral("--power-loss")});
     if (!m_sim.waitForStarted(5000)) {
         *fehler = QStringLiteral("controller simulator did not start: %1").arg(m_sim.errorString());
         return false;
@@ -103,6 +105,8 @@ void Demo::verbinde(Anwendung &a)
     f6->setIpAdresse(host());
     f6->setPort(m_port);
     f6->setProtokoll(true, false);
+    // The demo shows the automatic reconnect: restart the simulator and the link comes back.
+    f6->setAutoReconnect(true);
     QTimer::singleShot(0, &a, [&a] { a.Text4Click(); });
 }
 

@@ -33,6 +33,14 @@ void StatusFeld::setText(const QString &text)
     update();
 }
 
+void StatusFeld::setAktiveSeite(bool aktiv)
+{
+    if (m_aktiveSeite == aktiv)
+        return;
+    m_aktiveSeite = aktiv;
+    update();
+}
+
 void StatusFeld::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -43,10 +51,17 @@ void StatusFeld::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 4, 4);
+    if (m_aktiveSeite) {
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(3, 5, 4, height() - 10), 2, 2);
+    }
     if (hasFocus()) {
-        p.setPen(QPen(QColor(40, 40, 40), 1, Qt::DotLine));
+        // Two pens, so the outline shows on light and dark fields alike.
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(rect().adjusted(1, 1, -2, -2), 3, 3);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+        p.setPen(QPen(QColor(0, 90, 200), 1.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
     }
     QFont f = font();
     f.setBold(true);

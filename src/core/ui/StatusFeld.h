@@ -18,6 +18,9 @@ public:
     QString text() const { return m_text; }
     QColor farbeOben() const { return m_oben; }
     QColor farbeUnten() const { return m_unten; }
+    // A page button whose page is shown carries a white mark.
+    void setAktiveSeite(bool aktiv);
+    bool aktiveSeite() const { return m_aktiveSeite; }
 
 signals:
     void geklickt();
@@ -30,6 +33,7 @@ protected:
 private:
     QString m_text;
     QColor m_oben{0xE0, 0xE0, 0xE0}, m_unten{0xB0, 0xB0, 0xB0};
+    bool m_aktiveSeite = false;
 };
 
 } // namespace velquor

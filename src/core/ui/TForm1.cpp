@@ -34,6 +34,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     TabControl1->addWidget(owdSeite);
     TabControl1->addWidget(new QWidget(TabControl1));
     layout->addWidget(TabControl1, 1);
+    connect(TabControl1, &QStackedWidget::currentChanged, this, &TForm1::seitenMarken);
+    seitenMarken(0);
     setCentralWidget(zentral);
 
     setMinimumSize(380, 376);
@@ -87,6 +89,13 @@ QWidget *TForm1::baueLinkesPanel()
     Rectangle8 = feld("CONNECT", "Rectangle8", "Text4");
     Rectangle2 = feld("ONLINE", "Rectangle2", "Text1");
     linie();
+    alarmFeld = feld("ALARMS 0", "alarmFeld", "alarmText");
+    statusZeile = new QLabel(Rectangle1);
+    statusZeile->setObjectName(QStringLiteral("statusZeile"));
+    statusZeile->setWordWrap(true);
+    statusZeile->setStyleSheet(QStringLiteral("color: white; font-size: 8pt;"));
+    v->addWidget(statusZeile);
+    setAlarmzahl(0);
     v->addStretch(1);
     Rectangle15 = feld("INFO", "Rectangle15", "Text17");
 
@@ -98,6 +107,7 @@ QWidget *TForm1::baueLinkesPanel()
     connect(Rectangle15, &StatusFeld::geklickt, this, &TForm1::Text17Click);
     connect(Rectangle8, &StatusFeld::geklickt, this, &TForm1::Text4Click);
     connect(Rectangle2, &StatusFeld::geklickt, this, &TForm1::Text1Click);
+    connect(alarmFeld, &StatusFeld::geklickt, this, &TForm1::alarmeClick);
     return Rectangle1;
 }
 
@@ -151,6 +161,22 @@ void TForm1::setHintergrund(QColor oben, QColor unten)
                                              "x2:0, y2:1, stop:0 %1, stop:1 %2); }")
                                   .arg(oben.name(QColor::HexArgb), unten.name(QColor::HexArgb)));
     owdSeite->setFarben(oben, unten);
+}
+
+void TForm1::setAlarmzahl(int n)
+{
+    alarmFeld->setText(QStringLiteral("ALARMS %1").arg(n));
+    if (n > 0)
+        alarmFeld->setFarben(QColor(0xFF, 0x70, 0x70), QColor(0xD0, 0x10, 0x10));
+    else
+        alarmFeld->setFarben(QColor(0xE0, 0xE0, 0xE0), QColor(0xB0, 0xB0, 0xB0));
+}
+
+void TForm1::seitenMarken(int seite)
+{
+    Rectangle3->setAktiveSeite(seite == 0);
+    Rectangle5->setAktiveSeite(seite == 1);
+    Rectangle10->setAktiveSeite(seite == 2);
 }
 
 void TForm1::setBusy(bool sichtbar)

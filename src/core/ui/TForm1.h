@@ -39,6 +39,11 @@ public:
     StatusFeld *Rectangle8 = nullptr;  // CONNECT
     StatusFeld *Rectangle2 = nullptr;  // ONLINE
     StatusFeld *Rectangle15 = nullptr; // INFO
+    StatusFeld *alarmFeld = nullptr;   // "ALARMS n", red while n > 0; opens the alarm list
+    QLabel *statusZeile = nullptr;     // the link, the age of the newest data
+
+    // The alarm count on every page.
+    void setAlarmzahl(int n);
 
     // Background gradient of the panels: oben at the top, unten at the bottom.
     void setHintergrund(QColor oben, QColor unten);
@@ -58,6 +63,7 @@ signals:
     void Text17Click(); // INFO
     void Text4Click();  // CONNECT
     void Text1Click();  // ONLINE
+    void alarmeClick();
     void zustandSichern();
 
 protected:
@@ -66,6 +72,7 @@ protected:
 private:
     QWidget *baueLinkesPanel();
     QWidget *baueDashboardSeite();
+    void seitenMarken(int seite);
     QWidget *m_updateFenster = nullptr;
 };
 

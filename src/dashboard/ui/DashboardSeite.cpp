@@ -1,4 +1,5 @@
 #include "DashboardSeite.h"
+#include "Abdunklung.h"
 #include "TFrame2.h"
 #include "dashboard/logic/Wertverteilung.h"
 
@@ -52,6 +53,17 @@ DashboardSeite::~DashboardSeite()
 InstrumentFrame *DashboardSeite::frame(int art, int owd, int kanal) const
 {
     return dynamic_cast<InstrumentFrame *>(m_tabelle.rahmen(art, owd, kanal));
+}
+
+void DashboardSeite::markiereNichtAktuell(const std::function<QString(int owd)> &hinweis)
+{
+    for (int owd = 1; owd <= MaxOwd; ++owd) {
+        const QString text = hinweis(owd);
+        for (int art = 1; art <= MaxArt; ++art)
+            for (int kanal = 1; kanal <= MaxKanal; ++kanal)
+                if (InstrumentFrame *f = frame(art, owd, kanal))
+                    Abdunklung::setze(f, text);
+    }
 }
 
 void DashboardSeite::FramesAktualisieren()

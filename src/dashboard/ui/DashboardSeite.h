@@ -40,6 +40,9 @@ public:
     void trendTakt(int owd, int kanal);
 
     InstrumentFrame *frame(int art, int owd, int kanal) const;
+    // Veils every instrument of an OWD for which hinweis gives a text ("NO DATA SINCE 14:32"),
+    // and lifts the veil where it gives none.
+    void markiereNichtAktuell(const std::function<QString(int owd)> &hinweis);
     Anordnung &anordnung() { return m_anordnung; }
     Rahmentabelle &tabelle() { return m_tabelle; }
     FrameFabrik &fabrik() { return m_fabrik; }

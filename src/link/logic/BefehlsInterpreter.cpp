@@ -267,9 +267,12 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         const float W = wert();
         m_t.OWD_Aktiv[n] = true;
         m_t.OWD_Kanal_vorhanden[n][1] = true;
-        m_t.OWD_Kanal_Wert[n][1] = AufloesungFreigabe(n, 0, W);
-        m_u.ChartdarstellungFloat(n, 1, AufloesungFreigabe(n, 1, W));
-        m_u.wertGespeichert(n, 0, m_t.OWD_Kanal_Wert[n][1]);
+        const float gespeichert = AufloesungFreigabe(n, 0, W);
+        if (m_u.wertAnnehmen(n, 0, gespeichert)) {
+            m_t.OWD_Kanal_Wert[n][1] = gespeichert;
+            m_u.ChartdarstellungFloat(n, 1, AufloesungFreigabe(n, 1, W));
+            m_u.wertGespeichert(n, 0, gespeichert);
+        }
     }
     if (kanalwert) {
         m_t.OWD_Aktiv[n] = true;
@@ -280,7 +283,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             m_t.AusgabeUnterdruecken = false;
             const float P = AufloesungFreigabe(n, k, W);
             const int ziel = m_t.KanalNrAendernauf; // k, or 1 where the rule redirects
-            if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel)) {
+            if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel) && m_u.wertAnnehmen(n, ziel, P)) {
                 m_t.OWD_Kanal_Wert[n][ziel] = P;
                 m_u.ChartdarstellungFloat(n, ziel, P);
                 m_u.wertGespeichert(n, ziel, P);

@@ -58,6 +58,9 @@ void ControllerEinstellungen::schreibe(IniDatei &ini) const
         ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("TCP"));
     if (udp)
         ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("UDP"));
+    // Written once chosen; a file that never had it stays as it was.
+    if (autoReconnect || ini.hatSchluessel(Sektion, QStringLiteral("AutoReconnect")))
+        ini.schreibeBool(Sektion, QStringLiteral("AutoReconnect"), autoReconnect);
 }
 
 SpeicherErgebnis speichereControllerEinstellungen(const QString &pfadDateienIntern, const QString &pfadExe,

@@ -33,9 +33,10 @@ struct ControllerEinstellungen {
     int port = 5000;
     bool tcp = true;
     bool udp = false;
+    bool autoReconnect = false; // AutoReconnect
 
     // Writes PORT (when an interface is selected), EthernetIPAddress, EthernetPort and Protokoll
-    // ("TCP" when tcp, "UDP" when udp, not touched when neither).
+    // ("TCP" when tcp, "UDP" when udp, not touched when neither) and AutoReconnect.
     void schreibe(IniDatei &ini) const;
 };
 

@@ -43,6 +43,9 @@ public:
 
     // Chart (TForm17): record one channel value.
     virtual void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) = 0;
+    // A value is about to be stored (channel 0 = the main value, scaled as stored): false holds
+    // it back from the tables, the chart and the observers (the 85 °C power-on value).
+    virtual bool wertAnnehmen(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; return true; }
     // One value has been stored in the tables: channel 0 is the device's main value (as stored),
     // 1..8 its channels. For observers beside the chart (history, MQTT); does nothing by default.
     virtual void wertGespeichert(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; }

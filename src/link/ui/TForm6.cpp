@@ -7,6 +7,7 @@
 #include "link/logic/ControllerFensterUmgebung.h"
 
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -64,6 +65,11 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     auto *l6 = new QVBoxLayout(Rectangle6);
     l6->setContentsMargins(8, 6, 8, 8);
     l6->addWidget(baueInformation());
+
+    // Outside the communication group, which is locked while a link is open.
+    autoReconnect = benannt(new QCheckBox(QStringLiteral("RECONNECT AUTOMATICALLY"), this), "autoReconnect");
+    autoReconnect->setGeometry(14, 236, 300, 24);
+    connect(autoReconnect, &QCheckBox::toggled, this, &TForm6::autoReconnectGeaendert);
 
     // Made before CLOSE, so the tab order reaches it first.
     ButtonMqtt = benannt(new QPushButton(QStringLiteral("MQTT"), this), "ButtonMqtt");
@@ -191,6 +197,7 @@ ControllerEinstellungen TForm6::aktuelleEinstellungen() const
     e.port = port();
     e.tcp = RadioButton1->isChecked();
     e.udp = RadioButton2->isChecked();
+    e.autoReconnect = autoReconnect->isChecked();
     return e;
 }
 
@@ -202,6 +209,16 @@ QString TForm6::ausgewaehlteSchnittstelle() const
 QString TForm6::ipAdresse() const { return Edit1->text(); }
 int TForm6::port() const { return NumberBox1->value(); }
 bool TForm6::tcpGewaehlt() const { return RadioButton1->isChecked(); }
+void TForm6::setAutoReconnect(bool an)
+{
+    autoReconnect->setChecked(an);
+}
+
+bool TForm6::autoReconnectGewaehlt() const
+{
+    return autoReconnect->isChecked();
+}
+
 void TForm6::setKommunikationAktiv(bool aktiv) { GroupBox3->setEnabled(aktiv); }
 
 void TForm6::setzeArtikelnummer(const QString &text) { Text17->setText(text); }

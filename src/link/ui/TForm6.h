@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -25,6 +26,9 @@ class Verlaufsflaeche;
 
 class TForm6 : public QWidget {
     Q_OBJECT
+signals:
+    void autoReconnectGeaendert(bool an);
+
 public:
     explicit TForm6(OwdTabellen &tabellen, QWidget *parent = nullptr);
     ~TForm6() override;
@@ -52,6 +56,9 @@ public:
     QString ipAdresse() const;
     int port() const;
     bool tcpGewaehlt() const;
+    // RECONNECT AUTOMATICALLY: saved with the window's other settings.
+    void setAutoReconnect(bool an);
+    bool autoReconnectGewaehlt() const;
     // The communication group is locked while a TCP link is open.
     void setKommunikationAktiv(bool aktiv);
 
@@ -127,6 +134,7 @@ private:
     QPushButton *Button9;
     QPushButton *Button10;
     QPushButton *Button1;
+    QCheckBox *autoReconnect; // RECONNECT AUTOMATICALLY
     QPushButton *ButtonMqtt;
 };
 

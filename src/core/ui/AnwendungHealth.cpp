@@ -1,0 +1,178 @@
+// The health features of the running program: the 85 °C rule on the way in, stale and
+// disconnected instruments, the alarm count and list, desktop notifications, the status line
+// and the automatic reconnect. The rules live in HealthMonitor; this only connects them.
+#include "Anwendung.h"
+#include "StatusFeld.h"
+#include "TForm1.h"
+#include "catalogue/ui/OwdSeite.h"
+#include "core/logic/IniDatei.h"
+#include "core/logic/VisuSetup.h"
+#include "dashboard/ui/DashboardSeite.h"
+#include "health/logic/HealthMonitor.h"
+#include "health/ui/AlarmWindow.h"
+#include "health/ui/DesktopNotifier.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "mqtt/logic/KlassenTabelle.h"
+#include "link/logic/TForm18.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <memory>
+
+namespace velquor {
+
+namespace {
+QString uhrzeit(qint64 utcMs)
+{
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().time(), QStringLiteral("hh:mm"));
+}
+} // namespace
+
+void Anwendung::healthAufbauen()
+{
+    m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
+    // The class table beside the program says which channels of a device class are temperatures.
+    auto klassen = std::make_shared<KlassenTabelle>(KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE)));
+    m_health->setTemperatureRule([this, klassen](int owd, int kanal) {
+        const auto e = klassen->suche(m_t->ProductsCsvOwdTypNr[owd], kanal);
+        return e && e->deviceClass == QLatin1String("temperature");
+    });
+    m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
+    connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] { m_form1->setAlarmzahl(m_health->alarmCount()); });
+    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
+        if (m_notifier)
+            m_notifier->alarmRaised(e, m_healthUhr());
+    });
+    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
+        if (m_notifier)
+            m_notifier->alarmCleared(e, m_healthUhr());
+    });
+    connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
+        zeige(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
+    });
+    connect(m_form1.get(), &TForm1::alarmeClick, this, [this] {
+        m_alarmFenster->show();
+        m_alarmFenster->raise();
+        m_alarmFenster->activateWindow();
+    });
+    connect(m_form6.get(), &TForm6::autoReconnectGeaendert, this, [this](bool an) {
+        HealthSettings s = m_health->settings();
+        s.autoReconnect = an;
+        m_health->applySettings(s);
+    });
+    m_healthTimer.setInterval(1000);
+    connect(&m_healthTimer, &QTimer::timeout, this, &Anwendung::healthTakt);
+}
+
+void Anwendung::healthEinstellungen()
+{
+    const IniDatei ini(VisuSetup::lesePfad(m_t->PfadDateienIntern, m_t->PfadEXE));
+    const HealthSettings s = HealthSettings::read(ini);
+    m_health->applySettings(s);
+    {
+        const QSignalBlocker sperre(m_form6.get());
+        m_form6->setAutoReconnect(s.autoReconnect);
+    }
+    // Only asked for the session bus when notifications are wanted.
+    if (s.notify && !m_notifier)
+        m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
+    if (m_notifier)
+        m_notifier->setEnabled(s.notify);
+    m_health->setAlarmFile(m_t->PfadDateienIntern.isEmpty() ? QString()
+                                                             : m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
+    m_healthTimer.start();
+}
+
+bool Anwendung::wertAnnehmen(int owdNr, int kanalNr, double wert)
+{
+    return m_health->acceptValue(owdNr, kanalNr, wert);
+}
+
+bool Anwendung::linkOffen() const
+{
+    return m_form3->TcpVerbunden() || m_seriell->CommOpened();
+}
+
+QString Anwendung::linkText() const
+{
+    if (m_seriell->CommOpened()) {
+        const QString name = ausgewaehlteSchnittstelle();
+        const int nummer = name.mid(3).toInt();
+        return QStringLiteral("LINK ") + name + QLatin1Char(' ') + m_seriell->zuordnung().pfad(nummer);
+    }
+    if (m_form3->TcpVerbunden())
+        return QStringLiteral("LINK %1:%2").arg(m_form3->host()).arg(m_form6->port());
+    if (m_health->reconnectWaiting()) {
+        const qint64 s = qMax<qint64>(0, (m_health->reconnectDueMs() - m_healthUhr() + 999) / 1000);
+        return QStringLiteral("RECONNECTING IN %1 s").arg(s);
+    }
+    return QStringLiteral("NOT CONNECTED");
+}
+
+void Anwendung::healthTakt()
+{
+    const bool offen = linkOffen();
+    if (offen != m_linkWarOffen) {
+        m_health->linkChanged(offen, !offen && m_nutzerTrennt);
+        m_linkWarOffen = offen;
+        m_nutzerTrennt = false;
+        if (offen)
+            m_automatischerVersuch = false;
+    }
+    if (!offen && m_health->reconnectDue())
+        automatischVerbinden();
+    m_health->check();
+
+    const StaleData &sd = m_health->stale();
+    const auto hinweis = [&](int owd) -> QString {
+        if (sd.disconnected())
+            return QStringLiteral("DISCONNECTED SINCE ") + uhrzeit(sd.disconnectedSinceMs());
+        if (m_health->isStale(owd))
+            return QStringLiteral("NO DATA SINCE ") + uhrzeit(sd.lastValueMs(owd));
+        return QString();
+    };
+    m_dashboard->markiereNichtAktuell(hinweis);
+    m_form1->owdSeite->markiereNichtAktuell(hinweis);
+
+    QString daten = QStringLiteral("NO DATA YET");
+    if (sd.newestValueMs() >= 0) {
+        const qint64 s = qMax<qint64>(0, (m_healthUhr() - sd.newestValueMs()) / 1000);
+        daten = s < 120 ? QStringLiteral("LAST DATA %1 s AGO").arg(s)
+                        : QStringLiteral("LAST DATA %1 min AGO").arg(s / 60);
+    }
+    m_form1->statusZeile->setText(linkText() + QLatin1Char('\n') + daten);
+
+    // Until the first instruments replace it, the placeholder says what the link is doing.
+    if (!m_form1->Text18->isHidden()) {
+        if (m_form3->verbindet())
+            m_form1->Text18->setText(QStringLiteral("CONNECTING TO %1…").arg(m_form3->host()));
+        else if (offen)
+            m_form1->Text18->setText(QStringLiteral("WAITING FOR DATA…"));
+        else
+            m_form1->Text18->setText(QStringLiteral("PLEASE CONNECT TO DEVICE"));
+    }
+}
+
+void Anwendung::automatischVerbinden()
+{
+    // Over the same interface as before, without the questions and the chart reset of a click.
+    m_automatischerVersuch = true;
+    m_form18->ServerStartFehlerZuruecksetzen();
+    // The serial key stays: the same controller comes back, and a new key would load its chart
+    // settings again, which starts the chart afresh.
+    const QString schnittstelle = m_form6->ausgewaehlteSchnittstelle();
+    const ConnectZweige z = Text4Zweige(schnittstelle, m_form6->tcpGewaehlt(), false);
+    if (z.seriell) {
+        m_seriell->RS232Open(schnittstelle);
+        if (!m_seriell->CommOpened())
+            m_t->ConfigtoolAnfrage = false;
+    }
+    if (z.tcp && !m_form3->verbindet() && !m_form3->TcpVerbunden())
+        m_form3->TcpConnect(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
+}
+
+} // namespace velquor

@@ -1,0 +1,94 @@
+#include "AlarmWindow.h"
+
+#include "core/logic/Zahlen.h"
+#include "health/logic/HealthMonitor.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+QString alarmTimeText(qint64 utcMs)
+{
+    if (utcMs < 0)
+        return QStringLiteral("-");
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime(), QLocale::ShortFormat);
+}
+
+AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_monitor(monitor)
+{
+    setObjectName(QStringLiteral("AlarmWindow"));
+    setWindowTitle(QStringLiteral("ALARMS"));
+    resize(720, 360);
+    auto *v = new QVBoxLayout(this);
+    table = new QTableWidget(0, 6, this);
+    table->setHorizontalHeaderLabels({QStringLiteral("RAISED"), QStringLiteral("CLEARED"),
+                                      QStringLiteral("OWD"), QStringLiteral("CHANNEL"),
+                                      QStringLiteral("VALUE"), QStringLiteral("ACKNOWLEDGED")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(table, 1);
+    auto *h = new QHBoxLayout;
+    h->addStretch(1);
+    acknowledgeButton = new QPushButton(QStringLiteral("ACKNOWLEDGE"), this);
+    closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
+    h->addWidget(acknowledgeButton);
+    h->addWidget(closeButton);
+    v->addLayout(h);
+    connect(acknowledgeButton, &QPushButton::clicked, this, [this] { m_monitor.acknowledgeAll(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(&m_monitor, &HealthMonitor::alarmsChanged, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+void AlarmWindow::refresh()
+{
+    const auto &entries = m_monitor.alarmLog().entries();
+    table->setRowCount(int(entries.size()));
+    int row = 0;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++row) {
+        const auto &e = *it;
+        const QString owd = e.owdName.isEmpty() ? QStringLiteral("OWD %1").arg(e.owd)
+                                                : QStringLiteral("OWD %1 %2").arg(e.owd).arg(e.owdName);
+        const QString channel = e.caption.isEmpty() ? QString::number(e.channel)
+                                                    : QStringLiteral("%1 %2").arg(e.channel).arg(e.caption);
+        const QStringList cells{alarmTimeText(e.raisedMs), alarmTimeText(e.clearedMs), owd, channel,
+                                formatRaute(e.value), e.acknowledged ? QStringLiteral("YES") : QStringLiteral("NO")};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (e.clearedMs < 0)
+                item->setForeground(QColor(0xC0, 0, 0));
+            table->setItem(row, c, item);
+        }
+    }
+    table->resizeColumnsToContents();
+    acknowledgeButton->setEnabled(m_monitor.alarmCount() > 0);
+}
+
+void AlarmWindow::showEvent(QShowEvent *e)
+{
+    refresh();
+    QWidget::showEvent(e);
+}
+
+void AlarmWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace velquor

@@ -1,0 +1,169 @@
+// Reconnecting by itself: the whole program against a controller that goes away and comes back,
+// over TCP and over a pty, with the waits between tries read from the program's injected clock.
+// The user's own disconnect is never undone, and the chart survives an automatic reconnect.
+
+#include "link/SocatPaar.h"
+
+#include "chart/logic/Chartlines.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/TForm1.h"
+#include "health/logic/HealthMonitor.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TForm3.h"
+#include "link/ui/TForm6.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstReconnect : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_lauf = 0;
+    qint64 m_jetzt = 1'800'000'000'000;
+
+    static quint16 freierPort()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+        return s.serverPort();
+    }
+
+    std::unique_ptr<Anwendung> neueAnwendung(const QByteArray &setting)
+    {
+        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
+                                          m_tmp.path() + "/daten" + QString::number(++m_lauf));
+        o.anlegen();
+        QFile f(o.PfadDateienIntern + "VisuSetup.ini");
+        if (!f.open(QIODevice::WriteOnly))
+            return nullptr;
+        f.write("[SETTING]\nAutoReconnect=1\n" + setting);
+        f.close();
+        auto a = std::make_unique<Anwendung>(o);
+        a->setSystemMeldung([](const QString &c, const QString &t) { qWarning() << c << t; });
+        a->setHealthUhr([this] { return m_jetzt; });
+        return a;
+    }
+
+    static bool starteSimulator(QProcess &sim, const QStringList &argumente)
+    {
+        sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
+        if (!sim.waitForStarted())
+            return false;
+        QByteArray aus;
+        while (!aus.contains('\n') && sim.waitForReadyRead(10000))
+            aus += sim.readAllStandardOutput();
+        return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+    }
+
+    static qint64 chartPunkte(Anwendung &a) { return a.chartlines().daten().serie(0).punkte.anzahl(); }
+    static QString status(Anwendung &a) { return a.form1()->statusZeile->text(); }
+
+    // Moves the clock to ms after `von` and runs the one-second check.
+    void takt(Anwendung &a, qint64 von, qint64 ms)
+    {
+        m_jetzt = von + ms;
+        a.healthTakt();
+    }
+
+private slots:
+    void tcpControllerGoneAndBack()
+    {
+        const quint16 port = freierPort();
+        const QStringList ort{"--port", QString::number(port), "--bind", "127.0.0.2"};
+        auto sim = std::make_unique<QProcess>();
+        QVERIFY(starteSimulator(*sim, ort));
+        auto a = neueAnwendung("PORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(port) + "\n");
+        QVERIFY(a);
+        a->starten();
+        QVERIFY(a->form6()->autoReconnectGewaehlt());
+        a->Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        a->healthTakt();
+        QTRY_VERIFY_WITH_TIMEOUT(chartPunkte(*a) >= 2, 10000);
+        QVERIFY(status(*a).startsWith(QStringLiteral("LINK 127.0.0.2:%1").arg(port)));
+
+        sim->kill();
+        sim->waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 5000);
+        const qint64 weg = m_jetzt;
+        takt(*a, weg, 0);
+        QVERIFY(a->health().reconnectWaiting());
+        QVERIFY(status(*a).startsWith(QStringLiteral("RECONNECTING IN 1 s")));
+        const qint64 punkte = chartPunkte(*a);
+
+        takt(*a, weg, 999);
+        QVERIFY(!a->form3()->verbindet());
+        takt(*a, weg, 1000); // first try: nobody listens
+        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->verbindet(), 5000);
+        QVERIFY(!a->form3()->TcpVerbunden());
+
+        sim = std::make_unique<QProcess>();
+        QVERIFY(starteSimulator(*sim, ort));
+        takt(*a, weg, 2999); // the next try two seconds after the first
+        QVERIFY(!a->form3()->verbindet());
+        takt(*a, weg, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        takt(*a, weg, 3001);
+        QVERIFY(!a->health().reconnectWaiting());
+        QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().ControllerSerienNr == QString("987654"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(chartPunkte(*a) > punkte, 10000); // kept, and growing again
+
+        // The user's own disconnect stays a disconnect.
+        a->Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 5000);
+        takt(*a, weg, 10000);
+        QVERIFY(!a->health().reconnectWaiting());
+        QVERIFY(a->health().stale().disconnected());
+    }
+
+    void serialDeviceGoneAndBack()
+    {
+        if (!SocatPaar::vorhanden())
+            QSKIP("socat is not installed; it provides the pty pair used as the serial line");
+        auto paar = std::make_unique<SocatPaar>(m_tmp.path() + "/r-a", m_tmp.path() + "/r-b");
+        QCOMPARE(paar->starten(), QString());
+        auto sim = std::make_unique<QProcess>();
+        QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
+        auto a = neueAnwendung("PORT=COM5\n\n[SerialPorts]\nCOM5=" + paar->b.toUtf8() + "\n");
+        QVERIFY(a);
+        a->starten();
+        a->Text4Click();
+        QVERIFY(a->seriell()->CommOpened());
+        a->healthTakt();
+        QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+
+        // Unplugged: the simulator loses its end and stops.
+        paar->beenden();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->seriell()->CommOpened(), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->state(), QProcess::NotRunning, 3000);
+        const qint64 weg = m_jetzt;
+        takt(*a, weg, 0);
+        QVERIFY(a->health().reconnectWaiting());
+        takt(*a, weg, 1000); // the device is not there: no question, still waiting
+        QVERIFY(!a->seriell()->CommOpened());
+        QVERIFY(a->health().reconnectWaiting());
+        QVERIFY(!a->tabellen().ConfigtoolAnfrage);
+
+        // Plugged in again under the same path.
+        paar = std::make_unique<SocatPaar>(m_tmp.path() + "/r-a", m_tmp.path() + "/r-b");
+        QCOMPARE(paar->starten(), QString());
+        sim = std::make_unique<QProcess>();
+        QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
+        takt(*a, weg, 3000);
+        QVERIFY(a->seriell()->CommOpened());
+        takt(*a, weg, 3001);
+        QVERIFY(!a->health().reconnectWaiting());
+        QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+        paar->beenden();
+        sim->waitForFinished(3000);
+    }
+};
+
+QTEST_MAIN(TstReconnect)
+#include "tst_reconnect.moc"
