@@ -24,9 +24,9 @@ struct Meldungen : SystemMeldung {
 
 // 29 fields: class, description, min/max pairs 1..5, names 1..5, alarm pairs 1..5, order, style.
 QString zeile(const QString &klasse, const QString &stil, const QString &name1 = "Temperature",
-              const QString &alarmMin1 = "5", const QString &min1 = "-20")
+              const QString &alarmMin1 = "5", const QString &min1 = "-20", const QString &max1 = "60")
 {
-    return klasse + ";Desc;" + min1 + ";60;0;100;0;0;0;0;0;0;" + name1 + ";Humidity;;;;" + alarmMin1
+    return klasse + ";Desc;" + min1 + ";" + max1 + ";0;100;0;0;0;0;0;0;" + name1 + ";Humidity;;;;" + alarmMin1
            + ";30;30;70;0;0;0;0;0;0;21;" + stil;
 }
 
@@ -252,36 +252,42 @@ private slots:
         QCOMPARE(t.ProductsCsvOwdSortierung[30], QString("21"));
     }
 
-    // Display limits are integers; alarm limits use the user's decimal separator.
+    // Display limits are decimal integers; alarm limits use the user's decimal separator.
     void zahlen_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("min1");
+        QTest::addColumn<QString>("max1");
         QTest::addColumn<QString>("alarmMin1");
         QTest::addColumn<double>("erwMin");
+        QTest::addColumn<double>("erwMax");
         QTest::addColumn<double>("erwAlarm");
-        QTest::newRow("comma locale reads 21,5") << "de_DE" << "-10" << "21,5" << -10.0 << 21.5;
-        QTest::newRow("point locale rejects 21,5") << "en_US" << "-10" << "21,5" << -10.0 << 0.0;
-        QTest::newRow("point locale reads 21.5") << "en_US" << "0" << "21.5" << 0.0 << 21.5;
-        QTest::newRow("exponent minimum reads 0") << "en_US" << "1e3" << "-3" << 0.0 << -3.0;
-        QTest::newRow("fraction minimum reads 0") << "de_DE" << "12,5" << "x" << 0.0 << 0.0;
-        QTest::newRow("empty fields read 0") << "en_US" << "" << "" << 0.0 << 0.0;
+        QTest::newRow("comma locale reads 21,5") << "de_DE" << "-10" << "60" << "21,5" << -10.0 << 60.0 << 21.5;
+        QTest::newRow("point locale rejects 21,5") << "en_US" << "-10" << "60" << "21,5" << -10.0 << 60.0 << 0.0;
+        QTest::newRow("point locale reads 21.5") << "en_US" << "0" << "60" << "21.5" << 0.0 << 60.0 << 21.5;
+        QTest::newRow("exponent minimum reads 0") << "en_US" << "1e3" << "60" << "-3" << 0.0 << 60.0 << -3.0;
+        QTest::newRow("fraction minimum reads 0") << "de_DE" << "12,5" << "60" << "x" << 0.0 << 60.0 << 0.0;
+        QTest::newRow("empty fields read 0") << "en_US" << "" << "" << "" << 0.0 << 0.0 << 0.0;
+        QTest::newRow("hex limits read 0") << "en_US" << "0x10" << "$20" << "5" << 0.0 << 0.0 << 5.0;
+        QTest::newRow("leading zeros are decimal") << "en_US" << "-010" << "0100" << "5" << -10.0 << 100.0 << 5.0;
     }
     void zahlen()
     {
         QFETCH(QString, locale);
         QFETCH(QString, min1);
+        QFETCH(QString, max1);
         QFETCH(QString, alarmMin1);
         QFETCH(double, erwMin);
+        QFETCH(double, erwMax);
         QFETCH(double, erwAlarm);
         QLocale::setDefault(QLocale(locale));
         Produktliste p;
-        QVERIFY(lade(p, {zeile("1050", "1", "T", alarmMin1, min1)}));
+        QVERIFY(lade(p, {zeile("1050", "1", "T", alarmMin1, min1, max1)}));
         OwdTabellen t;
         QVERIFY(p.LoadProductlistParameter(t, 1050, 1));
         QCOMPARE(t.ProductsCsvOwdMin[1][1], erwMin);
         QCOMPARE(t.ProductsCsvOwdAlarmMin[1][1], erwAlarm);
-        QCOMPARE(t.ProductsCsvOwdMax[1][1], 60.0);
+        QCOMPARE(t.ProductsCsvOwdMax[1][1], erwMax);
         QCOMPARE(t.ProductsCsvOwdAlarmMax[1][2], 70.0);
     }
 

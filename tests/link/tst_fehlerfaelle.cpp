@@ -1,6 +1,6 @@
 // Faults on the controller side of the program: a controller that hangs up in the middle of a
-// line and comes back, a serial device that vanishes while data flows, and a pass-through client
-// that floods the program with lines.
+// line and comes back, a line ended by LF alone, a serial device that vanishes while data flows,
+// and a pass-through client that floods the program with lines.
 
 #include "SocatPaar.h"
 
@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ struct Umgebung : TcpUmgebung {
     void passThroughStarten() override {}
     void passThroughStoppen() override {}
     bool VerbindungUeberConfigtoolMoeglich() override { return false; }
+    void kommunikationFreigeben(bool) override {}
 };
 
 // CPU time of this process in milliseconds, all threads.
@@ -72,6 +74,8 @@ class TstFehlerfaelle : public QObject {
 private slots:
     void controllerLegtMittenInDerZeileAuf_data();
     void controllerLegtMittenInDerZeileAuf();
+    void lfZeileVerklebtNichts_data();
+    void lfZeileVerklebtNichts();
     void seriellesGeraetVerschwindetImDatenstrom_data();
     void seriellesGeraetVerschwindetImDatenstrom();
     void passThroughClientFlutet();
@@ -137,16 +141,81 @@ void TstFehlerfaelle::controllerLegtMittenInDerZeileAuf()
     QVERIFY(u.meldungen.isEmpty());
 }
 
+// A line ended by LF alone, then a proper line, in one block: the lost line never glues itself to
+// the next one, neither in what is interpreted nor in what the pass-through clients get.
+void TstFehlerfaelle::lfZeileVerklebtNichts_data()
+{
+    QTest::addColumn<bool>("seriell");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("serial") << true;
+}
+
+void TstFehlerfaelle::lfZeileVerklebtNichts()
+{
+    QFETCH(bool, seriell);
+    const QByteArray block = "1_OWD1|1111\n1_OWD2_2|2222\r\n";
+    OwdTabellen tab;
+    Umgebung u;
+    TForm18 form18;
+    form18.setPort(0);
+    form18.Button1Click();
+    if (!form18.aktiv())
+        QSKIP("cannot listen on 127.0.0.1");
+    u.durchreiche = &form18;
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, form18.serverPort());
+    QVERIFY(client.waitForConnected(5000));
+    QTRY_COMPARE(form18.clientAnzahl(), 1);
+
+    if (seriell) {
+        if (!SocatPaar::vorhanden())
+            QSKIP("socat is not installed; it provides the pty pairs these tests use as serial devices");
+        SocatPaar paar(m_tmp.path() + QStringLiteral("/lf-a"), m_tmp.path() + QStringLiteral("/lf-b"));
+        QCOMPARE(paar.starten(), QString());
+        SerielleVerbindung link(tab, u);
+        quint32 jetzt = 0;
+        link.setUhr([&] { return jetzt += 101; });
+        ComZuordnung z;
+        z.setze(3, paar.b);
+        link.setZuordnung(z);
+        link.RS232Open(QStringLiteral("COM3"));
+        QVERIFY(link.CommOpened());
+        QSerialPort controller;
+        controller.setPortName(paar.a);
+        QVERIFY(controller.open(QIODevice::ReadWrite));
+        controller.write(block);
+        controller.flush();
+        QTRY_VERIFY((link.RS232Receive(QStringLiteral("COM3")), !u.zeilen.isEmpty()));
+    } else {
+        QTcpServer controller;
+        if (!controller.listen(Direkt, 0))
+            QSKIP("cannot listen on 127.0.0.2");
+        TForm3 form(tab, u);
+        form.setRuhezeitMs(0);
+        form.TcpConnect(Direkt.toString(), controller.serverPort());
+        QVERIFY(controller.waitForNewConnection(5000));
+        QTcpSocket *peer = controller.nextPendingConnection();
+        QTRY_VERIFY(form.TcpVerbunden());
+        peer->write(block);
+        peer->flush();
+        QTRY_VERIFY((form.Timer1(), !u.zeilen.isEmpty()));
+    }
+    QCOMPARE(u.zeilen, QStringList{"1_OWD2_2|2222"});
+    QByteArray beimClient;
+    QTRY_VERIFY((beimClient += client.readAll()).endsWith("\r\n"));
+    QCOMPARE(beimClient, QByteArray("1_OWD2_2|2222\r\n"));
+}
+
 // The simulator streams values over a pty pair; the pair goes away under it. The link closes at
-// the next poll (COM1 is not checked and stays open on a dead handle), nothing keeps the program
-// busy afterwards, and once the pair is back CONNECT brings the values back.
+// the next poll under any COM name, nothing keeps the program busy afterwards, and once the pair
+// is back CONNECT brings the values back.
 void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom_data()
 {
     QTest::addColumn<int>("nummer");
     QTest::addColumn<bool>("hart");
     QTest::newRow("COM4, socat ended") << 4 << false;
     QTest::newRow("COM4, socat killed") << 4 << true;
-    QTest::newRow("COM1, socat killed, link stays open") << 1 << true;
+    QTest::newRow("COM1, socat killed") << 1 << true;
 }
 
 void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom()
@@ -187,9 +256,8 @@ void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom()
 
     paar.beenden(hart);
     QTRY_VERIFY_WITH_TIMEOUT(!link.portOffen(), 3000);
-    const bool schliesst = nummer != 1;
-    QTRY_COMPARE_WITH_TIMEOUT(link.CommOpened(), !schliesst, 3000);
-    QCOMPARE(u.connectFeld.last(), !schliesst);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.CommOpened(), 3000);
+    QCOMPARE(u.connectFeld.last(), false);
 
     // One second of main-timer ticks on the dead device costs next to nothing.
     const qint64 cpuVorher = cpuMs();
@@ -199,15 +267,13 @@ void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom()
     const qint64 cpu = cpuMs() - cpuVorher;
     qInfo("%lld ms CPU in %lld ms on the dead device", cpu, uhr.elapsed());
     QVERIFY2(cpu * 4 < uhr.elapsed(), qPrintable(QStringLiteral("%1 ms CPU in %2 ms").arg(cpu).arg(uhr.elapsed())));
-    QCOMPARE(link.CommOpened(), !schliesst);
+    QVERIFY(!link.CommOpened());
     QTRY_COMPARE_WITH_TIMEOUT(sim.state(), QProcess::NotRunning, 5000); // lost its line as well
 
-    // Back again: CONNECT (twice where the link was still open) and values flow.
+    // Back again: CONNECT and values flow.
     SocatPaar wieder(paar.a, paar.b);
     QCOMPARE(wieder.starten(), QString());
     QVERIFY(starteSimulator());
-    if (link.CommOpened())
-        link.RS232Close();
     link.RS232Open(name);
     QVERIFY(link.CommOpened());
     const qsizetype vorher = u.zeilen.size();

@@ -33,6 +33,7 @@ public:
     void passThroughStarten() override { ++passStart; }
     void passThroughStoppen() override { ++passStopp; }
     bool VerbindungUeberConfigtoolMoeglich() override { return false; }
+    void kommunikationFreigeben(bool) override {}
 };
 
 // The link under test with a clock the test moves on by one poll interval per poll.
@@ -99,7 +100,8 @@ private slots:
         QTest::newRow("empty lines give nothing") << "\r\n\r\n" << QStringList{};
         QTest::newRow("character after a lone CR is eaten")
             << "1_OWD1|1\r1_OWD2|2\r\n" << QStringList{"1_OWD1|1", "_OWD2|2"};
-        QTest::newRow("LF inside a line removed") << "ab\ncd\r\n" << QStringList{"abcd"};
+        QTest::newRow("line ended by LF alone is lost, the next one read whole")
+            << "1_OWD1|1111\n1_OWD2_2|2222\r\n" << QStringList{"1_OWD2_2|2222"};
         QTest::newRow("noise without CR gives nothing") << QString::fromLatin1("\x01\xff\x00\n\x7f", 5)
                                                         << QStringList{};
     }
@@ -246,23 +248,22 @@ private slots:
         QCOMPARE(a.u.meldungen.size(), 1);
     }
 
-    // The device goes away in the middle of a block: the link closes at the next poll, except
-    // on COM1, which is not checked; CONNECT then closes it, and it opens again once the
-    // device is back.
+    // The device goes away in the middle of a block: the link closes at the next poll under every
+    // COM name (COM1 is just the first mapped device, often a USB adapter), and it opens again
+    // once the device is back.
     void geraetVerschwindet_data()
     {
         QTest::addColumn<int>("nummer");
         QTest::addColumn<bool>("hart");
-        QTest::addColumn<bool>("schliesst");
-        QTest::newRow("COM4, pty ended") << 4 << false << true;
-        QTest::newRow("COM4, pty killed, links left behind") << 4 << true << true;
-        QTest::newRow("COM1 stays open") << 1 << false << false;
+        QTest::newRow("COM4, pty ended") << 4 << false;
+        QTest::newRow("COM4, pty killed, links left behind") << 4 << true;
+        QTest::newRow("COM1, pty ended") << 1 << false;
+        QTest::newRow("COM1, pty killed, links left behind") << 1 << true;
     }
     void geraetVerschwindet()
     {
         QFETCH(int, nummer);
         QFETCH(bool, hart);
-        QFETCH(bool, schliesst);
         SOCAT_PAAR(paar);
         Aufbau a;
         a.ordne(nummer, paar.b);
@@ -280,22 +281,16 @@ private slots:
         // once, so it cannot keep reporting errors.
         QTRY_VERIFY(!a.link.portOffen());
         a.poll();
-        QCOMPARE(a.link.CommOpened(), !schliesst);
+        QVERIFY(!a.link.CommOpened());
+        QCOMPARE(a.u.connectFeld, QList<bool>({true, false}));
+        QCOMPARE(a.u.passStopp, 1); // the pass-through clients are let go
+        QVERIFY(!a.u.busy);
         a.poll();
         a.link.RS232Send("get,sys,info");
-        QCOMPARE(a.link.CommOpened(), !schliesst);
+        QVERIFY(!a.link.CommOpened());
         QVERIFY(a.u.zeilen.isEmpty());
-        if (schliesst) {
-            QCOMPARE(a.u.connectFeld, QList<bool>({true, false}));
-            QCOMPARE(a.u.passStopp, 1);
-            QVERIFY(!a.u.busy);
-            QCOMPARE(a.u.meldungen.size(), 1); // the send found the link closed
-        } else {
-            QCOMPARE(a.u.connectFeld, QList<bool>({true}));
-            QVERIFY(a.u.meldungen.isEmpty());
-            a.link.RS232Close(); // CONNECT while open
-            QCOMPARE(a.u.connectFeld.last(), false);
-        }
+        // The command is not lost without a word: the send finds the link closed.
+        QCOMPARE(a.u.meldungen, QStringList{"INFORMATION[2]:PLEASE CONNECT TO CONTROLLER."});
         QVERIFY(!a.tab.ConfigtoolAnfrage);
 
         // The device returns under the same path; CONNECT opens it and lines flow again.

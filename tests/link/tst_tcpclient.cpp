@@ -27,6 +27,7 @@ struct FakeUmgebung : TcpUmgebung {
     int antwort = NEIN;
     int chartGeleert = 0, framesGeloescht = 0, serverStarts = 0, serverStopps = 0, pruefungen = 0;
     bool feldAktiv = false, busy = false;
+    int kommunikationFrei = -1; // -1: never set
     TForm18 pruefer; // the real reachability test, pointed at the tool's port
 
     void BefehlAuswerten(const QString &b) override { zeilen << b; }
@@ -46,6 +47,7 @@ struct FakeUmgebung : TcpUmgebung {
         ++pruefungen;
         return pruefer.VerbindungUeberConfigtoolMoeglich();
     }
+    void kommunikationFreigeben(bool frei) override { kommunikationFrei = frei; }
 };
 
 // A port on which nothing listens (taken from the system, then released).
@@ -76,6 +78,10 @@ private slots:
     void connectWaehrendDesAufbausGibtAuf();
     void connectZweige_data();
     void connectZweige();
+    void adressTexte_data();
+    void adressTexte();
+    void linkPruefung_data();
+    void linkPruefung();
 
 private:
     // Connects the client to the fake controller and returns the controller's end.
@@ -412,6 +418,106 @@ void TestTcpClient::connectZweige()
     const ConnectZweige z = Text4Zweige(schnittstelle, tcpRadio, configtool);
     QTEST(z.seriell, "seriell");
     QTEST(z.tcp, "tcp");
+}
+
+// The address as typed in the controller window: every octet is a decimal number, leading zeros
+// and all. A text that is no such address fails like an unreachable controller (the tool's
+// route is offered).
+void TestTcpClient::adressTexte_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ziel"); // empty: not an address
+
+    QTest::newRow("zero-padded octet is decimal, not octal") << "127.000.000.010" << "127.0.0.10";
+    QTest::newRow("padded 080 is no host name") << "127.0.0.080" << "127.0.0.80";
+    QTest::newRow("padded 008") << "127.000.000.008" << "127.0.0.8";
+    QTest::newRow("plain address") << DirektHost << DirektHost;
+    QTest::newRow("octet above 255") << "127.0.0.256" << "";
+    QTest::newRow("leading zeros beyond three digits") << "127.0.0.00000000000000000002" << "127.0.0.2";
+    QTest::newRow("long run of digits") << "127.0.0.99999999999" << "";
+    QTest::newRow("three octets") << "127.0.2" << "";
+    QTest::newRow("five octets") << "127.0.0.2.1" << "";
+    QTest::newRow("empty octet") << "127..0.2" << "";
+    QTest::newRow("blank before the address") << " 127.0.0.2" << "";
+    QTest::newRow("sign in an octet") << "127.0.0.+2" << "";
+    QTest::newRow("host name") << "localhost" << "";
+    QTest::newRow("empty text") << "" << "";
+}
+
+void TestTcpClient::adressTexte()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ziel);
+    QTcpServer tool;
+    QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
+    umg->pruefer.setPort(tool.serverPort());
+    form->setConfigtoolPort(tool.serverPort());
+
+    if (ziel.isEmpty()) {
+        form->TcpConnect(text, controller->serverPort());
+        QTRY_COMPARE(umg->meldungen.size(), 1);
+        QCOMPARE(umg->meldungen[0][0], QStringLiteral("INFORMATION"));
+        QVERIFY(!form->verbindet());
+        QVERIFY(!form->TcpVerbunden());
+        QVERIFY(!controller->hasPendingConnections());
+        return;
+    }
+    QTcpServer amZiel;
+    if (!amZiel.listen(QHostAddress(ziel), 0))
+        QSKIP("cannot listen on the target address");
+    form->TcpConnect(text, amZiel.serverPort());
+    QVERIFY(amZiel.waitForNewConnection(5000));
+    QTRY_VERIFY(form->TcpVerbunden());
+    QCOMPARE(form->host(), text); // shown and saved as typed
+    QVERIFY(umg->meldungen.isEmpty());
+}
+
+// The periodic link check while ETHERNET is selected: connected, it keeps the communication
+// settings locked and CONNECT green, and runs the pass-through server unless the link goes to
+// 127.0.0.1 (the configuration tool's own server); not connected, it releases all of that.
+void TestTcpClient::linkPruefung_data()
+{
+    QTest::addColumn<QString>("schnittstelle");
+    QTest::addColumn<QString>("host"); // empty: not connected
+    QTest::addColumn<int>("frei");     // -1: left alone
+    QTest::addColumn<bool>("feldAktiv");
+    QTest::addColumn<int>("starts");
+    QTest::addColumn<int>("stopps");
+
+    QTest::newRow("direct link: locked, green, pass-through started") << "ETHERNET" << DirektHost << 0 << true << 1 << 0;
+    QTest::newRow("link to 127.0.0.1: locked, green, no pass-through") << "ETHERNET" << "127.0.0.1" << 0 << true << 0 << 0;
+    QTest::newRow("no link: released, grey, pass-through stopped") << "ETHERNET" << "" << 1 << false << 0 << 1;
+    QTest::newRow("COM port selected: nothing") << "COM3" << DirektHost << -1 << false << 0 << 0;
+}
+
+void TestTcpClient::linkPruefung()
+{
+    QFETCH(QString, schnittstelle);
+    QFETCH(QString, host);
+    QFETCH(int, frei);
+    QFETCH(bool, feldAktiv);
+    QFETCH(int, starts);
+    QFETCH(int, stopps);
+
+    QTcpServer ziel;
+    if (!host.isEmpty()) {
+        if (!ziel.listen(QHostAddress(host), 0))
+            QSKIP("cannot listen on the link's address");
+        form->TcpConnect(host, ziel.serverPort());
+        QVERIFY(ziel.waitForNewConnection(5000));
+        QTRY_VERIFY(form->TcpVerbunden());
+    }
+    // Only what the check itself does counts.
+    umg->feldAktiv = false;
+    umg->busy = true;
+    umg->serverStarts = umg->serverStopps = 0;
+
+    form->TcpAbfrage(schnittstelle);
+    QCOMPARE(umg->kommunikationFrei, frei);
+    QCOMPARE(umg->feldAktiv, feldAktiv);
+    QCOMPARE(umg->serverStarts, starts);
+    QCOMPARE(umg->serverStopps, stopps);
+    QCOMPARE(umg->busy, frei != 1); // hidden only by the check that found no link
 }
 
 QTEST_GUILESS_MAIN(TestTcpClient)

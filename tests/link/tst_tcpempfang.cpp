@@ -46,7 +46,11 @@ void TestTcpEmpfang::framing_data()
     QTest::newRow("empty line gives no call") << QStringList{"\r\n"} << QStringList{} << QString() << false;
     QTest::newRow("text after the last CR is dropped")
         << QStringList{"1_OWD1|5\r\nabc\n"} << QStringList{"1_OWD1|5"} << QString() << false;
-    QTest::newRow("LF inside a line is removed") << QStringList{"ab\ncd\r\n"} << QStringList{"abcd"} << QString() << false;
+    QTest::newRow("line ended by LF alone is lost, the next one read whole")
+        << QStringList{"1_OWD1|1111\n1_OWD2_2|2222\r\n"} << QStringList{"1_OWD2_2|2222"} << QString() << false;
+    QTest::newRow("several LF-only lines before a CR LF line")
+        << QStringList{"\na\nb\n1_OWD3|5\r\n1_OWD4|6\r\n"} << QStringList{"1_OWD3|5", "1_OWD4|6"} << QString()
+        << false;
     QTest::newRow("character after CR is skipped whatever it is")
         << QStringList{"ab\rXcd\r\n"} << QStringList{"ab", "cd"} << QString() << false;
     QTest::newRow("block ending in CR waits for its LF")

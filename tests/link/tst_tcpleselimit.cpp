@@ -27,6 +27,7 @@ struct Umgebung : TcpUmgebung {
     void passThroughStarten() override {}
     void passThroughStoppen() override {}
     bool VerbindungUeberConfigtoolMoeglich() override { return false; }
+    void kommunikationFreigeben(bool) override {}
 };
 
 // Value lines numbered from 1, about `zeichen` characters in all; the numbers make every line

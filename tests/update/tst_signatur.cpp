@@ -167,6 +167,51 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
 #endif
     }
+
+    // velquor-sign verify over two files: a good one and the case. Each file gets its own word,
+    // and the exit status tells a missing signature from a wrong one.
+    void verifyTool_data()
+    {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("wort");
+        QTest::addColumn<int>("status");
+        QTest::newRow("signed") << "good" << "good" << 0;
+        QTest::newRow("changed after signing") << "tampered" << "BAD" << 1;
+        QTest::newRow("signature file garbled") << "garbled" << "BAD" << 1;
+        QTest::newRow("signature file missing") << "no-sig" << "signature missing" << 3;
+    }
+
+    void verifyTool()
+    {
+#ifndef VELQUOR_SIGN_PATH
+        QSKIP("velquor-sign is not part of this build");
+#else
+        QFETCH(QString, fall);
+        QFETCH(QString, wort);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        const QString ordner = dir.path();
+        schreibe(ordner + QStringLiteral("/VelquorUpdater.exe"), "updater");
+        schreibe(ordner + QStringLiteral("/a.exe"), "program");
+        for (const char *n : {"VelquorUpdater.exe", "a.exe"})
+            signiere(ordner, ordner, QLatin1String(n), m_paar.secretKey);
+        if (fall == QLatin1String("tampered"))
+            schreibe(ordner + QStringLiteral("/a.exe"), "program, changed");
+        else if (fall == QLatin1String("garbled"))
+            schreibe(ordner + QStringLiteral("/a.exe.sig"), "AAAA\n");
+        else if (fall == QLatin1String("no-sig"))
+            QVERIFY(QFile::remove(ordner + QStringLiteral("/a.exe.sig")));
+
+        QProcess p;
+        p.start(QStringLiteral(VELQUOR_SIGN_PATH), {QStringLiteral("verify"), m_pk, ordner + QStringLiteral("/VelquorUpdater.exe"),
+                                                    ordner + QStringLiteral("/a.exe")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardOutput()),
+                 ordner + QStringLiteral("/VelquorUpdater.exe: good\n") + ordner + QStringLiteral("/a.exe: ") + wort
+                     + QLatin1Char('\n'));
+        QCOMPARE(p.exitCode(), status);
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSignatur)

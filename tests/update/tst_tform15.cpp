@@ -348,8 +348,12 @@ private slots:
         QTest::addColumn<QStringList>("meldungen");
         QTest::addColumn<QString>("status");
         const QString pw = QLatin1String(FtpTestServer::Password);
-        QTest::newRow("no host set (the shipped default)")
-            << "" << pw << "/update" << QStringList{"INFORMATION 1: " + Verbindung} << "";
+        // "<data>" stands for the data folder of the case.
+        QTest::newRow("no host set (the shipped default): says so and where to set it")
+            << "" << pw << "/update"
+            << QStringList{"INFORMATION 1: NO UPDATE SERVER IS CONFIGURED.\n\rPLEASE ENTER IT AS Host= IN THE SECTION "
+                           "[Update] OF\n\r\"<data>VisuSetup.ini\""}
+            << "";
         QTest::newRow("login refused") << "127.0.0.1" << "wrong" << "/update" << QStringList{"INFORMATION 1: " + Verbindung} << "";
         QTest::newRow("folder does not exist")
             << "127.0.0.1" << pw << "/nope"
@@ -368,6 +372,7 @@ private slots:
         QFETCH(QStringList, meldungen);
         QFETCH(QString, status);
         Aufbau a;
+        meldungen.replaceInStrings(QStringLiteral("<data>"), a.t.PfadDateienIntern);
         a.einstellungen(m_server.port(), pk(), folder, host, passwort);
         QVERIFY(a.pruefe());
         QCOMPARE(a.meldungen.gezeigt, meldungen);

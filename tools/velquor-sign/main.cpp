@@ -3,7 +3,10 @@
 //                                            its owner only, the public key is printed as the
 //                                            PublicKey= line of the [Update] settings
 //   velquor-sign sign SECRET-KEY-FILE FILE...  writes FILE.sig beside each file
-//   velquor-sign verify PUBLIC-KEY FILE...     checks FILE.sig beside each file
+//   velquor-sign verify PUBLIC-KEY FILE...     checks FILE.sig beside each file and prints
+//                                            "good", "BAD" or "signature missing" for it
+// Exit status: 0 all good, 1 a failure (a file does not match its signature, cannot be read,
+// or the key is wrong), 2 usage, 3 no failure but a signature file is missing.
 
 #include "update/logic/Signatur.h"
 
@@ -105,6 +108,8 @@ int sign(const QString &schluesselPfad, const QStringList &dateien)
     return rc;
 }
 
+constexpr int SignaturFehlt = 3;
+
 int verify(const QString &schluessel, const QStringList &dateien)
 {
     const auto pk = signatur::lesePublicKey(schluessel);
@@ -112,18 +117,24 @@ int verify(const QString &schluessel, const QStringList &dateien)
         std::fprintf(stderr, "velquor-sign: not a public key\n");
         return 1;
     }
-    int rc = 0;
+    bool schlecht = false, fehlt = false;
     for (const QString &datei : dateien) {
+        const QString sigDatei = datei + QStringLiteral(".sig");
+        // A file that was never signed is told apart from one whose signature does not match.
+        if (!QFileInfo::exists(sigDatei)) {
+            std::printf("%s: signature missing\n", qPrintable(datei));
+            fehlt = true;
+            continue;
+        }
         QByteArray inhalt, sigText;
-        const bool gelesen = leseDatei(datei, inhalt) && leseDatei(datei + QStringLiteral(".sig"), sigText);
+        const bool gelesen = leseDatei(datei, inhalt) && leseDatei(sigDatei, sigText);
         const auto sig = signatur::leseSignatur(sigText);
         const bool ok = gelesen && sig
             && signatur::pruefe(signatur::nachricht(QFileInfo(datei).fileName(), inhalt), *sig, *pk);
         std::printf("%s: %s\n", qPrintable(datei), ok ? "good" : "BAD");
-        if (!ok)
-            rc = 1;
+        schlecht = schlecht || !ok;
     }
-    return rc;
+    return schlecht ? 1 : fehlt ? SignaturFehlt : 0;
 }
 
 } // namespace

@@ -85,8 +85,8 @@ bool Produktliste::LoadProductlistParameter(OwdTabellen &t, int ClassNr, int Owd
     t.ProductsCsvOwdTypNr[o] = ClassNr;
 
     for (int k = 1; k <= KatalogKanaele; ++k) {
-        t.ProductsCsvOwdMin[o][k] = leseGanzzahl(feld(2 * k + 1), 0);
-        t.ProductsCsvOwdMax[o][k] = leseGanzzahl(feld(2 * k + 2), 0);
+        t.ProductsCsvOwdMin[o][k] = leseDezimalGanzzahl(feld(2 * k + 1), 0);
+        t.ProductsCsvOwdMax[o][k] = leseDezimalGanzzahl(feld(2 * k + 2), 0);
     }
 
     QString sortierung = feld(28);

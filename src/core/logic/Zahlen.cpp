@@ -137,7 +137,8 @@ QString formatZahl(double v)
     return ohneGruppen().toString(v, 'g', 15);
 }
 
-int leseGanzzahl(QStringView s, int vorgabe, bool *ok)
+namespace {
+int leseGanzzahlText(QStringView s, int vorgabe, bool *ok, bool hexErlaubt)
 {
     if (ok)
         *ok = false;
@@ -151,10 +152,10 @@ int leseGanzzahl(QStringView s, int vorgabe, bool *ok)
         ++i;
     }
     int base = 10;
-    if (i < n && s.at(i) == QLatin1Char('$')) {
+    if (hexErlaubt && i < n && s.at(i) == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && s.at(i) == QLatin1Char('0')
+    } else if (hexErlaubt && i + 1 < n && s.at(i) == QLatin1Char('0')
                && (s.at(i + 1) == QLatin1Char('x') || s.at(i + 1) == QLatin1Char('X'))) {
         base = 16;
         i += 2;
@@ -184,6 +185,17 @@ int leseGanzzahl(QStringView s, int vorgabe, bool *ok)
     if (ok)
         *ok = true;
     return int(wert);
+}
+} // namespace
+
+int leseGanzzahl(QStringView s, int vorgabe, bool *ok)
+{
+    return leseGanzzahlText(s, vorgabe, ok, true);
+}
+
+int leseDezimalGanzzahl(QStringView s, int vorgabe, bool *ok)
+{
+    return leseGanzzahlText(s, vorgabe, ok, false);
 }
 
 double leseGleitzahl(QStringView s, double vorgabe, bool *ok)

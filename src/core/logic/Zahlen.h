@@ -23,6 +23,12 @@ inline int leseGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr)
 {
     return leseGanzzahl(QStringView(s), vorgabe, ok);
 }
+// The same without the hex forms: "$20" and "0x10" are not numbers.
+int leseDezimalGanzzahl(QStringView s, int vorgabe, bool *ok = nullptr);
+inline int leseDezimalGanzzahl(const QString &s, int vorgabe, bool *ok = nullptr)
+{
+    return leseDezimalGanzzahl(QStringView(s), vorgabe, ok);
+}
 // Decimal floating-point number in the user's locale; group separators are not accepted.
 double leseGleitzahl(QStringView s, double vorgabe, bool *ok = nullptr);
 inline double leseGleitzahl(const QString &s, double vorgabe, bool *ok = nullptr)

@@ -79,6 +79,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
     m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
     m_probe = new OnlineProbe(this);
+    m_onlineFeld = std::make_unique<OnlineFeld>(*m_t);
     connect(m_probe, &OnlineProbe::ergebnis, this, &Anwendung::onlineErgebnis);
 
     TForm1 *f = m_form1.get();
@@ -204,7 +205,8 @@ void Anwendung::farbschema()
     m_form15->setFarben(s, e);
     m_form16->setFarben(s, e);
     connectFeldAktiv(false);
-    m_form1->Rectangle2->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+    m_onlineGezeigt.reset(); // drawn again in the scheme's colours
+    onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
                              m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15})
         feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
@@ -392,19 +394,12 @@ void Anwendung::tcpEmpfang()
 
 void Anwendung::TcpAbfrage()
 {
-    if (!ausgewaehlteSchnittstelle().contains(QLatin1String("ETHERNET")))
-        return;
-    if (m_form3->TcpVerbunden()) {
-        m_form6->setKommunikationAktiv(false);
-        connectFeldAktiv(true);
-        if (m_form3->host() != QLatin1String("127.0.0.1"))
-            m_form18->Button1Click();
-    } else {
-        connectFeldAktiv(false);
-        m_form18->Button2Click();
-        m_form6->setKommunikationAktiv(true);
-        m_form1->setBusy(false);
-    }
+    m_form3->TcpAbfrage(ausgewaehlteSchnittstelle());
+}
+
+void Anwendung::kommunikationFreigeben(bool frei)
+{
+    m_form6->setKommunikationAktiv(frei);
 }
 
 void Anwendung::BefehlAuswerten(const QString &befehl)
@@ -464,39 +459,37 @@ int Anwendung::meldung(const QString &caption, const QString &text, int button)
 
 void Anwendung::Text1Click()
 {
-    StatusFeld *feld = m_form1->Rectangle2;
-    feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
-    feld->setText(QStringLiteral("CHECK"));
-    feld->setCursor(Qt::WaitCursor);
-    m_t->PingCountdown = 1;
+    m_onlineFeld->Text1Click();
+    onlineZeigen();
 }
 
 void Anwendung::Internetabfrage()
 {
-    if (m_t->PingCountdown <= 0)
-        return;
-    if (--m_t->PingCountdown != 0)
-        return;
-    if (m_internetHost.isEmpty()) {
-        // No host configured: nothing is probed and the field stays grey.
-        onlineErgebnis(-1);
-        return;
-    }
-    m_probe->pruefe(m_internetHost, m_internetPort);
+    if (m_onlineFeld->Internetabfrage(!m_internetHost.isEmpty()))
+        m_probe->pruefe(m_internetHost, m_internetPort);
+    onlineZeigen();
 }
 
 void Anwendung::onlineErgebnis(qint64 ms)
 {
+    m_onlineFeld->ergebnis(ms);
+    onlineZeigen();
+}
+
+void Anwendung::onlineZeigen()
+{
+    // The slow job asks every 1.1 s; the field is touched only when its look changed.
+    const OnlineFeld::Aussehen &a = m_onlineFeld->aussehen();
+    if (m_onlineGezeigt == a)
+        return;
+    m_onlineGezeigt = a;
     StatusFeld *feld = m_form1->Rectangle2;
-    feld->setCursor(Qt::PointingHandCursor);
-    if (ms < 0) {
-        feld->setText(QStringLiteral("ONLINE"));
-        return;
-    }
-    if (ms == 0)
-        return;
-    feld->setText(QStringLiteral("ONLINE"));
-    feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+    feld->setText(a.text);
+    feld->setCursor(a.wartet ? Qt::WaitCursor : Qt::PointingHandCursor);
+    if (a.aktiv)
+        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+    else
+        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
 }
 
 // --- Controller window and OWD page ---------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/Hauptzeitgeber.h"
+#include "core/logic/OnlineFeld.h"
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SystemMeldung.h"
@@ -16,6 +17,7 @@
 #include <QObject>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 namespace velquor {
 
@@ -137,6 +139,7 @@ public:
     void passThroughStarten() override;
     void passThroughStoppen() override;
     bool VerbindungUeberConfigtoolMoeglich() override;
+    void kommunikationFreigeben(bool frei) override;
 
     // ControllerFensterUmgebung
     void SchnittstellenweicheSenden(const QString &text) override;
@@ -167,6 +170,7 @@ private:
     void farbschema();
     void updateAufraeumen();
     void onlineErgebnis(qint64 ms);
+    void onlineZeigen();
 
     Ordner m_ordner;
     std::unique_ptr<OwdTabellen> m_t;
@@ -185,6 +189,8 @@ private:
     std::unique_ptr<BefehlsInterpreter> m_interpreter;
     std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
     OnlineProbe *m_probe = nullptr;
+    std::unique_ptr<OnlineFeld> m_onlineFeld;
+    std::optional<OnlineFeld::Aussehen> m_onlineGezeigt;
     QTimer m_timer1;
     QString m_startfarbe, m_endfarbe;
     double m_aktiviertX = 0, m_aktiviertY = 0;

@@ -1,5 +1,7 @@
 #include "SeriellEmpfang.h"
 
+#include "CrLfZeilen.h"
+
 namespace velquor {
 
 bool SeriellEmpfang::abfrageFaellig(quint32 jetztMs)
@@ -28,21 +30,8 @@ void SeriellEmpfang::zuruecksetzen()
 QStringList serielleZeilen(const QString &daten)
 {
     static const QString Sbl = QStringLiteral("\\AcroSBL");
-    QStringList zeilen;
-    // Walk with an index instead of deleting from the front, so a large block costs linear time.
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype cr = daten.indexOf(u'\r', pos);
-        if (cr < 0)
-            break;
-        QString zeile = daten.mid(pos, cr - pos);
-        zeile.remove(u'\n');
-        if (!zeile.isEmpty() && !zeile.contains(Sbl))
-            zeilen.append(zeile);
-        pos = cr + 2;
-        if (pos >= daten.size())
-            break;
-    }
+    QStringList zeilen = crLfZeilen(daten);
+    zeilen.removeIf([](const QString &zeile) { return zeile.contains(Sbl); });
     return zeilen;
 }
 

@@ -29,9 +29,8 @@ public:
     quint32 LetzteSerielleAbfrage = 0;
 };
 
-// Lines of a received block: each runs up to a CR; the character after the CR (the LF) is
-// skipped; CR and LF are removed from the line. Lines containing "\AcroSBL" and empty lines are
-// left out; text after the last CR is dropped.
+// Lines of a received block, cut as crLfZeilen does (a line ended by LF alone is lost). Lines
+// containing "\AcroSBL" and empty lines are left out; text after the last CR is dropped.
 QStringList serielleZeilen(const QString &daten);
 
 } // namespace velquor

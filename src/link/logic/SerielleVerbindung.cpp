@@ -169,8 +169,9 @@ void SerielleVerbindung::RS232Close()
 
 void SerielleVerbindung::RS232OK()
 {
-    // COM1 is not checked.
-    if (!m_commOpened || CommParams.CommPort <= 0)
+    // Every mapped name is checked alike: COM1 is just the first mapped device, often an adapter
+    // that can be unplugged.
+    if (!m_commOpened || CommParams.CommPort < 0)
         return;
     if (!SerialExists(CommParams.CommPort) || m_geraetWeg)
         RS232Close();

@@ -62,7 +62,7 @@ public:
     // timer to offer the route through the configuration tool.
     void RS232Open(const QString &Portname);
     void RS232Close();
-    // Closes the link when the open port has disappeared; not checked for COM1.
+    // Closes the link when the open port has disappeared.
     void RS232OK();
     // Receive poll, once per main-timer tick; acts only while a COM interface is selected.
     void RS232Receive(const QString &schnittstelle);

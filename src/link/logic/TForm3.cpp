@@ -1,5 +1,6 @@
 #include "TForm3.h"
 
+#include "Ipv4Text.h"
 #include "TcpUmgebung.h"
 #include "core/logic/OwdTabellen.h"
 
@@ -67,8 +68,15 @@ void TForm3::TcpConnect(const QString &ip, quint16 port)
     m_port = port;
     m_socket->abort();
     m_verbindet = true;
+    // The octets are read as decimal numbers here, not by the socket layer; a text that is no
+    // such address fails like an unreachable one.
+    const std::optional<QHostAddress> adresse = leseIpv4(ip);
+    if (!adresse) {
+        verbindungFehlgeschlagen();
+        return;
+    }
     m_zeitlimit->start(m_zeitlimitMs);
-    m_socket->connectToHost(ip, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    m_socket->connectToHost(*adresse, port);
 }
 
 void TForm3::verbindungFehlgeschlagen()
@@ -155,6 +163,23 @@ void TForm3::TcpDisconnect()
     m_tcpVerbunden = false;
     if (!warVerbunden)
         trennFolgen();
+}
+
+void TForm3::TcpAbfrage(const QString &schnittstelle)
+{
+    if (!schnittstelle.contains(QLatin1String("ETHERNET")))
+        return;
+    if (m_tcpVerbunden) {
+        m_umgebung.kommunikationFreigeben(false);
+        m_umgebung.connectFeldAktiv(true);
+        if (m_host != ConfigtoolHost)
+            m_umgebung.passThroughStarten();
+    } else {
+        m_umgebung.connectFeldAktiv(false);
+        m_umgebung.passThroughStoppen();
+        m_umgebung.kommunikationFreigeben(true);
+        m_umgebung.busyAnzeigen(false);
+    }
 }
 
 void TForm3::TcpSenden(const QString &sendetext)

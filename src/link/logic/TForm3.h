@@ -49,6 +49,11 @@ public:
     void Timer1();
     // Slow-job hook of the main timer; nothing to do.
     void Timer2() {}
+    // Periodic link check, a slow job of the main timer; acts only while the selected interface
+    // is ETHERNET. Connected: the communication settings stay locked, CONNECT green and, unless
+    // the link goes through the configuration tool, the pass-through server running. Otherwise
+    // all of that is released and the busy indicator hidden.
+    void TcpAbfrage(const QString &schnittstelle);
     // Offers the route through the configuration tool when its server answers.
     void VerbindeUeberConfigtool();
 

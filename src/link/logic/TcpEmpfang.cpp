@@ -1,9 +1,10 @@
 #include "TcpEmpfang.h"
 
+#include "CrLfZeilen.h"
+
 namespace velquor {
 
 namespace {
-constexpr QChar CR = u'\r';
 constexpr QChar LF = u'\n';
 constexpr qsizetype RestLaenge = 5; // an unterminated tail this short is kept for the next text
 }
@@ -76,26 +77,10 @@ QStringList TcpEmpfang::abschliessen()
 
 QStringList TcpEmpfang::zerlegen()
 {
-    QStringList zeilen;
     if (m_puffer.isEmpty() || !m_puffer.endsWith(LF))
-        return zeilen;
-
-    // Walk the buffer with an index instead of deleting from its front, so a large block costs
-    // linear time. Each line runs up to its CR; the character after the CR (the LF) is skipped.
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype cr = m_puffer.indexOf(CR, pos);
-        if (cr < 0)
-            break;
-        QString zeile = m_puffer.mid(pos, cr - pos);
-        zeile.remove(LF);
-        if (!zeile.isEmpty())
-            zeilen.append(zeile);
-        pos = cr + 2;
-        if (pos >= m_puffer.size())
-            break;
-    }
+        return {};
     // Text after the last CR (a line ended by LF alone) is dropped with the rest.
+    QStringList zeilen = crLfZeilen(m_puffer);
     leeren();
     return zeilen;
 }

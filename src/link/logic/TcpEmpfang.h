@@ -1,7 +1,8 @@
 #pragma once
 // Receive framing of the TCP link: text taken from the socket once the controller paused is
-// collected here and cut into lines. Lines end with CR LF; a block is processed only when it ends
-// with LF, and an unterminated tail is dropped after six quiet polls.
+// collected here and cut into lines. Lines end with CR LF (a line ended by LF alone is lost); a
+// block is processed only when it ends with LF, and an unterminated tail is dropped after six
+// quiet polls.
 
 #include <QString>
 #include <QStringList>

@@ -30,6 +30,9 @@ public:
     virtual void passThroughStoppen() = 0;
     // Whether the configuration tool's local server answers (TForm18::VerbindungUeberConfigtoolMoeglich).
     virtual bool VerbindungUeberConfigtoolMoeglich() = 0;
+    // Locks (false) or releases (true) the controller window's communication settings, so
+    // address and port cannot change under an open link.
+    virtual void kommunikationFreigeben(bool frei) = 0;
 };
 
 } // namespace velquor

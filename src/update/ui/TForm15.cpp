@@ -40,6 +40,14 @@ QString verbindungsText()
     return QStringLiteral("PLEASE CHECK INTERNET CONNECTION OR ") + Zeilenumbruch + QStringLiteral(" FIREWALL SETTINGS");
 }
 
+// Names the file and key to set, so the user need not look it up.
+QString keinServerText(const QString &settingsDatei)
+{
+    return QStringLiteral("NO UPDATE SERVER IS CONFIGURED.") + Zeilenumbruch
+           + QStringLiteral("PLEASE ENTER IT AS Host= IN THE SECTION [Update] OF") + Zeilenumbruch + QLatin1Char('"')
+           + settingsDatei + QLatin1Char('"');
+}
+
 void leereOrdner(const QString &ordner)
 {
     const QDir dir(ordner);
@@ -260,8 +268,9 @@ void TForm15::LeseFtp()
         UpdateEinstellungen::schuetzeDatei(pfad);
     const UpdateEinstellungen e = UpdateEinstellungen::lese(pfad);
     if (e.Host.isEmpty()) {
-        // No update server configured: the same answer as a server that cannot be reached.
-        meldung(QStringLiteral("INFORMATION 1"), verbindungsText());
+        // The user's own settings file, where the server is set, even while only the shipped
+        // copy exists.
+        meldung(QStringLiteral("INFORMATION 1"), keinServerText(m_t.PfadDateienIntern + VisuSetup::dateiName()));
         emit pruefungFertig();
         return;
     }
