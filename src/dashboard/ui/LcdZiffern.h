@@ -1,6 +1,6 @@
 #pragma once
-// One LCD number of the LCD frame: lit segments in one colour on a black panel that fades to dim
-// grey, a dim-grey border, two decimals.
+// One LCD number of the LCD frame: lit segments in one colour over unlit segments in dim grey, on
+// a black panel that fades to dim grey, a dim-grey border, two decimals.
 
 #include <QLCDNumber>
 
@@ -22,8 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Every segment of every place, in dim grey; never shown, only drawn beneath the value.
+    QLCDNumber *m_unbeleuchtet;
     float m_wert = 0;
     quint32 m_farbe = 0;
     QString m_text;
