@@ -57,14 +57,32 @@ void LcdZiffern::zeige(float wert, quint32 farbe)
     QString alle(stellen - ziffern, QLatin1Char('8'));
     for (QChar c : text)
         alle += c == QLatin1Char('.') ? c : QLatin1Char('8');
-    m_unbeleuchtet->setDigitCount(stellen);
-    m_unbeleuchtet->display(alle);
+    if (alle != m_muster) {
+        m_muster = alle;
+        m_unbeleuchtet->setDigitCount(stellen);
+        m_unbeleuchtet->display(alle);
+        m_unbeleuchtetBild = QPixmap();
+    }
 }
 
 void LcdZiffern::resizeEvent(QResizeEvent *e)
 {
     QLCDNumber::resizeEvent(e);
     m_unbeleuchtet->resize(size());
+    m_unbeleuchtetBild = QPixmap();
+}
+
+const QPixmap &LcdZiffern::unbeleuchtetBild()
+{
+    // Drawn into a picture of its own: the hidden number cannot paint into this widget's painter.
+    const qreal dpr = devicePixelRatioF();
+    if (m_unbeleuchtetBild.isNull() || m_unbeleuchtetBild.devicePixelRatio() != dpr) {
+        m_unbeleuchtetBild = QPixmap(size() * dpr);
+        m_unbeleuchtetBild.setDevicePixelRatio(dpr);
+        m_unbeleuchtetBild.fill(Qt::transparent);
+        m_unbeleuchtet->render(&m_unbeleuchtetBild, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    return m_unbeleuchtetBild;
 }
 
 void LcdZiffern::paintEvent(QPaintEvent *e)
@@ -78,7 +96,7 @@ void LcdZiffern::paintEvent(QPaintEvent *e)
         p.setPen(QPen(QColor::fromRgba(Farbe::Mattgrau), 1));
         p.setBrush(g);
         p.drawRect(r);
-        m_unbeleuchtet->render(&p, QPoint(), QRegion(), QWidget::RenderFlags());
+        p.drawPixmap(0, 0, unbeleuchtetBild());
     }
     QLCDNumber::paintEvent(e);
 }
