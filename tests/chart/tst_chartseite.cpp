@@ -200,6 +200,12 @@ private slots:
             QVERIFY2(zeit >= 0, qPrintable(QString("tick %1 \"%2\"").arg(ticks[i]).arg(texte[i])));
             QCOMPARE(texte[i], zeitstempelText(zeit));
         }
+        // Moved onto points, the ticks keep their even spacing, so no two labels overlap.
+        double weitester = 0;
+        for (int i = 1; i < ticks.size(); ++i)
+            weitester = std::max(weitester, ticks[i] - ticks[i - 1]);
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY2(ticks[i] - ticks[i - 1] >= 0.9 * weitester, qPrintable(QString::number(ticks[i])));
     }
 
     void wertanzeigeRechteAchse()

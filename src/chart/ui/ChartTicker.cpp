@@ -12,7 +12,8 @@ double ZeitTicker::getTickStep(const QCPRange &range)
 
 QVector<double> ZeitTicker::createTickVector(double tickStep, const QCPRange &range)
 {
-    return ticksAufPunkten(m_daten, QCPAxisTicker::createTickVector(tickStep, range), tickStep);
+    return ticksAufPunkten(m_daten, QCPAxisTicker::createTickVector(tickStep, range), tickStep, range.lower,
+                           range.upper);
 }
 
 QString ZeitTicker::getTickLabel(double tick, const QLocale &, QChar, int)
