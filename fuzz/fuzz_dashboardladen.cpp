@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const DashboardIni::Ergebnis e = DashboardIni::laden(t);
     FUZZ_PRUEFE(e.dateiGefunden);
     pruefeTabellen(t);
-    // The list is OWD-major, one entry per present and visible channel, styles 1..7.
+    // The list is OWD-major, one entry per present and visible channel, with the channel's style
+    // (any number the file holds; only 1..7 get a frame).
     int vorige = 0;
     for (int i = 1; i <= t.InstrumentenanzahlGlobal; ++i) {
         const int o = t.OwdNrGlobal[i], k = t.KanalNrGlobal[i];
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_PRUEFE(o * 10 + k > vorige);
         vorige = o * 10 + k;
         FUZZ_PRUEFE(t.OWD_Kanal_vorhanden[o][k] && t.AutoOwdKanalVisible[o][k]);
-        FUZZ_PRUEFE(t.InstrumententypGlobal[i] >= 1 && t.InstrumententypGlobal[i] <= 7);
+        FUZZ_PRUEFE(t.InstrumententypGlobal[i] == t.AutoOwdInstrumentTyp[o][k]);
         FUZZ_PRUEFE(std::isfinite(t.AutoOwdMin[o][k]) && std::isfinite(t.AutoOWDMax[o][k]));
     }
     FUZZ_PRUEFE(e.instrumente == (t.InstrumentenanzahlGlobal > 0));

@@ -6,8 +6,10 @@
 #include "chart/logic/Chartlines.h"
 #include "core/logic/IniDatei.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 using namespace velquor;
 
@@ -57,6 +59,17 @@ struct Aufbau {
         c.aufzeichnung().ChartdarstellungFloat(1, 1, 20.0);
     }
 };
+
+// Contrast ratio of two colours by their relative luminance (1 = same brightness, 21 = black on white).
+double kontrast(const QColor &a, const QColor &b)
+{
+    auto leucht = [](const QColor &c) {
+        auto kanal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+    };
+    const double la = leucht(a), lb = leucht(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 } // namespace
 
@@ -133,6 +146,23 @@ private slots:
         QCOMPARE(f.e.kanalWahl(3), 3);
         QCOMPARE(f.e.linienFarbe(4), 0xFF008000u);
         QCOMPARE(f.e.edit(5), QString("500"));
+        // Twenty colours a user can tell apart on the chart: lines 1 to 4 keep black, red, blue
+        // and green; every colour is a named one, clearly unlike the others and dark enough
+        // for the light top of the chart background.
+        const quint32 vorgabe[] = {0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFF008000};
+        const QColor hintergrund = QColor::fromRgba(f.t.ButtonfarbeInaktivEnd);
+        for (int l = 1; l <= 20; ++l) {
+            const QColor c = QColor::fromRgba(f.e.linienFarbe(l));
+            if (l <= 4)
+                QCOMPARE(f.e.linienFarbe(l), vorgabe[l - 1]);
+            QVERIFY2(farbIndex(f.e.linienFarbe(l)) >= 0, qPrintable(c.name()));
+            QVERIFY2(kontrast(c, hintergrund) >= 2.5, qPrintable(c.name()));
+            for (int m = 1; m < l; ++m) {
+                const QColor d = QColor::fromRgba(f.e.linienFarbe(m));
+                const double abstand = std::hypot(c.red() - d.red(), c.green() - d.green(), c.blue() - d.blue());
+                QVERIFY2(abstand >= 48, qPrintable(QString("line %1 %2 vs line %3 %4").arg(l).arg(c.name()).arg(m).arg(d.name())));
+            }
+        }
 
         // Neither file: the controls keep their state and recording starts all the same.
         Aufbau leer;

@@ -155,6 +155,59 @@ private slots:
         QVERIFY(qAbs(f.x().size() - seite.size()) < 1e-6);
     }
 
+    void zeitachse_data()
+    {
+        QTest::addColumn<bool>("linie2Verborgen");
+        QTest::addColumn<bool>("gezoomt");
+        // Line 2 takes every value, line 1 every other one, so line 1 has points at odd X only.
+        QTest::newRow("both lines, page wider than the data") << false << false;
+        QTest::newRow("line 2 hidden: line 1 has gaps") << true << false;
+        QTest::newRow("line 2 hidden, zoomed in to single samples") << true << true;
+    }
+    void zeitachse()
+    {
+        QFETCH(bool, linie2Verborgen);
+        QFETCH(bool, gezoomt);
+        Aufbau f;
+        f.binde(1, 1, 1);
+        f.binde(2, 1, 2);
+        for (int i = 0; i < 150; ++i) {
+            f.c.ChartdarstellungFloat(1, 2, i);
+            f.c.ChartdarstellungFloat(1, 2, i);
+            f.c.ChartdarstellungFloat(1, 1, 100 + i);
+        }
+        if (linie2Verborgen)
+            f.c.einstellungen().setCheck(LinienEinstellungen::zeigenCheck(2), false);
+        f.seite.aktualisieren();
+        if (gezoomt) {
+            f.c.daten().setGezoomt(true);
+            f.seite.Chart1->xAxis->setRange(40.5, 52.5);
+            f.seite.Chart1->replot();
+        }
+        const QCPAxis *achse = f.seite.Chart1->xAxis;
+        const QVector<double> ticks = achse->tickVector();
+        const QVector<QString> texte = achse->tickVectorLabels();
+        QVERIFY2(ticks.size() >= 3, qPrintable(QString::number(ticks.size())));
+        for (int i = 0; i < ticks.size(); ++i) {
+            // Every label is the date and time of a shown point at exactly that X.
+            qint64 zeit = -1;
+            for (int s = 0; s < 2 && zeit < 0; ++s) {
+                const ChartSerie &serie = f.c.daten().serie(s);
+                const qsizetype p = serie.aktiv ? serie.punkte.indexVonX(ticks[i]) : -1;
+                if (p >= 0)
+                    zeit = serie.punkte.zeit(p);
+            }
+            QVERIFY2(zeit >= 0, qPrintable(QString("tick %1 \"%2\"").arg(ticks[i]).arg(texte[i])));
+            QCOMPARE(texte[i], zeitstempelText(zeit));
+        }
+        // Moved onto points, the ticks keep their even spacing, so no two labels overlap.
+        double weitester = 0;
+        for (int i = 1; i < ticks.size(); ++i)
+            weitester = std::max(weitester, ticks[i] - ticks[i - 1]);
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY2(ticks[i] - ticks[i - 1] >= 0.9 * weitester, qPrintable(QString::number(ticks[i])));
+    }
+
     void wertanzeigeRechteAchse()
     {
         Aufbau f;

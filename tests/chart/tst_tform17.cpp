@@ -4,6 +4,7 @@
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/TForm17.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,6 +100,28 @@ private slots:
         QVERIFY(!f.f17.isVisible());
         QVERIFY(QFile::exists(f.c.chartDatei()));
         QVERIFY(!f.f17.Button1->focusPolicy());
+    }
+
+    void escapeSchliesstErstDieListe()
+    {
+        Aufbau f;
+        f.f17.show();
+        f.f17.activateWindow();
+        QTRY_VERIFY(f.f17.isActiveWindow());
+        QComboBox *liste = f.f17.comboBox(33);
+        liste->setFocus();
+        liste->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        // Through the window system, as a real key press travels (shortcuts included). The
+        // offscreen platform leaves no window active once the list is gone; a desktop gives the
+        // activation back to the window, as done here before the key is released.
+        QTest::keyPress(f.f17.windowHandle(), Qt::Key_Escape);
+        QApplication::setActiveWindow(&f.f17);
+        QTest::keyRelease(f.f17.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(f.f17.isVisible());
+        QTest::keyClick(f.f17.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.f17.isVisible());
     }
 
     void schliesstOhneFokus()

@@ -224,12 +224,14 @@ private slots:
                           "[4-2]\nOwdGruppe=2100\nText=my humidity\n"
                           "[99-1]\nText=foreign\n");
         laden(*t);
-        QCOMPARE(t->AutoOwdInstrumentTyp[3][1], 2);
+        // Styles without a frame kind are taken over as they are, into the instrument list too.
+        QCOMPARE(t->AutoOwdInstrumentTyp[3][1], 9);
+        QCOMPARE(t->InstrumententypGlobal[1], 9);
         QCOMPARE(t->AutoOwdMin[3][1], 0.0);
         QCOMPARE(t->AutoOWDMax[3][1], 40.0);
         QCOMPARE(t->AutoOwdAlarmMin[3][1], 16.0);
         QVERIFY(t->AutoOwdKanalVisible[3][1]);
-        QCOMPARE(t->AutoOwdInstrumentTyp[4][1], 2);
+        QCOMPARE(t->AutoOwdInstrumentTyp[4][1], 0);
         QCOMPARE(t->AutoOwdParametername[4][1].size(), riesig.size());
 
         // Saving another channel keeps what the user saved for the other devices.

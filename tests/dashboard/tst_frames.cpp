@@ -135,6 +135,10 @@ private slots:
         auto *f = s.frame<TFrame1>(1, 1, 1);
         QCOMPARE(f->height(), 266); // 177 x 1.5, half to even
         QCOMPARE(f->Text4->y(), int(std::lround(66 * 1.5 * 177 / 88)));
+        // Caption and spinner keep their size and place, level with the neighbour's.
+        auto *nachbar = s.frame<TFrame2>(2, 1, 2);
+        QCOMPARE(f->beschriftung()->geometry(), nachbar->beschriftung()->geometry());
+        QCOMPARE(f->AniIndicator1->geometry(), nachbar->AniIndicator1->geometry());
         s.t->InstrumentenanzahlGlobal = 1;
         s.seite.FramesAktualisieren();
         QCOMPARE(f->height(), 132);
@@ -188,6 +192,26 @@ private slots:
         QCOMPARE(saeulenFarbe(w), Farbe::Hellgruen);
     }
 
+    void trendDatum_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("datum");
+        QTest::newRow("C: numbers, day first") << "C" << "07/03/2026";
+        QTest::newRow("German: points") << "de_DE" << "07.03.2026";
+        QTest::newRow("US: month first") << "en_US" << "03/07/2026";
+        QTest::newRow("Swedish: year first, dashes") << "sv_SE" << "2026-03-07";
+        QTest::newRow("Korean: year first, point and blank") << "ko_KR" << "2026.03.07";
+        QTest::newRow("Arabic: direction marks are no separator") << "ar_EG" << QLocale("ar_EG").toString(QDate(2026, 3, 7), "dd/MM/yyyy");
+    }
+    void trendDatum()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, datum);
+        const QString text = velquor::trendDatum(QDate(2026, 3, 7), QLocale(locale));
+        QCOMPARE(text, datum);
+        QCOMPARE(text.size(), 10);
+    }
+
     void trendHinweis()
     {
         Seite s;
@@ -204,6 +228,8 @@ private slots:
         QTest::mouseMove(f->Chart1, QPoint(int(x), f->Chart1->height() / 2));
         const QString erwartet = h.TrendDaten[3] + " " + h.TrendZeiten[3] + "    40.5";
         QCOMPARE(f->Text6->text(), erwartet);
+        // The C locale's long date ("14 Dec 2026") would lose a year digit to the cut.
+        QVERIFY2(erwartet.startsWith(QDate::currentDate().toString("dd/MM/yyyy ")), qPrintable(erwartet));
         // A new value while hovering does not replace the read-out.
         s.t->OWD_Kanal_Wert[1][1] = 60;
         s.seite.NeuerOwdWert(0);

@@ -19,6 +19,17 @@
 using namespace velquor;
 
 namespace {
+// Pixels of exactly this colour left of bisX, inside the border and above the lower third, where
+// the LCD panel's gradient comes near dim grey itself.
+int zaehle(const QImage &bild, int bisX, quint32 farbe)
+{
+    int n = 0;
+    for (int y = 2; y < bild.height() * 2 / 3; ++y)
+        for (int x = 2; x < bisX; ++x)
+            n += (bild.pixel(x, y) | 0xFF000000u) == farbe;
+    return n;
+}
+
 struct Seite {
     std::unique_ptr<OwdTabellen> t = std::make_unique<OwdTabellen>();
     QWidget fenster;
@@ -127,6 +138,11 @@ private slots:
         QVERIFY(!f->WidgetLCDLabel2->isVisible());
         QCOMPARE(f->WidgetLCDLabel1->ziffern(), QString("31.00"));
         QCOMPARE(f->WidgetLCDLabel1->farbe(), Farbe::Rot);
+        // Five places: the unused leading one shows its unlit segments in dim grey, the value
+        // is drawn over them.
+        const QImage bild = f->WidgetLCDLabel1->grab().toImage();
+        QVERIFY(zaehle(bild, bild.width() / 5, Farbe::Mattgrau) > 20);
+        QVERIFY(zaehle(bild, bild.width(), Farbe::Rot) > 20);
         QCOMPARE(f->beschriftung()->text(), QString("OWD6_1"));
     }
 

@@ -231,6 +231,57 @@ private slots:
         QVERIFY(!m_f->isVisible());
     }
 
+    void farbschemaFuelltMitEndfarbe()
+    {
+        const QColor ende(0x60, 0xA6, 0x43);
+        m_f->setFarben(QColor(0x20, 0x40, 0x60), ende);
+        m_f->MyShow(2, 1);
+        const QImage bild = m_f->grab().toImage();
+        QCOMPARE(bild.pixelColor(3, 3), ende);
+        QCOMPARE(bild.pixelColor(3, bild.height() - 4), ende);
+    }
+
+    void stilOhneRahmenart_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<bool>("waehlen"); // the user clicks BAR before closing
+        QTest::addColumn<int>("gespeichert");
+        QTest::newRow("style 9 kept by a save without a style click") << 9 << false << 9;
+        QTest::newRow("style 0 kept likewise") << 0 << false << 0;
+        QTest::newRow("a clicked style replaces it") << 9 << true << 1;
+    }
+    void stilOhneRahmenart()
+    {
+        QFETCH(int, stil);
+        QFETCH(bool, waehlen);
+        QFETCH(int, gespeichert);
+        QFile datei(pfad());
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write(QStringLiteral("[2-1]\nOwdGruppe=2100\nVisualisierung=1\nStil=%1\n").arg(stil).toLatin1());
+        datei.close();
+        QWidget fenster;
+        auto *flaeche = new QWidget(&fenster);
+        flaeche->resize(700, 400);
+        DashboardSeite seite(*m_t, flaeche, new QScrollBar(&fenster));
+        m_p.seite = &seite;
+        fenster.show();
+        m_f->LadeInstrumenteneinstellungen();
+        QCOMPARE(m_t->AutoOwdInstrumentTyp[2][1], stil);
+        for (int art = 1; art <= 7; ++art)
+            QVERIFY(!seite.frame(art, 2, 1));
+        QVERIFY(seite.frame(5, 2, 2)); // the other channels are laid out as usual
+
+        m_f->MyShow(2, 1);
+        QCOMPARE(m_f->TabControl1->currentIndex(), 0);
+        if (waehlen)
+            QTest::mouseClick(m_f->RadioButton1, Qt::LeftButton);
+        m_f->close();
+        QCOMPARE(IniDatei(pfad()).leseInt("2-1", "Stil", -1), gespeichert);
+        QCOMPARE(m_t->AutoOwdInstrumentTyp[2][1], gespeichert);
+        QCOMPARE(seite.frame(1, 2, 1) != nullptr, gespeichert == 1);
+        m_p.seite = nullptr;
+    }
+
     void klickAufRahmenOeffnetKanal()
     {
         QWidget fenster;

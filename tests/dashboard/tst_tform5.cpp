@@ -177,6 +177,17 @@ private slots:
         QCOMPARE(ini.sektionen(), (QStringList{"Intern", "2-1", "Allgemein"}));
     }
 
+    void farbschemaFuelltMitEndfarbe()
+    {
+        const QColor ende(0x60, 0xA6, 0x43);
+        auto f = fenster();
+        f->setFarben(QColor(0x20, 0x40, 0x60), ende);
+        f->MyShow();
+        const QImage bild = f->grab().toImage();
+        QCOMPARE(bild.pixelColor(3, 3), ende);
+        QCOMPARE(bild.pixelColor(3, bild.height() - 4), ende);
+    }
+
     void ohneSchluesselNichtsGeschrieben()
     {
         m_t->ControllerSerienNr.clear();

@@ -1,4 +1,5 @@
 #include "ChartTicker.h"
+#include "chart/logic/ZeitAchse.h"
 
 #include <cmath>
 
@@ -9,17 +10,16 @@ double ZeitTicker::getTickStep(const QCPRange &range)
     return qMax(1.0, std::round(QCPAxisTicker::getTickStep(range)));
 }
 
+QVector<double> ZeitTicker::createTickVector(double tickStep, const QCPRange &range)
+{
+    return ticksAufPunkten(m_daten, QCPAxisTicker::createTickVector(tickStep, range), tickStep, range.lower,
+                           range.upper);
+}
+
 QString ZeitTicker::getTickLabel(double tick, const QLocale &, QChar, int)
 {
-    for (int i = 0; i < ChartDaten::SerienAnzahl; ++i) {
-        const ChartSerie &s = m_daten.serie(i);
-        if (!s.aktiv || s.punkte.leer())
-            continue;
-        const qsizetype p = s.punkte.indexVonX(tick);
-        if (p >= 0)
-            return zeitstempelText(s.punkte.zeit(p));
-    }
-    return QString::number(tick, 'g', 10);
+    const std::optional<qint64> zeit = zeitBeiX(m_daten, tick);
+    return zeit ? zeitstempelText(*zeit) : QString();
 }
 
 double WerteTicker::getTickStep(const QCPRange &range)

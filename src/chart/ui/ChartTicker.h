@@ -1,6 +1,7 @@
 #pragma once
-// Axis labels of the main chart: the bottom axis shows the arrival time of the point at each
-// tick (made only for the ticks shown), the value axes use their value format.
+// Axis labels of the main chart: the bottom axis puts its ticks on point positions and shows the
+// arrival time of the point at each (made only for the ticks shown), the value axes use their
+// value format.
 
 #include "chart/logic/ChartDaten.h"
 
@@ -15,6 +16,8 @@ public:
 protected:
     // Sample numbers are whole numbers, so are the ticks.
     double getTickStep(const QCPRange &range) override;
+    // Only where a shown line has a point: a position without one would have no time to show.
+    QVector<double> createTickVector(double tickStep, const QCPRange &range) override;
     QString getTickLabel(double tick, const QLocale &locale, QChar formatChar, int precision) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "Anzeigeregeln.h"
 #include "core/logic/Zahlen.h"
 
+#include <QDate>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,44 @@ quint32 trendFarbe(const Messwerte &w)
 quint32 saeulenFarbe(const Messwerte &w)
 {
     return w.akt <= w.alarmMin || w.akt >= w.alarmMax ? Farbe::Rot : Farbe::Hellgruen;
+}
+
+QString trendDatum(const QDate &datum, const QLocale &locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    // First place of day, month and year in the format, outside quoted text; and the first
+    // punctuation after the first field as the separator.
+    qsizetype stelle[3] = {-1, -1, -1}; // d, M, y
+    QChar trenner;
+    bool zitat = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            zitat = !zitat;
+        if (zitat || c == QLatin1Char('\''))
+            continue;
+        const int feld = c == QLatin1Char('d') ? 0 : c == QLatin1Char('M') ? 1 : c == QLatin1Char('y') ? 2 : -1;
+        if (feld >= 0) {
+            if (stelle[feld] < 0)
+                stelle[feld] = i;
+        } else if (trenner.isNull() && (stelle[0] >= 0 || stelle[1] >= 0 || stelle[2] >= 0) && !c.isLetter()
+                   && !c.isSpace() && c.category() != QChar::Other_Format) {
+            trenner = c;
+        }
+    }
+    if (trenner.isNull())
+        trenner = QLatin1Char('/');
+    const char *muster[3] = {"dd", "MM", "yyyy"};
+    int reihe[3] = {0, 1, 2};
+    if (stelle[0] >= 0 && stelle[1] >= 0 && stelle[2] >= 0)
+        std::sort(std::begin(reihe), std::end(reihe), [&](int a, int b) { return stelle[a] < stelle[b]; });
+    QString f;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            f += trenner;
+        f += QLatin1String(muster[reihe[i]]);
+    }
+    return locale.toString(datum, f);
 }
 
 void TrendVerlauf::anhaengen(float wert, const QString &zeit, const QString &datum, quint32 farbe)

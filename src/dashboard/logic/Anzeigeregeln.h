@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <array>
+
+class QDate;
+class QLocale;
 #include <vector>
 
 namespace velquor {
@@ -52,6 +55,12 @@ BalkenAnzeige berechneBalken(const Messwerte &w, double x0 = BalkenX0, double br
 quint32 trendFarbe(const Messwerte &w);
 // Bar chart (kind 3): red on or beyond a limit.
 quint32 saeulenFarbe(const Messwerte &w);
+
+// Date of a trend point: day, month and four-digit year as numbers, in the order the locale's
+// short date format uses, with one separator: always 10 characters, so the history's
+// 10-character cut keeps the whole date even where the locale's own format is longer
+// ("14 Dec 2026" in the C locale).
+QString trendDatum(const QDate &datum, const QLocale &locale);
 
 // The last 100 values of one channel, with time and date texts and point colours. Kept per OWD
 // channel for the whole run, whatever trend frame currently shows the channel.

@@ -127,9 +127,9 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
             if (!t.OWD_Kanal_vorhanden[o][k])
                 continue;
 
-            int stil = ini.leseInt(sek, QStringLiteral("Stil"), t.ProductsCsvOwdStil[o][k]);
-            if (stil < 1 || stil > 7)
-                stil = t.ProductsCsvOwdStil[o][k];
+            // A style without a frame kind stays as the user's file has it: the layout shows
+            // nothing for it and a save of the channel writes it back unchanged.
+            const int stil = ini.leseInt(sek, QStringLiteral("Stil"), t.ProductsCsvOwdStil[o][k]);
             t.AutoOwdInstrumentTyp[o][k] = stil;
             const QString text = ini.leseText(sek, QStringLiteral("Text"), vorgabeText(t, o, k));
             t.AutoOwdParametername[o][k] = text;
@@ -162,6 +162,11 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
     if (geloescht && ini.gelesen())
         ini.speichern();
     return e;
+}
+
+int DashboardIni::stilZumSpeichern(int gewaehlt, bool stilGeaendert, int bisher)
+{
+    return !stilGeaendert && (bisher < 1 || bisher > 5) ? bisher : gewaehlt;
 }
 
 DashboardIni::Schreiben DashboardIni::speichere(OwdTabellen &t, int o, int k, const Seite0 &s)

@@ -65,6 +65,11 @@ public:
     static Schreiben speichere(OwdTabellen &t, int owd, int kanal, const Seite1 &s);
     static Schreiben speichere(OwdTabellen &t, int owd, int kanal, const Seite2 &s);
 
+    // Style that page 0 saves: the chosen button's style, except for a channel whose style has no
+    // button there (outside 1..7, from the file or the product list) while the user picked no
+    // style: that style is written back as it is.
+    static int stilZumSpeichern(int gewaehlt, bool stilGeaendert, int bisher);
+
     // Bit mask as stored (a float) back to an integer, halves to even.
     static int maske(double wert);
 };

@@ -104,11 +104,11 @@ InstrumentFrame::InstrumentFrame(const FrameKontext &k, int art, double designHo
     m_beschriftung->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_beschriftung->setFont(QFont(QStringLiteral("Arial")));
     m_beschriftung->setContentsMargins(3, 0, 3, 0);
-    lege(m_beschriftung, QRectF(1, 1, 205, 26), 11);
+    legeKind(m_beschriftung, QRectF(1, 1, 205, 26), 11, false);
 
     AniIndicator1 = new Kreisel(this);
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
-    lege(AniIndicator1, QRectF(0, 0, 33, 25));
+    legeKind(AniIndicator1, QRectF(0, 0, 33, 25), 0, false);
 }
 
 int InstrumentFrame::owd() const
@@ -173,9 +173,13 @@ void InstrumentFrame::Rectangle1Click()
 
 void InstrumentFrame::lege(QWidget *w, const QRectF &entwurf, double schrift)
 {
-    m_kinder.push_back({w, entwurf, schrift});
-    const QRectF r = abbilden(entwurf);
-    w->setGeometry(r.toRect());
+    legeKind(w, entwurf, schrift, true);
+}
+
+void InstrumentFrame::legeKind(QWidget *w, const QRectF &entwurf, double schrift, bool folgtHoehe)
+{
+    m_kinder.push_back({w, entwurf, schrift, folgtHoehe});
+    w->setGeometry(abbilden(entwurf, folgtHoehe).toRect());
 }
 
 void InstrumentFrame::setzeHoehe(double h)
@@ -200,9 +204,9 @@ double InstrumentFrame::faktorY() const
     return m_sy * (proportionaleHoehe() ? m_hoehe / m_designHoehe : 1.0);
 }
 
-QRectF InstrumentFrame::abbilden(const QRectF &e) const
+QRectF InstrumentFrame::abbilden(const QRectF &e, bool folgtHoehe) const
 {
-    const double fy = faktorY();
+    const double fy = folgtHoehe ? faktorY() : m_sy;
     return QRectF(e.x() * m_sx, e.y() * fy, e.width() * m_sx, e.height() * fy);
 }
 
@@ -211,7 +215,7 @@ void InstrumentFrame::anordnen()
     Rectangle1->setGeometry(rect());
     const double schriftFaktor = std::min(m_sx, m_sy);
     for (const Kind &k : m_kinder) {
-        const QRect r = abbilden(k.entwurf).toRect();
+        const QRect r = abbilden(k.entwurf, k.folgtHoehe).toRect();
         if (k.w->geometry() != r)
             k.w->setGeometry(r);
         if (k.schrift > 0) {

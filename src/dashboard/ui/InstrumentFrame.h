@@ -79,14 +79,15 @@ public:
 
 protected:
     // Places a child at a designed rectangle; schrift > 0 gives it a font of that designed pixel
-    // size. Children of frames with proportionaleHoehe() follow the frame's height.
+    // size. Children of frames with proportionaleHoehe() follow the frame's height, except the
+    // caption and the spinner, which every kind keeps at their designed size and place.
     void lege(QWidget *w, const QRectF &entwurf, double schrift = 0);
     void setzeHoehe(double h);
     void setzeBeschriftung(const QString &text);
     void setBusy(bool busy);
     virtual bool proportionaleHoehe() const { return false; }
-    // Designed to widget coordinates.
-    QRectF abbilden(const QRectF &entwurf) const;
+    // Designed to widget coordinates; folgtHoehe: stretched with a tall frame of proportionaleHoehe().
+    QRectF abbilden(const QRectF &entwurf, bool folgtHoehe = true) const;
     double faktorY() const;
 
     void paintEvent(QPaintEvent *) override;
@@ -96,11 +97,13 @@ protected:
 
 private:
     void anordnen();
+    void legeKind(QWidget *w, const QRectF &entwurf, double schrift, bool folgtHoehe);
 
     struct Kind {
         QWidget *w;
         QRectF entwurf;
         double schrift;
+        bool folgtHoehe;
     };
     std::vector<Kind> m_kinder;
     int m_art;

@@ -11,13 +11,19 @@ namespace {
 constexpr int MindestZiffern = 5;
 } // namespace
 
-LcdZiffern::LcdZiffern(QWidget *parent) : QLCDNumber(parent)
+LcdZiffern::LcdZiffern(QWidget *parent) : QLCDNumber(parent), m_unbeleuchtet(new QLCDNumber(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFrameShape(QFrame::NoFrame);
-    setSegmentStyle(QLCDNumber::Flat);
-    setSmallDecimalPoint(true);
-    setDigitCount(MindestZiffern);
+    for (QLCDNumber *l : {static_cast<QLCDNumber *>(this), m_unbeleuchtet}) {
+        l->setFrameShape(QFrame::NoFrame);
+        l->setSegmentStyle(QLCDNumber::Flat);
+        l->setSmallDecimalPoint(true);
+        l->setDigitCount(MindestZiffern);
+    }
+    m_unbeleuchtet->hide();
+    QPalette pal = m_unbeleuchtet->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgba(Farbe::Mattgrau));
+    m_unbeleuchtet->setPalette(pal);
     zeige(0, Farbe::Mattgrau);
 }
 
@@ -44,8 +50,39 @@ void LcdZiffern::zeige(float wert, quint32 farbe)
     setPalette(pal);
     // The small decimal point takes no digit of its own.
     const int ziffern = int(text.size()) - 1;
-    setDigitCount(std::max(MindestZiffern, ziffern));
+    const int stellen = std::max(MindestZiffern, ziffern);
+    setDigitCount(stellen);
     display(text);
+    // An 8 lights every segment of a place; the point stays where the value has it.
+    QString alle(stellen - ziffern, QLatin1Char('8'));
+    for (QChar c : text)
+        alle += c == QLatin1Char('.') ? c : QLatin1Char('8');
+    if (alle != m_muster) {
+        m_muster = alle;
+        m_unbeleuchtet->setDigitCount(stellen);
+        m_unbeleuchtet->display(alle);
+        m_unbeleuchtetBild = QPixmap();
+    }
+}
+
+void LcdZiffern::resizeEvent(QResizeEvent *e)
+{
+    QLCDNumber::resizeEvent(e);
+    m_unbeleuchtet->resize(size());
+    m_unbeleuchtetBild = QPixmap();
+}
+
+const QPixmap &LcdZiffern::unbeleuchtetBild()
+{
+    // Drawn into a picture of its own: the hidden number cannot paint into this widget's painter.
+    const qreal dpr = devicePixelRatioF();
+    if (m_unbeleuchtetBild.isNull() || m_unbeleuchtetBild.devicePixelRatio() != dpr) {
+        m_unbeleuchtetBild = QPixmap(size() * dpr);
+        m_unbeleuchtetBild.setDevicePixelRatio(dpr);
+        m_unbeleuchtetBild.fill(Qt::transparent);
+        m_unbeleuchtet->render(&m_unbeleuchtetBild, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    return m_unbeleuchtetBild;
 }
 
 void LcdZiffern::paintEvent(QPaintEvent *e)
@@ -59,6 +96,7 @@ void LcdZiffern::paintEvent(QPaintEvent *e)
         p.setPen(QPen(QColor::fromRgba(Farbe::Mattgrau), 1));
         p.setBrush(g);
         p.drawRect(r);
+        p.drawPixmap(0, 0, unbeleuchtetBild());
     }
     QLCDNumber::paintEvent(e);
 }

@@ -187,9 +187,10 @@ QWidget *TForm4::bauSeite2()
     return gruppe;
 }
 
-void TForm4::setFarben(const QColor &start, const QColor &ende)
+void TForm4::setFarben(const QColor &, const QColor &ende)
 {
-    m_hintergrund->setFarben(start, ende);
+    // The dashboard windows take the end colour alone, no gradient.
+    m_hintergrund->setFarben(ende, ende);
 }
 
 int TForm4::gewaehlterStil() const
@@ -347,7 +348,7 @@ void TForm4::SaveToDashboardIni()
         s.alarmMax = NumberBox4->value();
         s.dragMin = CheckBox2->isChecked();
         s.dragMax = CheckBox3->isChecked();
-        s.stil = gewaehlterStil();
+        s.stil = DashboardIni::stilZumSpeichern(gewaehlterStil(), StilGeaendert, m_t.AutoOwdInstrumentTyp[o][k]);
         r = DashboardIni::speichere(m_t, o, k, s);
         break;
     }

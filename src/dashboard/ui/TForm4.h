@@ -31,6 +31,7 @@ public:
 
     // The window stays above this one.
     void setHauptfenster(QWidget *w) { m_hauptfenster = w; }
+    // Colour scheme: the window is filled with ende alone (start is not used here).
     void setFarben(const QColor &start, const QColor &ende);
 
     // Fills the window for OWD owd, channel kanal, and shows it. Numbers outside 1..30 / 1..8

@@ -83,9 +83,10 @@ TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeld
     uebernehmen();
 }
 
-void TForm5::setFarben(const QColor &start, const QColor &ende)
+void TForm5::setFarben(const QColor &, const QColor &ende)
 {
-    m_hintergrund->setFarben(start, ende);
+    // The dashboard windows take the end colour alone, no gradient.
+    m_hintergrund->setFarben(ende, ende);
 }
 
 DashboardEinstellungen TForm5::ausSteuerelementen() const

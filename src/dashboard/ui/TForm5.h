@@ -41,6 +41,7 @@ public:
     void setAnbindung(Anbindung a) { m_anbindung = std::move(a); }
     // The window stays above this one and is centred on it.
     void setHauptfenster(QWidget *w) { m_hauptfenster = w; }
+    // Colour scheme: the window is filled with ende alone (start is not used here).
     void setFarben(const QColor &start, const QColor &ende);
     // Shows the window as it is; showing does not reload.
     void MyShow();

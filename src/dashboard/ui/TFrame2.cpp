@@ -94,7 +94,7 @@ void TFrame2::WertAnzeigen(float min, float max, float alarmMin, float alarmMax,
         return;
     const QLocale loc;
     v.anhaengen(w.akt, loc.toString(QTime::currentTime(), QLocale::ShortFormat),
-                loc.toString(QDate::currentDate(), QLocale::ShortFormat), trendFarbe(w));
+                trendDatum(QDate::currentDate(), loc), trendFarbe(w));
     zeichnen(w.alarmMin, w.alarmMax);
 }
 
