@@ -3,6 +3,7 @@
 // The user's own disconnect is never undone, and the chart survives an automatic reconnect.
 
 #include "link/SocatPaar.h"
+#include "support/Meldungen.h"
 
 #include "chart/logic/Chartlines.h"
 #include "core/logic/Ordner.h"
@@ -78,8 +79,11 @@ private slots:
         const QStringList ort{"--port", QString::number(port), "--bind", "127.0.0.2"};
         auto sim = std::make_unique<QProcess>();
         QVERIFY(starteSimulator(*sim, ort));
+        QTimer antwort;
+        QStringList captions;
         auto a = neueAnwendung("PORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(port) + "\n");
         QVERIFY(a);
+        beantworteMeldungen(antwort, *a, "Button1", captions);
         a->starten();
         QVERIFY(a->form6()->autoReconnectGewaehlt());
         a->Text4Click();
@@ -120,6 +124,8 @@ private slots:
         takt(*a, weg, 10000);
         QVERIFY(!a->health().reconnectWaiting());
         QVERIFY(a->health().stale().disconnected());
+        sim->kill();
+        sim->waitForFinished();
     }
 
     void serialDeviceGoneAndBack()
@@ -132,6 +138,10 @@ private slots:
         QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
         auto a = neueAnwendung("PORT=COM5\n\n[SerialPorts]\nCOM5=" + paar->b.toUtf8() + "\n");
         QVERIFY(a);
+        // A device-list request while the line is down says "PLEASE CONNECT TO CONTROLLER.".
+        QTimer antwort;
+        QStringList captions;
+        beantworteMeldungen(antwort, *a, "Button1", captions);
         a->starten();
         a->Text4Click();
         QVERIFY(a->seriell()->CommOpened());

@@ -4,6 +4,7 @@
 // a port held by another program leading to the configuration tool's route.
 
 #include "link/SocatPaar.h"
+#include "support/Meldungen.h"
 
 #include "catalogue/ui/OwdSeite.h"
 #include "core/logic/Ordner.h"
@@ -91,18 +92,9 @@ class TstSeriellE2e : public QObject {
             l << liste->item(i)->text();
         return l;
     }
-    // Messages open modally inside a tick, where the test cannot reach them; a timer answers
-    // each with the given button and records its caption.
     static void beantworte(QTimer &t, Anwendung &a, const char *knopf, QStringList &captions)
     {
-        connect(&t, &QTimer::timeout, &t, [&a, knopf, &captions] {
-            TForm7 *f7 = a.form7();
-            if (f7->isVisible()) {
-                captions << f7->windowTitle();
-                f7->findChild<QPushButton *>(knopf)->click();
-            }
-        });
-        t.start(20);
+        beantworteMeldungen(t, a, knopf, captions);
     }
     static bool connectGruen(Anwendung &a)
     {

@@ -1,0 +1,22 @@
+#pragma once
+// Messages of the whole program open modally inside a tick, where a test cannot reach them; a
+// timer answers each with the given button and records its caption.
+
+#include "core/ui/Anwendung.h"
+#include "update/ui/TForm7.h"
+
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+inline void beantworteMeldungen(QTimer &t, velquor::Anwendung &a, const char *knopf, QStringList &captions)
+{
+    QObject::connect(&t, &QTimer::timeout, &t, [&a, knopf, &captions] {
+        velquor::TForm7 *f7 = a.form7();
+        if (f7->isVisible()) {
+            captions << f7->windowTitle();
+            f7->findChild<QPushButton *>(knopf)->click();
+        }
+    });
+    t.start(20);
+}
