@@ -5,9 +5,11 @@
 #include "core/ui/Anwendung.h"
 #include "core/ui/Bildschirmfotos.h"
 #include "core/ui/Demo.h"
+#include "history/logic/ExportKommando.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
@@ -41,6 +43,13 @@ static bool nurAuskunft(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // "velquor export ...": the history as CSV, on a console without a display.
+    if (argc > 1 && QByteArray(argv[1]) == "export") {
+        QCoreApplication konsole(argc, argv);
+        return velquor::historie::exportKommando(QCoreApplication::arguments().mid(2),
+                                                 QCoreApplication::applicationDirPath(),
+                                                 QDateTime::currentMSecsSinceEpoch());
+    }
     std::unique_ptr<QCoreApplication> anwendungsObjekt;
     if (nurAuskunft(argc, argv))
         anwendungsObjekt = std::make_unique<QCoreApplication>(argc, argv);

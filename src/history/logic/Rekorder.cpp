@@ -108,8 +108,11 @@ void Rekorder::wert(int owd, int kanal, double w)
     if (m_key.isEmpty() || !gueltigeSerie(owd, kanal) || !std::isfinite(w))
         return;
     const int s = serie(owd, kanal);
-    m_beruehrt[size_t(s)] = true;
     const qint64 t = m_uhr();
+    if (!m_beruehrt[size_t(s)]) {
+        m_beruehrt[size_t(s)] = true;
+        m_beruehrtAb[size_t(s)] = t;
+    }
     std::lock_guard lk(m_mx);
     const size_t n = m_ring.size();
     if (m_anzahl == n) {
@@ -127,7 +130,6 @@ void Rekorder::metadatenPruefen()
     if (!m_quelle || m_key.isEmpty())
         return;
     std::vector<MetaEintrag> neu;
-    const qint64 t = m_uhr();
     for (int s = 0; s < int(m_beruehrt.size()); ++s) {
         if (!m_beruehrt[size_t(s)])
             continue;
@@ -137,7 +139,8 @@ void Rekorder::metadatenPruefen()
             continue;
         m_bekannt[size_t(s)] = m;
         m_bekanntGueltig[size_t(s)] = true;
-        neu.push_back({t, s, 0, std::move(m)});
+        // Valid from the first value since the last look, so that value carries the new names.
+        neu.push_back({m_beruehrtAb[size_t(s)], s, 0, std::move(m)});
     }
     if (neu.empty())
         return;

@@ -102,6 +102,7 @@ private:
 
     // Main thread only.
     std::array<bool, 310> m_beruehrt{};
+    std::array<qint64, 310> m_beruehrtAb{}; // first value since the last look at the names
     std::array<Metadaten, 310> m_bekannt{};
     std::array<bool, 310> m_bekanntGueltig{};
 
