@@ -13,6 +13,7 @@
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
+#include "history/ui/HistorieAnbindung.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
@@ -123,6 +124,12 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
             m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
     });
 
+    // Value history: every stored value, opened when the serial key is known.
+    m_historie = std::make_unique<HistorieAnbindung>(*m_t, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    connect(this, &Anwendung::wertEmpfangen, m_historie.get(), &HistorieAnbindung::wert);
+    connect(f, &TForm1::historieZeigen, m_historie.get(), &HistorieAnbindung::fensterZeigen);
+    connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
+
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
 }
@@ -195,7 +202,7 @@ void Anwendung::farbschema()
     connectFeldAktiv(false);
     m_form1->Rectangle2->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
-                             m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15})
+                             m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15, m_form1->historieFeld})
         feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
 }
 
@@ -545,6 +552,7 @@ void Anwendung::ladeControllerEinstellungen()
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
+    m_historie->controllerBekannt();
 }
 
 void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)

@@ -35,6 +35,7 @@ class OnlineProbe;
 class TForm4;
 class TForm5;
 class DashboardSeite;
+class HistorieAnbindung;
 
 class Anwendung : public QObject,
                   public InterpreterUmgebung,
@@ -65,6 +66,7 @@ public:
     TForm4 *form4() const { return m_form4.get(); }
     TForm5 *form5() const { return m_form5.get(); }
     DashboardSeite *dashboard() const { return m_dashboard.get(); }
+    HistorieAnbindung *historie() const { return m_historie.get(); }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
     // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
@@ -176,6 +178,7 @@ private:
     std::unique_ptr<TForm4> m_form4;
     std::unique_ptr<TForm5> m_form5;
     std::unique_ptr<DashboardSeite> m_dashboard;
+    std::unique_ptr<HistorieAnbindung> m_historie; // value history and its window
 };
 
 } // namespace velquor

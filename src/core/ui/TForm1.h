@@ -39,6 +39,7 @@ public:
     StatusFeld *Rectangle8 = nullptr;  // CONNECT
     StatusFeld *Rectangle2 = nullptr;  // ONLINE
     StatusFeld *Rectangle15 = nullptr; // INFO
+    StatusFeld *historieFeld = nullptr; // HISTORY (also Ctrl+H)
 
     // Background gradient of the panels: oben at the top, unten at the bottom.
     void setHintergrund(QColor oben, QColor unten);
@@ -59,6 +60,7 @@ signals:
     void Text4Click();  // CONNECT
     void Text1Click();  // ONLINE
     void zustandSichern();
+    void historieZeigen();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
