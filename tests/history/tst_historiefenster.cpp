@@ -91,8 +91,8 @@ private slots:
         QTreeWidgetItem *owd1 = f.baum()->topLevelItem(0);
         QCOMPARE(owd1->text(0), QStringLiteral("OWD 1  Living room"));
         QCOMPARE(owd1->childCount(), 9);
-        QCOMPARE(owd1->child(0)->text(0), QStringLiteral("main value - Temperature"));
-        QCOMPARE(owd1->child(3)->text(0), QStringLiteral("channel 3"));
+        QCOMPARE(owd1->child(0)->text(0), QStringLiteral("main  Temperature"));
+        QCOMPARE(owd1->child(3)->text(0), QStringLiteral("ch 3"));
 
         QVERIFY(f.waehleKanal(1, 0, true));
         struct Fall {
@@ -110,6 +110,10 @@ private slots:
         // Zooming in far enough brings back the raw values.
         f.zeigeZeitraum(m_jetzt - 10 * MinuteMs, m_jetzt);
         QCOMPARE(f.bereichsWahl()->currentIndex(), int(HistorieFenster::VonBis));
+        QCOMPARE(f.plot()->graphCount(), 1);
+        QCOMPARE(f.plot()->graph(0)->dataCount(), 121);
+        // A range reaching back to before the recording began is still raw.
+        f.zeigeZeitraum(m_jetzt - TagMs - 30 * MinuteMs, m_jetzt - TagMs + 10 * MinuteMs);
         QCOMPARE(f.plot()->graphCount(), 1);
         QCOMPARE(f.plot()->graph(0)->dataCount(), 121);
 
@@ -150,6 +154,8 @@ private slots:
         f.setzeUhr([this] { return m_jetzt; });
         f.resize(800, 500);
         f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}})); // every main value at first
+        QVERIFY(f.waehleKanal(1, 0, false));
         QVERIFY(f.waehleKanal(2, 3, true));
         f.setzeBereich(HistorieFenster::LetzteStunde);
         const QString csv = m_tmp.path() + "/a.csv", png = m_tmp.path() + "/a.png", svg = m_tmp.path() + "/a.svg";

@@ -153,8 +153,11 @@ Reihe Abfrage::lese(int owd, int kanal, qint64 von, qint64 bis, int maxPunkte)
     const qint64 minuten = (bis - von) / MinuteMs + 1;
     if (minuten > maxPunkte)
         return leseRollups(owd, kanal, von, bis, Aufloesung::Stunde);
+    // Raw values serve unless the range reaches back to where only rollups are left.
     const qint64 ab = rohAb(owd, kanal);
-    if (ab >= 0 && ab - ab % MinuteMs <= von) {
+    const qint64 abMinute = ab - ab % MinuteMs;
+    const qint64 ersteMinute = einWert(m_db, "SELECT min(t) FROM minute WHERE series = ?1", serie(owd, kanal), abMinute);
+    if (ab >= 0 && (von >= abMinute || ersteMinute >= abMinute)) {
         // The minute counts tell how many raw values the range holds without reading them.
         Anweisung st(m_db, "SELECT coalesce(sum(n), 0) FROM minute WHERE series = ?1 AND t BETWEEN ?2 AND ?3");
         sqlite3_bind_int(st.get(), 1, serie(owd, kanal));

@@ -21,16 +21,19 @@ HistorieAnbindung::~HistorieAnbindung() = default;
 
 Metadaten HistorieAnbindung::metadaten(int owd, int kanal) const
 {
-    // The main value is shown under the caption of channel 0, or of channel 1 where it has none.
-    QString caption = m_t.AutoOwdParametername[owd][kanal];
-    if (caption.isEmpty())
-        caption = m_t.ProductsCsvOwdParametername[owd][kanal].str();
-    if (caption.isEmpty() && kanal == 0) {
-        caption = m_t.AutoOwdParametername[owd][1];
-        if (caption.isEmpty())
-            caption = m_t.ProductsCsvOwdParametername[owd][1].str();
-    }
-    return {m_t.OWD_Name[owd].str(), m_t.ProductsCsvOwdTypNr[owd], caption};
+    // The user's caption; the dashboard's default one ("OWD1_2:" + product caption + "-" + name)
+    // repeats the device name, so the product's caption stands for it. The main value takes the
+    // captions of channel 1 where channel 0 has none.
+    const auto caption = [&](int k) {
+        const QString produkt = m_t.ProductsCsvOwdParametername[owd][k].str();
+        const QString eigen = m_t.AutoOwdParametername[owd][k];
+        const QString vorgabe = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + produkt + u'-' + m_t.OWD_Name[owd].str();
+        return eigen.isEmpty() || eigen == vorgabe ? produkt : eigen;
+    };
+    QString text = caption(kanal);
+    if (text.isEmpty() && kanal == 0)
+        text = caption(1);
+    return {m_t.OWD_Name[owd].str(), m_t.ProductsCsvOwdTypNr[owd], text};
 }
 
 void HistorieAnbindung::controllerBekannt()

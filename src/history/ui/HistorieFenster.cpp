@@ -36,10 +36,9 @@ constexpr int kRolleSerie = Qt::UserRole + 1;
 
 QString kanalText(int kanal, const Metadaten &m)
 {
-    QString t = kanal == 0 ? QStringLiteral("main value") : QStringLiteral("channel %1").arg(kanal);
-    if (!m.beschriftung.isEmpty())
-        t += QStringLiteral(" - ") + m.beschriftung;
-    return t;
+    // Short, so the caption fits the tree.
+    const QString nr = kanal == 0 ? QStringLiteral("main") : QStringLiteral("ch %1").arg(kanal);
+    return m.beschriftung.isEmpty() ? nr : nr + QStringLiteral("  ") + m.beschriftung;
 }
 
 } // namespace
@@ -284,6 +283,13 @@ void HistorieFenster::fuelleBaum()
         return;
     m_baum->setProperty("kennung", kennung);
     m_laedt = true;
+    // A controller seen for the first time shows every device's main value.
+    if (m_farbe.isEmpty() && !m_vorgewaehlt.contains(controller())) {
+        m_vorgewaehlt.insert(controller());
+        for (const Kanal &k : kanaele)
+            if (k.kanal == 0 && m_farbe.size() < MaxLinien)
+                m_farbe.insert(serie(k.owd, k.kanal), freieFarbe());
+    }
     QSet<int> rechts;
     for (QTreeWidgetItemIterator it(m_baum); *it; ++it)
         if ((*it)->data(0, kRolleSerie).isValid() && (*it)->checkState(1) == Qt::Checked)

@@ -9,6 +9,7 @@
 #include "history/logic/HistorieAbfrage.h"
 
 #include <QMap>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -90,6 +91,7 @@ private:
     qint64 m_von = 0, m_bis = 0;
     bool m_laedt = false;
     QMap<int, int> m_farbe; // series -> colour index
+    QSet<QString> m_vorgewaehlt; // controllers whose main values were ticked once
     std::vector<std::unique_ptr<Linie>> m_linien;
 
     QComboBox *m_controller = nullptr;
