@@ -116,6 +116,24 @@ private slots:
         QCOMPARE(a.rec->verworfen(), 0u);
     }
 
+    void langeBereicheFassenRollupsZusammen()
+    {
+        // Four hours merged by two: means weighted by their counts, the widest band.
+        Reihe r;
+        r.aufloesung = Aufloesung::Stunde;
+        r.t = {0, StundeMs, 2 * StundeMs, 3 * StundeMs};
+        r.wert = {1.0, 4.0, 10.0, 20.0};
+        r.lo = {0.0, 3.0, 9.0, 15.0};
+        r.hi = {2.0, 5.0, 11.0, 25.0};
+        r.n = {3, 1, 2, 2};
+        fasseZusammen(r, 2 * StundeMs);
+        QCOMPARE(r.t, (std::vector<qint64>{0, 2 * StundeMs}));
+        QCOMPARE(r.wert, (std::vector<double>{7.0 / 4.0, 15.0}));
+        QCOMPARE(r.lo, (std::vector<double>{0.0, 9.0}));
+        QCOMPARE(r.hi, (std::vector<double>{5.0, 25.0}));
+        QCOMPARE(r.n, (std::vector<qint64>{4, 4}));
+    }
+
     void werteKommenGenauZurueck()
     {
         // Hundredths in single precision are packed as integers; everything else stays a REAL.

@@ -146,13 +146,48 @@ Reihe Abfrage::leseRollups(int owd, int kanal, qint64 von, qint64 bis, Aufloesun
     return r;
 }
 
+void fasseZusammen(Reihe &r, qint64 breite)
+{
+    // Buckets of the given width, aligned on it; each keeps its first start time.
+    size_t j = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (j > 0 && r.t[i] / breite == r.t[j - 1] / breite) {
+            const size_t z = j - 1;
+            const double summe = r.wert[z] * double(r.n[z]) + r.wert[i] * double(r.n[i]);
+            r.n[z] += r.n[i];
+            r.wert[z] = r.n[z] > 0 ? summe / double(r.n[z]) : 0.0;
+            r.lo[z] = std::min(r.lo[z], r.lo[i]);
+            r.hi[z] = std::max(r.hi[z], r.hi[i]);
+            continue;
+        }
+        r.t[j] = r.t[i];
+        r.wert[j] = r.wert[i];
+        r.lo[j] = r.lo[i];
+        r.hi[j] = r.hi[i];
+        r.n[j] = r.n[i];
+        ++j;
+    }
+    for (auto *v : {&r.wert, &r.lo, &r.hi})
+        v->resize(j);
+    r.t.resize(j);
+    r.n.resize(j);
+}
+
 Reihe Abfrage::lese(int owd, int kanal, qint64 von, qint64 bis, int maxPunkte)
 {
     if (bis < von || !m_db)
         return leseRoh(owd, kanal, 0, -1);
     const qint64 minuten = (bis - von) / MinuteMs + 1;
-    if (minuten > maxPunkte)
-        return leseRollups(owd, kanal, von, bis, Aufloesung::Stunde);
+    if (minuten > maxPunkte) {
+        // Hours where they still give a point every few pixels, else minutes taken together.
+        const qint64 stunden = (bis - von) / StundeMs + 1;
+        const bool ausStunden = stunden >= maxPunkte / 8;
+        Reihe r = leseRollups(owd, kanal, von, bis, ausStunden ? Aufloesung::Stunde : Aufloesung::Minute);
+        const qint64 einheit = ausStunden ? StundeMs : MinuteMs;
+        if (qint64(r.size()) > maxPunkte)
+            fasseZusammen(r, ((bis - von) / einheit / std::max(1, maxPunkte) + 1) * einheit);
+        return r;
+    }
     // Raw values serve unless the range reaches back to where only rollups are left.
     const qint64 ab = rohAb(owd, kanal);
     const qint64 abMinute = ab - ab % MinuteMs;

@@ -37,6 +37,9 @@ struct Namensverlauf {
     const Metadaten &bei(qint64 t) const;
 };
 
+// Merges the rollups of a series into buckets of the given width (a multiple of their own).
+void fasseZusammen(Reihe &r, qint64 breite);
+
 class Abfrage {
 public:
     explicit Abfrage(const QString &pfad);
@@ -56,7 +59,8 @@ public:
     qint64 rohAb(int owd, int kanal);
 
     // Values in [von, bis]: raw when they are kept for the whole range and fewer than
-    // maxPunkte, else per-minute rollups when those are fewer than maxPunkte, else per hour.
+    // maxPunkte, else per-minute rollups when those are fewer than maxPunkte, else per hour,
+    // merged into longer buckets where even those are more than maxPunkte.
     Reihe lese(int owd, int kanal, qint64 von, qint64 bis, int maxPunkte);
     Reihe leseRoh(int owd, int kanal, qint64 von, qint64 bis);
     Reihe leseRollups(int owd, int kanal, qint64 von, qint64 bis, Aufloesung a);

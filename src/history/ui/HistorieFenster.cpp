@@ -363,7 +363,8 @@ void HistorieFenster::ladeLinien()
     m_laedt = true;
     m_plot->clearGraphs();
     m_linien.clear();
-    const int maxPunkte = std::max(400, m_plot->width() * 2);
+    // About one point per pixel: more cannot be seen, and a band costs its points twice.
+    const int maxPunkte = std::max(1000, m_plot->axisRect()->width());
     QSet<int> rechts;
     for (QTreeWidgetItemIterator it(m_baum); *it; ++it) {
         const QVariant s = (*it)->data(0, kRolleSerie);
