@@ -77,7 +77,7 @@ void BM_WertAufDemHauptthread(benchmark::State &state)
     }
     state.counters["dropped"] = double(rec.verworfen());
 }
-BENCHMARK(BM_WertAufDemHauptthread)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_WertAufDemHauptthread)->Iterations(2'000'000)->Unit(benchmark::kNanosecond);
 
 // The demo's traffic: 22 channels of 10 devices, one value every 5 s each, for a day.
 void BM_BytesProRohwert(benchmark::State &state)

@@ -7,7 +7,9 @@
 #include "history/logic/Rekorder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QTimeZone>
 #include <memory>
@@ -34,6 +36,14 @@ struct Aufnahme {
         rec->wert(owd, kanal, w);
     }
 };
+
+// A fresh folder below tmp for each test.
+inline QString neuerOrdner(const QTemporaryDir &tmp, int &lauf)
+{
+    const QString o = tmp.path() + QStringLiteral("/l") + QString::number(++lauf);
+    QDir().mkpath(o);
+    return o;
+}
 
 // Rows of a query as text, columns separated by "|".
 inline QStringList sql(const QString &datei, const char *abfrage)

@@ -4,87 +4,20 @@
 // losing what waited; a damaged file is moved aside and a new one started.
 
 #include "HistorieHilfen.h"
+#include "support/Schreibsperren.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velquor::historie;
 using namespace testhilfe;
 
 namespace {
-
-// While it lives, no file of this process may grow: writes fail as on a full disk.
-struct VolleFestplatte {
-    rlimit vorher{};
-    void (*signalVorher)(int) = nullptr;
-    VolleFestplatte()
-    {
-        signalVorher = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &vorher);
-        rlimit null = vorher;
-        null.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &null);
-    }
-    ~VolleFestplatte()
-    {
-        setrlimit(RLIMIT_FSIZE, &vorher);
-        std::signal(SIGXFSZ, signalVorher);
-    }
-};
-
-// The folder takes no new files: permissions for a normal user, the immutable flag for root.
-class NurLesbar {
-public:
-    explicit NurLesbar(const QString &ordner) : m_ordner(QFile::encodeName(ordner))
-    {
-        if (geteuid() != 0) {
-            m_wirkt = chmod(m_ordner.constData(), 0555) == 0;
-            return;
-        }
-        m_immutable = setzeFlag(true);
-        m_wirkt = m_immutable;
-    }
-    ~NurLesbar() { aufheben(); }
-    void aufheben()
-    {
-        if (m_immutable)
-            setzeFlag(false);
-        else if (m_wirkt)
-            chmod(m_ordner.constData(), 0755);
-        m_immutable = m_wirkt = false;
-    }
-    bool wirkt() const { return m_wirkt; }
-
-private:
-    bool setzeFlag(bool an)
-    {
-        const int fd = open(m_ordner.constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = an ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        close(fd);
-        return ok;
-    }
-    QByteArray m_ordner;
-    bool m_wirkt = false;
-    bool m_immutable = false;
-};
 
 // The child of the SIGKILL test: records value i at time i * 10 ms, about 10,000 a second, with
 // the real commit interval, and tells how far it got after every 1,000.
@@ -114,12 +47,7 @@ class TstHistorieFehler : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
     int m_lauf = 0;
-    QString neuerOrdner()
-    {
-        const QString o = m_tmp.path() + QStringLiteral("/l") + QString::number(++m_lauf);
-        QDir().mkpath(o);
-        return o;
-    }
+    QString neuerOrdner() { return testhilfe::neuerOrdner(m_tmp, m_lauf); }
 
 private slots:
     void sigkillVerliertHoechstensDieLetzteSekunde()

@@ -42,12 +42,7 @@ class TstRekorder : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
     int m_lauf = 0;
-    QString neuerOrdner()
-    {
-        const QString o = m_tmp.path() + QStringLiteral("/l") + QString::number(++m_lauf);
-        QDir().mkpath(o);
-        return o;
-    }
+    QString neuerOrdner() { return testhilfe::neuerOrdner(m_tmp, m_lauf); }
 
 private slots:
     void ankunftsmuster_data()
