@@ -33,7 +33,7 @@ Metadaten HistorieAnbindung::metadaten(int owd, int kanal) const
     QString text = caption(kanal);
     if (text.isEmpty() && kanal == 0)
         text = caption(1);
-    return {m_t.OWD_Name[owd].str(), m_t.ProductsCsvOwdTypNr[owd], text};
+    return {m_t.OWD_Name[owd].str().trimmed(), m_t.ProductsCsvOwdTypNr[owd], text.trimmed()};
 }
 
 void HistorieAnbindung::controllerBekannt()
