@@ -60,7 +60,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Velquor - dashboard for a 1-Wire home-automation controller.\n"
+        "Recorded values as CSV: velquor export --controller KEY [--from ISO] [--to ISO] [--owd N [--channel K]] "
+        "[--output FILE] [--data-dir DIR]"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
