@@ -9,6 +9,7 @@
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
 
+#include <QLayout>
 #include <QtTest>
 
 using namespace velquor;
@@ -41,6 +42,14 @@ private slots:
         QTest::keyClick(a.form1(), Qt::Key_H, Qt::ControlModifier);
         QTRY_VERIFY(a.historie()->fenster()->isVisible());
         QCOMPARE(a.historie()->fenster()->controller(), QStringLiteral("123456"));
+        // The extra field still fits the left panel at the main window's minimum size.
+        a.form1()->resize(380, 376);
+        QTRY_COMPARE(a.form1()->height(), 376);
+        a.form1()->Rectangle1->layout()->activate();
+        QVERIFY(a.form1()->historieFeld->geometry().bottom() < a.form1()->Rectangle8->geometry().top());
+        QVERIFY2(a.form1()->Rectangle15->geometry().bottom() < a.form1()->Rectangle1->height(),
+                 qPrintable(QStringLiteral("%1 %2").arg(a.form1()->Rectangle15->geometry().bottom()).arg(a.form1()->Rectangle1->height())));
+
         a.form1()->close(); // the history window goes with the main window
         QVERIFY(!a.historie()->fenster()->isVisible());
     }
