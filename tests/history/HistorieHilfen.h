@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QStringList>
 #include <QTimeZone>
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 
@@ -23,12 +24,12 @@ inline qint64 utc(const char *iso)
 }
 
 struct Aufnahme {
-    qint64 jetzt = 0;
+    std::atomic<qint64> jetzt{0}; // read by the worker too
     std::unique_ptr<velquor::historie::Rekorder> rec;
     Aufnahme(const QString &ordner, velquor::historie::RekorderEinstellungen e = {})
     {
         e.intervallMs = 3'600'000; // only flush() writes, so the test decides when
-        rec = std::make_unique<velquor::historie::Rekorder>(ordner, e, [this] { return jetzt; });
+        rec = std::make_unique<velquor::historie::Rekorder>(ordner, e, [this] { return jetzt.load(); });
     }
     void wert(qint64 t, int owd, int kanal, double w)
     {

@@ -23,13 +23,13 @@ namespace {
 // the real commit interval, and tells how far it got after every 1,000.
 int schreiber(const QString &ordner)
 {
-    qint64 i = 0;
-    Rekorder rec(ordner, {}, [&i] { return i * 10; });
+    std::atomic<qint64> i = 0;
+    Rekorder rec(ordner, {}, [&i] { return i.load() * 10; });
     rec.setzeController(QStringLiteral("kill"));
     for (;; ++i) {
-        rec.wert(1, 0, double(i));
+        rec.wert(1, 0, double(i.load()));
         if (i % 1000 == 999) {
-            std::printf("%lld\n", static_cast<long long>(i + 1));
+            std::printf("%lld\n", static_cast<long long>(i.load() + 1));
             std::fflush(stdout);
             usleep(100'000);
         }

@@ -128,6 +128,9 @@ int einrichten(sqlite3 *db)
         rc = pruefe(db);
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, "PRAGMA synchronous=NORMAL");
+    // Appends touch only the last pages of each channel; a small cache keeps memory flat.
+    if (rc == SQLITE_OK)
+        rc = fuehreAus(db, "PRAGMA cache_size=-512");
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, kSchema);
     return rc;

@@ -37,7 +37,7 @@ struct RekorderEinstellungen {
 class Rekorder : public QObject {
     Q_OBJECT
 public:
-    using Uhr = std::function<qint64()>; // UTC milliseconds
+    using Uhr = std::function<qint64()>; // UTC milliseconds; called by the worker as well
     using MetadatenQuelle = std::function<Metadaten(int owd, int kanal)>;
 
     Rekorder(const QString &ordner, const RekorderEinstellungen &e, Uhr uhr = {}, QObject *parent = nullptr);
