@@ -6,9 +6,11 @@
 #include "core/ui/Bildschirmfotos.h"
 #include "core/ui/Demo.h"
 #include "core/ui/FokusStil.h"
+#include "history/logic/ExportKommando.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
@@ -42,6 +44,13 @@ static bool nurAuskunft(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // "velquor export ...": the history as CSV, on a console without a display.
+    if (argc > 1 && QByteArray(argv[1]) == "export") {
+        QCoreApplication konsole(argc, argv);
+        return velquor::historie::exportKommando(QCoreApplication::arguments().mid(2),
+                                                 QCoreApplication::applicationDirPath(),
+                                                 QDateTime::currentMSecsSinceEpoch());
+    }
     std::unique_ptr<QCoreApplication> anwendungsObjekt;
     if (nurAuskunft(argc, argv))
         anwendungsObjekt = std::make_unique<QCoreApplication>(argc, argv);
@@ -54,7 +63,10 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Velquor - dashboard for a 1-Wire home-automation controller.\n"
+        "Recorded values as CSV: velquor export --controller KEY [--from ISO] [--to ISO] [--owd N [--channel K]] "
+        "[--output FILE] [--data-dir DIR]"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),

@@ -138,7 +138,7 @@ private slots:
         QTest::addColumn<QString>("wer");
         QTest::addColumn<QStringList>("erwartet");
         const QStringList panel{"Rectangle3", "Rectangle5", "Rectangle9", "Rectangle10", "Rectangle11",
-                                "Rectangle8", "Rectangle2", "alarmFeld", "Rectangle15"};
+                                "historieFeld", "Rectangle8", "Rectangle2", "alarmFeld", "Rectangle15"};
         // One stop per radio group: the arrow keys move inside it.
         QTest::newRow("instrument settings, scale and style")
             << "form4:0" << QStringList{"CheckBox1", "Edit1", "NumberBox1", "NumberBox2", "NumberBox3", "NumberBox4",

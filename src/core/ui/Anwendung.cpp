@@ -16,6 +16,7 @@
 #include "health/logic/HealthMonitor.h"
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
+#include "history/ui/HistorieAnbindung.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
@@ -132,6 +133,11 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_mqtt = new MqttAnbindung(*m_t, this);
     connect(this, &Anwendung::wertEmpfangen, m_mqtt, &MqttAnbindung::wert);
     connect(m_form6.get(), &TForm6::mqttKlick, m_mqtt, [this] { m_mqtt->fensterZeigen(m_form1.get()); });
+    // Value history: every stored value, opened when the serial key is known.
+    m_historie = std::make_unique<HistorieAnbindung>(*m_t, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    connect(this, &Anwendung::wertEmpfangen, m_historie.get(), &HistorieAnbindung::wert);
+    connect(f, &TForm1::historieZeigen, m_historie.get(), &HistorieAnbindung::fensterZeigen);
+    connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
 
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
@@ -208,7 +214,7 @@ void Anwendung::farbschema()
     m_onlineGezeigt.reset(); // drawn again in the scheme's colours
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
-                             m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15})
+                             m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15, m_form1->historieFeld})
         feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
 }
 
@@ -573,6 +579,7 @@ void Anwendung::ladeControllerEinstellungen()
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
     m_mqtt->controllerBekannt();
+    m_historie->controllerBekannt();
 }
 
 void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)

@@ -42,6 +42,7 @@ class TForm4;
 class TForm5;
 class DashboardSeite;
 class MqttAnbindung;
+class HistorieAnbindung;
 
 class Anwendung : public QObject,
                   public InterpreterUmgebung,
@@ -73,6 +74,7 @@ public:
     TForm5 *form5() const { return m_form5.get(); }
     DashboardSeite *dashboard() const { return m_dashboard.get(); }
     MqttAnbindung *mqtt() const { return m_mqtt; }
+    HistorieAnbindung *historie() const { return m_historie.get(); }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
     // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
@@ -212,6 +214,7 @@ private:
     std::unique_ptr<TForm5> m_form5;
     std::unique_ptr<DashboardSeite> m_dashboard;
     MqttAnbindung *m_mqtt = nullptr;
+    std::unique_ptr<HistorieAnbindung> m_historie; // value history and its window
 };
 
 } // namespace velquor

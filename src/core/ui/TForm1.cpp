@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +86,8 @@ QWidget *TForm1::baueLinkesPanel()
     Rectangle9 = feld("CONTROLLER", "Rectangle9", "Text3");
     Rectangle10 = feld("OWD", "Rectangle10", "Text5");
     Rectangle11 = feld("DASHB. SETTINGS", "Rectangle11", "Text6");
+    historieFeld = feld("HISTORY", "historieFeld", "historieText");
+    historieFeld->setToolTip(QStringLiteral("Recorded values (Ctrl+H)"));
     linie();
     Rectangle8 = feld("CONNECT", "Rectangle8", "Text4");
     Rectangle2 = feld("ONLINE", "Rectangle2", "Text1");
@@ -108,6 +111,9 @@ QWidget *TForm1::baueLinkesPanel()
     connect(Rectangle8, &StatusFeld::geklickt, this, &TForm1::Text4Click);
     connect(Rectangle2, &StatusFeld::geklickt, this, &TForm1::Text1Click);
     connect(alarmFeld, &StatusFeld::geklickt, this, &TForm1::alarmeClick);
+    connect(historieFeld, &StatusFeld::geklickt, this, &TForm1::historieZeigen);
+    auto *historieTaste = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(historieTaste, &QShortcut::activated, this, &TForm1::historieZeigen);
     return Rectangle1;
 }
 

@@ -44,6 +44,7 @@ public:
 
     // The alarm count on every page.
     void setAlarmzahl(int n);
+    StatusFeld *historieFeld = nullptr; // HISTORY (also Ctrl+H)
 
     // Background gradient of the panels: oben at the top, unten at the bottom.
     void setHintergrund(QColor oben, QColor unten);
@@ -65,6 +66,7 @@ signals:
     void Text1Click();  // ONLINE
     void alarmeClick();
     void zustandSichern();
+    void historieZeigen();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -1,0 +1,73 @@
+#pragma once
+// Reading a controller's history file: which channels it holds and under which names, and the
+// values of a channel over a range, as raw values or from the rollups, whichever fits the number
+// of points wanted. Opens the file read-only; the recorder may write meanwhile (WAL).
+
+#include "Rekorder.h"
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+namespace velquor::historie {
+
+enum class Aufloesung { Roh, Minute, Stunde };
+
+struct Reihe {
+    int owd = 0, kanal = 0;
+    Aufloesung aufloesung = Aufloesung::Roh;
+    std::vector<qint64> t;     // UTC ms; for rollups the start of the minute or hour
+    std::vector<double> wert;  // the value, for rollups the mean
+    std::vector<double> lo, hi; // rollups only
+    std::vector<qint64> n;      // rollups only
+    size_t size() const { return t.size(); }
+};
+
+struct Kanal {
+    int owd = 0, kanal = 0;
+    Metadaten meta; // the latest names
+};
+
+// A channel's names over time, oldest first.
+struct Namensverlauf {
+    std::vector<qint64> ab;
+    std::vector<Metadaten> meta;
+    // The names valid at t (the first ones for a time before them).
+    const Metadaten &bei(qint64 t) const;
+};
+
+// Merges the rollups of a series into buckets of the given width (a multiple of their own).
+void fasseZusammen(Reihe &r, qint64 breite);
+
+class Abfrage {
+public:
+    explicit Abfrage(const QString &pfad);
+    ~Abfrage();
+    Abfrage(const Abfrage &) = delete;
+    Abfrage &operator=(const Abfrage &) = delete;
+
+    bool offen() const { return m_db != nullptr; }
+    const QString &fehler() const { return m_fehler; }
+
+    // Every channel with values, by OWD and channel.
+    std::vector<Kanal> kanaele();
+    Namensverlauf namen(int owd, int kanal);
+    // First and last time with data of the channel; {0, -1} when it has none.
+    std::pair<qint64, qint64> umfang(int owd, int kanal);
+    // Time of the first raw value still kept; -1 when there is none.
+    qint64 rohAb(int owd, int kanal);
+
+    // Values in [von, bis]: raw when they are kept for the whole range and fewer than
+    // maxPunkte, else per-minute rollups when those are fewer than maxPunkte, else per hour,
+    // merged into longer buckets where even those are more than maxPunkte.
+    Reihe lese(int owd, int kanal, qint64 von, qint64 bis, int maxPunkte);
+    Reihe leseRoh(int owd, int kanal, qint64 von, qint64 bis);
+    Reihe leseRollups(int owd, int kanal, qint64 von, qint64 bis, Aufloesung a);
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_fehler;
+};
+
+} // namespace velquor::historie

@@ -1,0 +1,83 @@
+#pragma once
+// One SQLite file per controller in the data folder: its name, its tables, how values are packed
+// into them, and what happens to a file that SQLite reports as damaged.
+//
+// Tables (series = OWD * 10 + channel, channel 0 the main value; t in UTC milliseconds):
+//   raw(series, t, value)                    every value, kept RawDays
+//   minute(series, t, lo, hi, total, n)      per-minute rollups, t = start of the minute
+//   hour(series, t, lo, hi, total, n)        per-hour rollups for ranges of months and years
+//   meta(series, since, name, class, caption) the channel's names from "since" on
+// A raw value is stored as an integer c meaning c / 100 in single precision when that gives back
+// exactly the same number (the controller sends hundredths), otherwise as a REAL. That halves the
+// size of a row for the usual values and loses nothing.
+
+#include <QString>
+#include <QtGlobal>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velquor::historie {
+
+constexpr int serie(int owd, int kanal) { return owd * 10 + kanal; }
+constexpr int serieOwd(int s) { return s / 10; }
+constexpr int serieKanal(int s) { return s % 10; }
+constexpr qint64 MinuteMs = 60'000;
+constexpr qint64 StundeMs = 3'600'000;
+constexpr qint64 TagMs = 86'400'000;
+
+// "History" + key + ".sqlite" in the folder; empty when the key cannot be part of a file name
+// (empty, or holding a path separator or a control character).
+QString dateiFuerController(const QString &ordner, const QString &key);
+
+// Packing of raw values (see above).
+struct GepackterWert {
+    bool ganz;     // true: c holds hundredths
+    qint64 c;
+    double real;
+};
+GepackterWert packe(double wert);
+double entpacke(sqlite3_stmt *st, int spalte);
+
+// A prepared statement that finalizes itself.
+class Anweisung {
+public:
+    Anweisung() = default;
+    Anweisung(sqlite3 *db, const char *sql);
+    ~Anweisung();
+    Anweisung(Anweisung &&o) noexcept : m_st(o.m_st) { o.m_st = nullptr; }
+    Anweisung &operator=(Anweisung &&o) noexcept;
+    Anweisung(const Anweisung &) = delete;
+    Anweisung &operator=(const Anweisung &) = delete;
+    sqlite3_stmt *get() const { return m_st; }
+    explicit operator bool() const { return m_st != nullptr; }
+    // Clears bindings and resets for the next run.
+    void zuruecksetzen();
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+};
+
+// Result of opening a file for writing.
+struct Oeffnung {
+    sqlite3 *db = nullptr;
+    int fehler = 0;        // SQLite result code of the failure, 0 when opened
+    QString beiseite;      // a damaged file was renamed to this name
+    QString text;          // what went wrong, for the log and the message
+};
+
+// Opens (creates) the file for the recorder: WAL journal, tables. A file SQLite reports as not a
+// database or as corrupt is renamed aside (never deleted) and a new one is started.
+Oeffnung oeffneZumSchreiben(const QString &pfad);
+// Renames a damaged file (and its journal) to name + ".damaged-" + UTC time stamp; the new name,
+// or empty when it could not be renamed.
+QString legeBeiseite(const QString &pfad);
+// Opens an existing file read-only; nullptr (and *text) when it does not exist or cannot be read.
+sqlite3 *oeffneZumLesen(const QString &pfad, QString *text);
+void schliesse(sqlite3 *db);
+
+bool istBeschaedigt(int sqliteFehler);
+// A failure that goes away when the disk has room again or the folder is writable.
+bool istSpeicherFehler(int sqliteFehler);
+
+} // namespace velquor::historie

@@ -1,0 +1,16 @@
+#pragma once
+// The [History] section of "VisuSetup.ini": Enabled (1), RawDays (30), RollupDays (0 = for ever).
+
+#include "Rekorder.h"
+
+namespace velquor::historie {
+
+struct HistorieEinstellungen {
+    bool enabled = true;
+    RekorderEinstellungen rekorder;
+    // Read from the data folder's copy, else the shipped one; a missing key keeps its default,
+    // a negative number of days reads as the default.
+    static HistorieEinstellungen lese(const QString &pfadDateienIntern, const QString &pfadExe);
+};
+
+} // namespace velquor::historie

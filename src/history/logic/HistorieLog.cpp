@@ -1,0 +1,3 @@
+#include "HistorieLog.h"
+
+Q_LOGGING_CATEGORY(lcHistorie, "velquor.history", QtWarningMsg)

@@ -1,0 +1,128 @@
+#pragma once
+// Records every received value into the controller's history file without holding up the main
+// thread: wert() only appends to a bounded ring; one worker thread takes what has gathered about
+// once a second and writes it in one transaction, together with the per-minute and per-hour
+// rollups and the channel names that changed. When the ring is full the oldest values go and are
+// counted. A write that fails for want of space or permission keeps the values (within the ring's
+// size), reports once, and is tried again each second until it succeeds.
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+
+namespace velquor::historie {
+
+struct Metadaten {
+    QString name;         // the device's name
+    int klasse = 0;       // the device class
+    QString beschriftung; // the channel's caption
+    bool operator==(const Metadaten &) const = default;
+};
+
+struct RekorderEinstellungen {
+    int rawDays = 30;       // 0: raw values are kept for ever
+    int rollupDays = 0;     // 0: rollups are kept for ever
+    int kapazitaet = 1 << 18; // values waiting at most
+    int intervallMs = 1000;   // one transaction per interval
+};
+
+class Rekorder : public QObject {
+    Q_OBJECT
+public:
+    using Uhr = std::function<qint64()>; // UTC milliseconds; called by the worker as well
+    using MetadatenQuelle = std::function<Metadaten(int owd, int kanal)>;
+
+    Rekorder(const QString &ordner, const RekorderEinstellungen &e, Uhr uhr = {}, QObject *parent = nullptr);
+    ~Rekorder() override; // writes what is waiting, then stops the worker
+
+    // From now on values belong to this controller; empty stops recording.
+    void setzeController(const QString &key);
+    QString controller() const { return m_key; }
+    // Asked about once a second for the channels that received values since.
+    void setzeMetadatenQuelle(MetadatenQuelle q) { m_quelle = std::move(q); }
+
+    // One value with the current time. Main thread only.
+    void wert(int owd, int kanal, double w);
+    // Takes the names of the channels that received values and queues those that changed.
+    void metadatenPruefen();
+
+    // Waits until every value handed over so far has been written (or its write has failed).
+    void flush();
+    // Deletes old raw values and rollups now (also done hourly by the worker).
+    void bereinigen();
+    // Deletes the controller's history files; the next value starts a new file. False when a
+    // file could not be removed.
+    bool loeschen(const QString &key);
+
+    quint64 verworfen() const { return m_verworfen.load(); }
+    bool gestoert() const { return m_gestoert.load(); }
+    QString datei(const QString &key) const;
+
+signals:
+    // Recording stopped (disk full, folder not writable); once until it resumes.
+    void stoerung(const QString &text);
+    void wiederAufgenommen();
+    // The file was damaged; it was renamed to beiseite and a new one started.
+    void neuBegonnen(const QString &beiseite);
+
+private:
+    struct Eintrag {
+        qint64 t;
+        double wert;
+        qint32 serie;
+        quint32 gen; // index into m_keys: the controller the value belongs to
+    };
+    struct MetaEintrag {
+        qint64 t;
+        qint32 serie;
+        quint32 gen;
+        Metadaten m;
+    };
+    struct Schreiber; // the worker's connection and statements
+
+    void arbeite();
+    void nimm(std::vector<Eintrag> &werte, std::vector<MetaEintrag> &meta);
+    void schreibeStapel(Schreiber &s, std::vector<Eintrag> &rueckstand, std::vector<MetaEintrag> &meta);
+    void melde(int rc, const QString &text);
+    void begrenze(std::vector<Eintrag> &v);
+
+    const QString m_ordner;
+    const RekorderEinstellungen m_e;
+    Uhr m_uhr;
+    MetadatenQuelle m_quelle;
+    QString m_key;
+
+    // Main thread only.
+    std::array<bool, 310> m_beruehrt{};
+    std::array<qint64, 310> m_beruehrtAb{}; // first value since the last look at the names
+    std::array<Metadaten, 310> m_bekannt{};
+    std::array<bool, 310> m_bekanntGueltig{};
+
+    // Shared, under m_mx.
+    std::mutex m_mx;
+    std::condition_variable m_wecker, m_fertig;
+    std::vector<Eintrag> m_ring;
+    size_t m_kopf = 0, m_anzahl = 0;
+    std::vector<MetaEintrag> m_meta;
+    std::vector<QString> m_keys; // by generation
+    quint32 m_gen = 0;
+    quint64 m_angefordert = 0, m_erledigt = 0;
+    bool m_bereinigen = false;
+    QString m_loeschen;
+    bool m_loeschErgebnis = false;
+    bool m_stop = false;
+
+    std::atomic<quint64> m_verworfen{0};
+    std::atomic<bool> m_gestoert{false};
+    std::thread m_thread;
+};
+
+} // namespace velquor::historie

@@ -1,0 +1,122 @@
+#include "HistorieAnbindung.h"
+#include "HistorieFenster.h"
+
+#include "core/logic/OwdTabellen.h"
+
+namespace velquor {
+
+using namespace historie;
+
+HistorieAnbindung::HistorieAnbindung(OwdTabellen &t, Meldung meldung, QObject *parent)
+    : QObject(parent), m_t(t), m_meldung(std::move(meldung))
+{
+    m_namenTakt.setInterval(1000);
+    connect(&m_namenTakt, &QTimer::timeout, this, [this] {
+        if (m_rekorder)
+            m_rekorder->metadatenPruefen();
+    });
+}
+
+HistorieAnbindung::~HistorieAnbindung() = default;
+
+Metadaten HistorieAnbindung::metadaten(int owd, int kanal) const
+{
+    // The user's caption; the dashboard's default one ("OWD1_2:" + product caption + "-" + name)
+    // repeats the device name, so the product's caption stands for it. The main value takes the
+    // captions of channel 1 where channel 0 has none.
+    const auto caption = [&](int k) {
+        const QString produkt = m_t.ProductsCsvOwdParametername[owd][k].str();
+        const QString eigen = m_t.AutoOwdParametername[owd][k];
+        const QString vorgabe = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + produkt + u'-' + m_t.OWD_Name[owd].str();
+        return eigen.isEmpty() || eigen == vorgabe ? produkt : eigen;
+    };
+    QString text = caption(kanal);
+    if (text.isEmpty() && kanal == 0)
+        text = caption(1);
+    return {m_t.OWD_Name[owd].str().trimmed(), m_t.ProductsCsvOwdTypNr[owd], text.trimmed()};
+}
+
+void HistorieAnbindung::controllerBekannt()
+{
+    if (!m_rekorder) {
+        m_einstellungen = HistorieEinstellungen::lese(m_t.PfadDateienIntern, m_t.PfadEXE);
+        if (!m_einstellungen.enabled)
+            return;
+        m_rekorder = std::make_unique<Rekorder>(m_t.PfadDateienIntern, m_einstellungen.rekorder);
+        m_rekorder->setzeMetadatenQuelle([this](int owd, int kanal) { return metadaten(owd, kanal); });
+        connect(m_rekorder.get(), &Rekorder::stoerung, this, &HistorieAnbindung::meldeStoerung);
+        connect(m_rekorder.get(), &Rekorder::neuBegonnen, this, [this](const QString &beiseite) {
+            m_meldung(QStringLiteral("INFORMATION"),
+                      QStringLiteral("THE HISTORY FILE WAS DAMAGED.\n\rIT WAS RENAMED TO\n\r\"%1\"\n\r"
+                                     "AND A NEW ONE WAS STARTED.")
+                          .arg(beiseite),
+                      1);
+        });
+        m_namenTakt.start();
+    }
+    m_rekorder->setzeController(m_t.ControllerSerienNr);
+}
+
+void HistorieAnbindung::meldeStoerung(const QString &text)
+{
+    m_meldung(QStringLiteral("INFORMATION"),
+              QStringLiteral("HISTORY RECORDING STOPPED:\n\r%1\n\rIT GOES ON BY ITSELF WHEN THE DISK TAKES WRITES AGAIN.")
+                  .arg(text),
+              1);
+}
+
+void HistorieAnbindung::wert(int owdNr, int kanalNr, double wert)
+{
+    // Between CONNECT and the serial number the values may be another controller's.
+    if (m_rekorder && !m_t.ControllerSerienNr.isEmpty())
+        m_rekorder->wert(owdNr, kanalNr, wert);
+}
+
+HistorieFenster *HistorieAnbindung::fenster()
+{
+    if (!m_fenster) {
+        m_fenster = std::make_unique<HistorieFenster>();
+        connect(m_fenster.get(), &HistorieFenster::loeschenAngefragt, this, &HistorieAnbindung::loeschenFragen);
+        m_fenster->setzeOrdner(m_t.PfadDateienIntern, m_t.ControllerSerienNr);
+    }
+    return m_fenster.get();
+}
+
+void HistorieAnbindung::fensterZeigen()
+{
+    HistorieFenster *f = fenster();
+    if (m_rekorder)
+        m_rekorder->flush(); // what arrived a moment ago is shown too
+    f->setzeOrdner(m_t.PfadDateienIntern, m_t.ControllerSerienNr);
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void HistorieAnbindung::fensterSchliessen()
+{
+    if (m_fenster)
+        m_fenster->close();
+}
+
+bool HistorieAnbindung::loeschenFragen(const QString &controller)
+{
+    const int antwort = m_meldung(QStringLiteral("INFORMATION"),
+                                  QStringLiteral("DELETE THE WHOLE HISTORY OF CONTROLLER %1?").arg(controller), 2 | 4);
+    if (antwort != 4)
+        return false;
+    bool ok = true;
+    if (m_rekorder) {
+        ok = m_rekorder->loeschen(controller);
+    } else {
+        Rekorder r(m_t.PfadDateienIntern, {});
+        ok = r.loeschen(controller);
+    }
+    if (!ok)
+        m_meldung(QStringLiteral("INFORMATION"), QStringLiteral("THE HISTORY OF CONTROLLER %1 COULD NOT BE DELETED.").arg(controller), 1);
+    if (m_fenster)
+        m_fenster->setzeOrdner(m_t.PfadDateienIntern, m_t.ControllerSerienNr);
+    return ok;
+}
+
+} // namespace velquor

@@ -1,0 +1,55 @@
+#pragma once
+// Ties the history to the program: records every stored value of the connected controller,
+// takes the channel names from the OWD tables, reports recording faults in the message window,
+// and owns the history window with its delete question.
+
+#include "history/logic/HistorieEinstellungen.h"
+#include "history/logic/Rekorder.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace velquor {
+
+struct OwdTabellen;
+
+namespace historie {
+class HistorieFenster;
+}
+
+class HistorieAnbindung : public QObject {
+    Q_OBJECT
+public:
+    // The message window: caption, text, buttons (1 OK, 2 NO, 4 YES); returns the button pressed.
+    using Meldung = std::function<int(const QString &, const QString &, int)>;
+
+    HistorieAnbindung(OwdTabellen &t, Meldung meldung, QObject *parent = nullptr);
+    ~HistorieAnbindung() override;
+
+    // Every stored value (channel 0 = main value).
+    void wert(int owdNr, int kanalNr, double wert);
+    // The controller's serial key is known (ControllerSerienNr): its history file is opened.
+    void controllerBekannt();
+    void fensterZeigen();
+    void fensterSchliessen();
+    // Asks first; true when the history was deleted.
+    bool loeschenFragen(const QString &controller);
+
+    historie::Rekorder *rekorder() const { return m_rekorder.get(); }
+    historie::HistorieFenster *fenster();
+
+private:
+    void meldeStoerung(const QString &text);
+    historie::Metadaten metadaten(int owd, int kanal) const;
+
+    OwdTabellen &m_t;
+    Meldung m_meldung;
+    historie::HistorieEinstellungen m_einstellungen;
+    std::unique_ptr<historie::Rekorder> m_rekorder;
+    std::unique_ptr<historie::HistorieFenster> m_fenster;
+    QTimer m_namenTakt;
+};
+
+} // namespace velquor

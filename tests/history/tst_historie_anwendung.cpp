@@ -1,0 +1,59 @@
+// The program records what the interpreter stores, from the controller's serial number on, into
+// that controller's file, and the main window opens the history window with HISTORY and Ctrl+H.
+
+#include "HistorieHilfen.h"
+#include "core/logic/Ordner.h"
+#include "core/ui/Anwendung.h"
+#include "core/ui/StatusFeld.h"
+#include "core/ui/TForm1.h"
+#include "history/ui/HistorieAnbindung.h"
+#include "history/ui/HistorieFenster.h"
+
+#include <QLayout>
+#include <QtTest>
+
+using namespace velquor;
+
+class TstHistorieAnwendung : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_daten;
+
+private slots:
+    void zeichnetAbDerSeriennummerAuf()
+    {
+        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
+        QVERIFY(o.anlegen());
+        Anwendung a(o);
+        a.setSystemMeldung([](const QString &, const QString &) {});
+        a.starten();
+        a.timer1().stop(); // no link: the timer's requests would only bring up messages
+        a.BefehlAuswerten(QStringLiteral("1_VISU|1"));
+        a.BefehlAuswerten(QStringLiteral("1_OWD1|2350")); // serial key not yet known
+        a.BefehlAuswerten(QStringLiteral("1_SERNO|12.34.56"));
+        a.BefehlAuswerten(QStringLiteral("1_OWD1|2450"));
+        a.BefehlAuswerten(QStringLiteral("1_OWD1_2|17"));
+        QVERIFY(a.historie()->rekorder());
+        a.historie()->rekorder()->flush();
+        QCOMPARE(testhilfe::sql(o.PfadDateienIntern + "History123456.sqlite", "SELECT series, value FROM raw ORDER BY series"),
+                 (QStringList{"10|245000", "12|1700"}));
+
+        a.form1()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(a.form1()));
+        QTest::keyClick(a.form1(), Qt::Key_H, Qt::ControlModifier);
+        QTRY_VERIFY(a.historie()->fenster()->isVisible());
+        QCOMPARE(a.historie()->fenster()->controller(), QStringLiteral("123456"));
+        // The extra field still fits the left panel at the main window's minimum size.
+        a.form1()->resize(380, 376);
+        QTRY_COMPARE(a.form1()->height(), 376);
+        a.form1()->Rectangle1->layout()->activate();
+        QVERIFY(a.form1()->historieFeld->geometry().bottom() < a.form1()->Rectangle8->geometry().top());
+        QVERIFY2(a.form1()->Rectangle15->geometry().bottom() < a.form1()->Rectangle1->height(),
+                 qPrintable(QStringLiteral("%1 %2").arg(a.form1()->Rectangle15->geometry().bottom()).arg(a.form1()->Rectangle1->height())));
+
+        a.form1()->close(); // the history window goes with the main window
+        QVERIFY(!a.historie()->fenster()->isVisible());
+    }
+};
+
+QTEST_MAIN(TstHistorieAnwendung)
+#include "tst_historie_anwendung.moc"

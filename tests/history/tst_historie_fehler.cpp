@@ -1,0 +1,181 @@
+// The recorder against faults, with real files: a killed process (SIGKILL) loses at most about
+// the last second and leaves a sound database; a full disk (a file size limit of zero, which
+// stops root as well) and a read-only folder stop recording with one report and resume without
+// losing what waited; a damaged file is moved aside and a new one started.
+
+#include "HistorieHilfen.h"
+#include "support/Schreibsperren.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace velquor::historie;
+using namespace testhilfe;
+
+namespace {
+
+// The child of the SIGKILL test: records value i at time i * 10 ms, about 10,000 a second, with
+// the real commit interval, and tells how far it got after every 1,000.
+int schreiber(const QString &ordner)
+{
+    std::atomic<qint64> i = 0;
+    Rekorder rec(ordner, {}, [&i] { return i.load() * 10; });
+    rec.setzeController(QStringLiteral("kill"));
+    for (;; ++i) {
+        rec.wert(1, 0, double(i.load()));
+        if (i % 1000 == 999) {
+            std::printf("%lld\n", static_cast<long long>(i.load() + 1));
+            std::fflush(stdout);
+            usleep(100'000);
+        }
+    }
+}
+
+QString integritaet(const QString &datei)
+{
+    return sql(datei, "PRAGMA integrity_check").join(u';');
+}
+
+} // namespace
+
+class TstHistorieFehler : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_lauf = 0;
+    QString neuerOrdner() { return testhilfe::neuerOrdner(m_tmp, m_lauf); }
+
+private slots:
+    void sigkillVerliertHoechstensDieLetzteSekunde()
+    {
+        const QString ordner = neuerOrdner();
+        QProcess kind;
+        QList<std::pair<qint64, qint64>> stand; // (ms since start, values handed over)
+        QElapsedTimer uhr;
+        connect(&kind, &QProcess::readyReadStandardOutput, this, [&] {
+            while (kind.canReadLine())
+                stand.append({uhr.elapsed(), kind.readLine().trimmed().toLongLong()});
+        });
+        uhr.start();
+        kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--schreiber"), ordner});
+        QVERIFY(kind.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!stand.isEmpty() && stand.last().second >= 40'000, 60'000);
+        const qint64 getoetet = uhr.elapsed();
+        ::kill(pid_t(kind.processId()), SIGKILL);
+        QVERIFY(kind.waitForFinished());
+        QCOMPARE(kind.exitStatus(), QProcess::CrashExit);
+
+        const QString datei = ordner + QStringLiteral("/Historykill.sqlite");
+        QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+        // Every value handed over up to two seconds before the kill is there (one commit
+        // interval plus room for a busy machine), and nothing in between is missing.
+        qint64 sicher = 0;
+        for (const auto &[ms, n] : stand)
+            if (ms <= getoetet - 2000)
+                sicher = n;
+        const QStringList zeilen = sql(datei, "SELECT count(*), coalesce(max(t) / 10 + 1, 0) FROM raw");
+        QCOMPARE(zeilen.size(), 1);
+        const qint64 anzahl = zeilen[0].section(u'|', 0, 0).toLongLong();
+        QCOMPARE(zeilen[0].section(u'|', 1, 1).toLongLong(), anzahl);
+        QVERIFY2(anzahl >= sicher, qPrintable(QStringLiteral("%1 rows, %2 handed over 2 s before the kill").arg(anzahl).arg(sicher)));
+        QCOMPARE(sql(datei, "SELECT sum(n) FROM minute"), QStringList{QString::number(anzahl)});
+    }
+
+    void volleFestplatteHaeltAnUndSetztFort()
+    {
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        QSignalSpy stoerung(a.rec.get(), &Rekorder::stoerung);
+        QSignalSpy wieder(a.rec.get(), &Rekorder::wiederAufgenommen);
+        a.rec->setzeController(QStringLiteral("voll"));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->flush();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("History recording stopped")));
+        {
+            VolleFestplatte voll;
+            a.wert(2000, 1, 0, 2.0);
+            a.rec->flush();
+            a.wert(3000, 1, 0, 3.0);
+            a.rec->flush();
+            QVERIFY(a.rec->gestoert());
+        }
+        QTRY_COMPARE(stoerung.count(), 1);
+        QCOMPARE(wieder.count(), 0);
+        QTest::ignoreMessage(QtWarningMsg, "History recording resumed");
+        a.wert(4000, 1, 0, 4.0);
+        a.rec->flush();
+        QTRY_COMPARE(wieder.count(), 1);
+        QCOMPARE(stoerung.count(), 1);
+        const QString datei = a.rec->datei(QStringLiteral("voll"));
+        QCOMPARE(sql(datei, "SELECT group_concat(t, ' ') FROM raw"), QStringList{"1000 2000 3000 4000"});
+        QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+    }
+
+    void nurLesbarerOrdnerHaeltAnUndSetztFort()
+    {
+        const QString ordner = neuerOrdner();
+        NurLesbar schutz(ordner);
+        if (!schutz.wirkt())
+            QSKIP("this file system cannot make the folder read-only");
+        Aufnahme a(ordner);
+        QSignalSpy stoerung(a.rec.get(), &Rekorder::stoerung);
+        QSignalSpy wieder(a.rec.get(), &Rekorder::wiederAufgenommen);
+        a.rec->setzeController(QStringLiteral("ro"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("History recording stopped")));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->flush();
+        a.wert(2000, 1, 0, 2.0);
+        a.rec->flush();
+        QTRY_COMPARE(stoerung.count(), 1);
+        QVERIFY(stoerung.at(0).at(0).toString().contains(QStringLiteral("Historyro.sqlite")));
+        schutz.aufheben();
+        QTest::ignoreMessage(QtWarningMsg, "History recording resumed");
+        a.rec->flush();
+        QTRY_COMPARE(wieder.count(), 1);
+        QCOMPARE(sql(a.rec->datei(QStringLiteral("ro")), "SELECT group_concat(t, ' ') FROM raw"), QStringList{"1000 2000"});
+    }
+
+    void beschaedigteDateiWirdBeiseiteGelegt()
+    {
+        const QString ordner = neuerOrdner();
+        const QString datei = ordner + QStringLiteral("/Historykaputt.sqlite");
+        QByteArray muell;
+        for (int i = 0; i < 200; ++i)
+            muell += "this is no database, just bytes. ";
+        {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(muell);
+        }
+        Aufnahme a(ordner);
+        QSignalSpy neu(a.rec.get(), &Rekorder::neuBegonnen);
+        a.rec->setzeController(QStringLiteral("kaputt"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is damaged")));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->flush();
+        QTRY_COMPARE(neu.count(), 1);
+        const QString beiseite = neu.at(0).at(0).toString();
+        QVERIFY2(beiseite.startsWith(datei + QStringLiteral(".damaged-")), qPrintable(beiseite));
+        QFile alt(beiseite);
+        QVERIFY(alt.open(QIODevice::ReadOnly));
+        QCOMPARE(alt.readAll(), muell);
+        QCOMPARE(sql(datei, "SELECT t FROM raw"), QStringList{"1000"});
+        QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--schreiber") == 0) {
+        QCoreApplication app(argc, argv);
+        return schreiber(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TstHistorieFehler t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_historie_fehler.moc"

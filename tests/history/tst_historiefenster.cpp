@@ -1,0 +1,209 @@
+// The history window offscreen: the time axis labels at a few ranges (as text), the channel tree
+// and the 20-line limit, range presets and the choice of raw values or rollups, gaps, the read-out,
+// exports, and the delete question of the wiring.
+
+#include "HistorieHilfen.h"
+#include "core/logic/OwdTabellen.h"
+#include "history/logic/Zeitachse.h"
+#include "history/ui/HistorieAnbindung.h"
+#include "history/ui/HistorieFenster.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+#include <QtTest>
+#include <qcustomplot.h>
+
+using namespace velquor;
+using namespace velquor::historie;
+using namespace testhilfe;
+
+class TstHistorieFenster : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    const qint64 m_jetzt = utc("2026-12-14T12:00:00Z");
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale::c());
+        // Channels of OWD 1..3; OWD 1 main value every 5 s for a day, with a 20-minute pause.
+        Aufnahme a(m_tmp.path());
+        a.rec->setzeMetadatenQuelle([](int owd, int kanal) {
+            return Metadaten{owd == 1 ? QStringLiteral("Living room") : QStringLiteral("Dev %1").arg(owd), 1050,
+                             kanal == 0 ? QStringLiteral("Temperature") : QString()};
+        });
+        a.rec->setzeController(QStringLiteral("4711"));
+        for (qint64 t = m_jetzt - TagMs; t <= m_jetzt; t += 5000) {
+            if (t > m_jetzt - 50 * MinuteMs && t < m_jetzt - 30 * MinuteMs)
+                continue;
+            a.wert(t, 1, 0, 20.0 + double((t / 5000) % 7));
+        }
+        for (int owd = 1; owd <= 3; ++owd)
+            for (int k = 1; k <= 8; ++k)
+                a.wert(m_jetzt - k * 1000, owd, k, k);
+        a.rec->flush();
+    }
+
+    void zeitachsenText_data()
+    {
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<qint64>("spanne");
+        QTest::addColumn<int>("maxStriche");
+        QTest::addColumn<QStringList>("texte");
+
+        QTest::newRow("five minutes: whole minutes, the date once")
+            << "2026-12-14T09:58:30Z" << 5 * MinuteMs << 6
+            << QStringList{"10:59\n14 Dec 2026", "11:00", "11:01", "11:02", "11:03"};
+        QTest::newRow("seconds across midnight: the new date where it changes")
+            << "2026-12-14T22:59:50Z" << qint64(30'000) << 4
+            << QStringList{"23:59:50\n14 Dec 2026", "00:00:00\n15 Dec 2026", "00:00:10", "00:00:20"};
+        QTest::newRow("a day: six hours on local time")
+            << "2026-12-14T23:00:00Z" << TagMs << 5
+            << QStringList{"00:00\n15 Dec 2026", "06:00", "12:00", "18:00", "00:00\n16 Dec 2026"};
+        QTest::newRow("night of the change to summer time: 02:00 does not exist")
+            << "2026-03-28T23:00:00Z" << 3 * StundeMs << 4 << QStringList{"00:00\n29 Mar 2026", "01:00", "03:00", "04:00"};
+        QTest::newRow("a month: Mondays, the year once")
+            << "2026-11-30T23:00:00Z" << 30 * TagMs << 6 << QStringList{"7 Dec\n2026", "14 Dec", "21 Dec", "28 Dec"};
+        QTest::newRow("a year: every other month, the year where it changes")
+            << "2026-12-14T00:00:00Z" << 365 * TagMs << 8 << QStringList{"Jan\n2027", "Mar", "May", "Jul", "Sep", "Nov"};
+    }
+
+    void zeitachsenText()
+    {
+        QFETCH(QString, von);
+        QFETCH(qint64, spanne);
+        QFETCH(int, maxStriche);
+        QFETCH(QStringList, texte);
+        const qint64 v = utc(von.toLatin1());
+        QStringList ist;
+        for (const Teilstrich &s : zeitachse(v, v + spanne, maxStriche, QTimeZone("Europe/Berlin"), QLocale::c()))
+            ist << s.text;
+        QCOMPARE(ist, texte);
+    }
+
+    void kanalbaumUndBereiche()
+    {
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.resize(1000, 600);
+        f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        QCOMPARE(f.baum()->topLevelItemCount(), 3);
+        QTreeWidgetItem *owd1 = f.baum()->topLevelItem(0);
+        QCOMPARE(owd1->text(0), QStringLiteral("OWD 1  Living room"));
+        QCOMPARE(owd1->childCount(), 9);
+        QCOMPARE(owd1->child(0)->text(0), QStringLiteral("main  Temperature"));
+        QCOMPARE(owd1->child(3)->text(0), QStringLiteral("ch 3"));
+
+        QVERIFY(f.waehleKanal(1, 0, true));
+        struct Fall {
+            HistorieFenster::Bereich b;
+            qint64 dauer;
+            int graphen; // 1: raw values; 3: mean with its min/max band
+        };
+        for (const Fall &fall : {Fall{HistorieFenster::LetzteStunde, StundeMs, 1}, Fall{HistorieFenster::Tag, TagMs, 3},
+                                 Fall{HistorieFenster::Jahr, 365 * TagMs, 3}}) {
+            f.setzeBereich(fall.b);
+            QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - fall.dauer, m_jetzt));
+            QCOMPARE(f.plot()->graphCount(), fall.graphen);
+            QVERIFY(f.plot()->graph(fall.graphen - 1)->dataCount() > 0);
+        }
+        // Zooming in far enough brings back the raw values.
+        f.zeigeZeitraum(m_jetzt - 10 * MinuteMs, m_jetzt);
+        QCOMPARE(f.bereichsWahl()->currentIndex(), int(HistorieFenster::VonBis));
+        QCOMPARE(f.plot()->graphCount(), 1);
+        QCOMPARE(f.plot()->graph(0)->dataCount(), 121);
+        // A range reaching back to before the recording began is still raw.
+        f.zeigeZeitraum(m_jetzt - TagMs - 30 * MinuteMs, m_jetzt - TagMs + 10 * MinuteMs);
+        QCOMPARE(f.plot()->graphCount(), 1);
+        QCOMPARE(f.plot()->graph(0)->dataCount(), 121);
+
+        // At most twenty lines.
+        int an = 1;
+        for (int owd = 1; owd <= 3; ++owd)
+            for (int k = 1; k <= 8; ++k)
+                an += f.waehleKanal(owd, k, true) ? 1 : 0;
+        QCOMPARE(an, HistorieFenster::MaxLinien);
+        QCOMPARE(f.gewaehlteKanaele().size(), HistorieFenster::MaxLinien);
+    }
+
+    void lueckenUndAblesung()
+    {
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        QVERIFY(f.waehleKanal(1, 0, true));
+        f.setzeBereich(HistorieFenster::LetzteStunde);
+        // One break in the line where the 20 minutes are missing.
+        int luecken = 0;
+        for (auto it = f.plot()->graph(0)->data()->constBegin(); it != f.plot()->graph(0)->data()->constEnd(); ++it)
+            luecken += qIsNaN(it->value) ? 1 : 0;
+        QCOMPARE(luecken, 1);
+        const qint64 t = m_jetzt - 10 * MinuteMs + 2000; // 2 s after a value of 20 + (t/5000 % 7)
+        const double w = 20.0 + double(((t - 2000) / 5000) % 7);
+        QVERIFY2(f.ablesung(t).endsWith(QStringLiteral("Living room / Temperature: %1").arg(w)), qPrintable(f.ablesung(t)));
+        QVERIFY(f.ablesung(m_jetzt - 40 * MinuteMs).endsWith(QStringLiteral("Temperature: -")));
+
+        f.einpassen();
+        QCOMPARE(f.zeitraum().first, m_jetzt - TagMs);
+        QCOMPARE(f.zeitraum().second, m_jetzt + 1);
+    }
+
+    void exporte()
+    {
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.resize(800, 500);
+        f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}})); // every main value at first
+        QVERIFY(f.waehleKanal(1, 0, false));
+        QVERIFY(f.waehleKanal(2, 3, true));
+        f.setzeBereich(HistorieFenster::LetzteStunde);
+        const QString csv = m_tmp.path() + "/a.csv", png = m_tmp.path() + "/a.png", svg = m_tmp.path() + "/a.svg";
+        QVERIFY(f.exportiereCsv(csv));
+        QFile c(csv);
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll().split('\n').at(1).split(',').mid(2, 5),
+                 (QList<QByteArray>{"4711", "2", "3", "Dev 2", "3"}));
+        QVERIFY(f.exportierePng(png));
+        QVERIFY(!QImage(png).isNull());
+        QVERIFY(f.exportiereSvg(svg));
+        QFile s(svg);
+        QVERIFY(s.open(QIODevice::ReadOnly));
+        QVERIFY(s.readAll().contains("<svg"));
+    }
+
+    void loeschenNurNachJa()
+    {
+        QTemporaryDir d;
+        OwdTabellen t;
+        t.PfadDateienIntern = d.path() + u'/';
+        QStringList fragen;
+        int antwort = 2;
+        HistorieAnbindung anbindung(t, [&](const QString &, const QString &text, int knoepfe) {
+            fragen << QStringLiteral("%1|%2").arg(knoepfe).arg(text);
+            return antwort;
+        });
+        t.ControllerSerienNr = QStringLiteral("77");
+        anbindung.controllerBekannt();
+        anbindung.wert(1, 0, 1.0);
+        anbindung.rekorder()->flush();
+        QVERIFY(QFile::exists(d.path() + "/History77.sqlite"));
+        QVERIFY(!anbindung.loeschenFragen(QStringLiteral("77"))); // NO
+        QVERIFY(QFile::exists(d.path() + "/History77.sqlite"));
+        antwort = 4;
+        QVERIFY(anbindung.loeschenFragen(QStringLiteral("77"))); // YES
+        QVERIFY(!QFile::exists(d.path() + "/History77.sqlite"));
+        QCOMPARE(fragen, (QStringList{"6|DELETE THE WHOLE HISTORY OF CONTROLLER 77?",
+                                      "6|DELETE THE WHOLE HISTORY OF CONTROLLER 77?"}));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Local time is Central European time, with its daylight-saving changes.
+    qputenv("TZ", "Europe/Berlin");
+    QApplication app(argc, argv);
+    TstHistorieFenster t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_historiefenster.moc"

@@ -1,0 +1,288 @@
+// The recorder with a clock the test sets: what lands in the raw table and the rollups for
+// different arrival patterns, retention, names that change, the bounded queue, and which file a
+// value goes to.
+
+#include "HistorieHilfen.h"
+
+#include <QtTest>
+
+using namespace velquor::historie;
+using namespace testhilfe;
+
+namespace {
+
+struct Ankunft {
+    qint64 t;
+    double w;
+};
+using Ankuenfte = QList<Ankunft>;
+
+// A minute or hour row as "HH:mm lo hi mean n" in UTC.
+QStringList rollups(const QString &datei, const char *tabelle)
+{
+    QStringList v;
+    Abfrage a(datei);
+    const Reihe r = a.leseRollups(1, 2, 0, std::numeric_limits<qint64>::max() / 2,
+                                  qstrcmp(tabelle, "hour") == 0 ? Aufloesung::Stunde : Aufloesung::Minute);
+    for (size_t i = 0; i < r.size(); ++i)
+        v << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(QDateTime::fromMSecsSinceEpoch(r.t[i], Qt::UTC).toString(QStringLiteral("MM-dd HH:mm")))
+                 .arg(r.lo[i])
+                 .arg(r.hi[i])
+                 .arg(r.wert[i])
+                 .arg(r.n[i]);
+    return v;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ankuenfte)
+
+class TstRekorder : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    int m_lauf = 0;
+    QString neuerOrdner() { return testhilfe::neuerOrdner(m_tmp, m_lauf); }
+
+private slots:
+    void ankunftsmuster_data()
+    {
+        QTest::addColumn<Ankuenfte>("ankuenfte");
+        QTest::addColumn<int>("roh");
+        QTest::addColumn<QStringList>("minuten");
+        QTest::addColumn<QStringList>("stunden");
+
+        const qint64 t0 = utc("2026-12-14T10:00:00.000Z");
+        Ankuenfte stetig;
+        for (int i = 0; i < 150; ++i)
+            stetig << Ankunft{t0 + i * 1000, double(i % 60)};
+        QTest::newRow("steady, one a second for 2.5 minutes")
+            << stetig << 150 << QStringList{"12-14 10:00 0 59 29.5 60", "12-14 10:01 0 59 29.5 60", "12-14 10:02 0 29 14.5 30"}
+            << QStringList{"12-14 10:00 0 59 26.5 150"};
+
+        Ankuenfte buendel;
+        for (int i = 0; i < 300; ++i)
+            buendel << Ankunft{t0 + 59'900, double(i)}; // all in one millisecond, across a minute
+        QTest::newRow("burst of 300 in one millisecond keeps every value")
+            << buendel << 300 << QStringList{"12-14 10:00 0 99 49.5 100", "12-14 10:01 100 299 199.5 200"}
+            << QStringList{"12-14 10:00 0 299 149.5 300"};
+
+        QTest::newRow("gap of 20 minutes leaves no rows between")
+            << Ankuenfte{{t0, 1.0}, {t0 + 30'000, 3.0}, {t0 + 20 * 60'000, 5.0}} << 3
+            << QStringList{"12-14 10:00 1 3 2 2", "12-14 10:20 5 5 5 1"} << QStringList{"12-14 10:00 1 5 3 3"};
+
+        const qint64 mitternacht = utc("2026-12-31T23:59:59.500Z");
+        QTest::newRow("around midnight at the turn of the year")
+            << Ankuenfte{{mitternacht, 1.0}, {mitternacht + 499, 2.0}, {mitternacht + 500, 4.0}} << 3
+            << QStringList{"12-31 23:59 1 2 1.5 2", "01-01 00:00 4 4 4 1"}
+            << QStringList{"12-31 23:00 1 2 1.5 2", "01-01 00:00 4 4 4 1"};
+
+        // Clocks in Central Europe go from 02:00 to 03:00 at 01:00 UTC; UTC buckets run on.
+        const qint64 umstellung = utc("2026-03-29T00:59:30.000Z");
+        Ankuenfte sommerzeit;
+        for (int i = 0; i < 4; ++i)
+            sommerzeit << Ankunft{umstellung + i * 20'000, double(10 + i)};
+        QTest::newRow("daylight-saving change")
+            << sommerzeit << 4 << QStringList{"03-29 00:59 10 11 10.5 2", "03-29 01:00 12 13 12.5 2"}
+            << QStringList{"03-29 00:00 10 11 10.5 2", "03-29 01:00 12 13 12.5 2"};
+    }
+
+    void ankunftsmuster()
+    {
+        QFETCH(Ankuenfte, ankuenfte);
+        QFETCH(int, roh);
+        QFETCH(QStringList, minuten);
+        QFETCH(QStringList, stunden);
+
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.rec->setzeController(QStringLiteral("4711"));
+        // Split into two transactions in the middle: a minute written twice must merge.
+        for (int i = 0; i < ankuenfte.size(); ++i) {
+            a.wert(ankuenfte[i].t, 1, 2, ankuenfte[i].w);
+            if (i == ankuenfte.size() / 2)
+                a.rec->flush();
+        }
+        a.rec->flush();
+        const QString datei = a.rec->datei(QStringLiteral("4711"));
+        QCOMPARE(sql(datei, "SELECT count(*) FROM raw WHERE series = 12"), QStringList{QString::number(roh)});
+        QCOMPARE(rollups(datei, "minute"), minuten);
+        QCOMPARE(rollups(datei, "hour"), stunden);
+        QCOMPARE(a.rec->verworfen(), 0u);
+    }
+
+    void langeBereicheFassenRollupsZusammen()
+    {
+        // Four hours merged by two: means weighted by their counts, the widest band.
+        Reihe r;
+        r.aufloesung = Aufloesung::Stunde;
+        r.t = {0, StundeMs, 2 * StundeMs, 3 * StundeMs};
+        r.wert = {1.0, 4.0, 10.0, 20.0};
+        r.lo = {0.0, 3.0, 9.0, 15.0};
+        r.hi = {2.0, 5.0, 11.0, 25.0};
+        r.n = {3, 1, 2, 2};
+        fasseZusammen(r, 2 * StundeMs);
+        QCOMPARE(r.t, (std::vector<qint64>{0, 2 * StundeMs}));
+        QCOMPARE(r.wert, (std::vector<double>{7.0 / 4.0, 15.0}));
+        QCOMPARE(r.lo, (std::vector<double>{0.0, 9.0}));
+        QCOMPARE(r.hi, (std::vector<double>{5.0, 25.0}));
+        QCOMPARE(r.n, (std::vector<qint64>{4, 4}));
+    }
+
+    void werteKommenGenauZurueck()
+    {
+        // Hundredths in single precision are packed as integers; everything else stays a REAL.
+        const QList<double> werte{double(21.37f), double(-0.01f), 0.0, double(2350.0f), double(1e-7f), 0.1,
+                                  123456.789, -273.15, double(float(1.0 / 3.0)), 1e300};
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.rec->setzeController(QStringLiteral("k"));
+        for (int i = 0; i < werte.size(); ++i)
+            a.wert(1000 + i, 3, 0, werte[i]);
+        a.rec->wert(3, 0, std::nan("")); // not a value: skipped
+        a.rec->flush();
+        Abfrage q(a.rec->datei(QStringLiteral("k")));
+        const Reihe r = q.leseRoh(3, 0, 0, 1'000'000);
+        QCOMPARE(r.size(), size_t(werte.size()));
+        for (int i = 0; i < werte.size(); ++i)
+            QCOMPARE(r.wert[size_t(i)], werte[i]); // exact, not fuzzy
+        QCOMPARE(sql(q.offen() ? a.rec->datei("k") : QString(), "SELECT typeof(value) FROM raw LIMIT 1"),
+                 QStringList{"integer"});
+    }
+
+    void aufbewahrung_data()
+    {
+        QTest::addColumn<int>("rawDays");
+        QTest::addColumn<int>("rollupDays");
+        QTest::addColumn<QStringList>("rohTage");
+        QTest::addColumn<QStringList>("minutenTage");
+
+        QTest::newRow("defaults: raw 30 days, rollups for ever")
+            << 30 << 0 << QStringList{"12-04", "12-14"} << QStringList{"10-01", "11-01", "12-04", "12-14"};
+        QTest::newRow("rollups for 60 days") << 30 << 60 << QStringList{"12-04", "12-14"}
+                                             << QStringList{"11-01", "12-04", "12-14"};
+        QTest::newRow("raw for ever") << 0 << 0 << QStringList{"10-01", "11-01", "12-04", "12-14"}
+                                      << QStringList{"10-01", "11-01", "12-04", "12-14"};
+    }
+
+    void aufbewahrung()
+    {
+        QFETCH(int, rawDays);
+        QFETCH(int, rollupDays);
+        QFETCH(QStringList, rohTage);
+        QFETCH(QStringList, minutenTage);
+
+        RekorderEinstellungen e;
+        e.rawDays = rawDays;
+        e.rollupDays = rollupDays;
+        Aufnahme a(neuerOrdner(), e);
+        a.rec->setzeController(QStringLiteral("k"));
+        for (const char *tag : {"2026-10-01T12:00:00Z", "2026-11-01T12:00:00Z", "2026-12-04T12:00:00Z",
+                                "2026-12-14T12:00:00Z"})
+            a.wert(utc(tag), 1, 1, 1.0);
+        a.rec->flush();
+        a.jetzt = utc("2026-12-14T12:30:00Z");
+        a.rec->bereinigen();
+        const QString datei = a.rec->datei(QStringLiteral("k"));
+        const auto tage = [&](const char *q) {
+            QStringList v;
+            for (const QString &ms : sql(datei, q))
+                v << QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC).toString(QStringLiteral("MM-dd"));
+            return v;
+        };
+        QCOMPARE(tage("SELECT t FROM raw ORDER BY t"), rohTage);
+        QCOMPARE(tage("SELECT t FROM minute ORDER BY t"), minutenTage);
+    }
+
+    void namenWerdenBeiAenderungGespeichert()
+    {
+        Aufnahme a(neuerOrdner());
+        Metadaten m{QStringLiteral("Cellar"), 2100, QStringLiteral("Temperature")};
+        a.rec->setzeMetadatenQuelle([&](int owd, int kanal) {
+            return owd == 2 && kanal == 1 ? m : Metadaten{};
+        });
+        a.rec->setzeController(QStringLiteral("k"));
+        a.wert(1000, 2, 1, 1.0);
+        a.rec->flush();
+        a.wert(2000, 2, 1, 2.0); // unchanged: no new row
+        a.rec->flush();
+        m.name = QStringLiteral("Cellar, north");
+        a.wert(3000, 2, 1, 3.0);
+        a.rec->flush();
+        QCOMPARE(sql(a.rec->datei("k"), "SELECT series, since, name, class, caption FROM meta ORDER BY since"),
+                 (QStringList{"21|1000|Cellar|2100|Temperature", "21|3000|Cellar, north|2100|Temperature"}));
+        Abfrage q(a.rec->datei("k"));
+        QCOMPARE(q.namen(2, 1).bei(2999).name, QStringLiteral("Cellar"));
+        QCOMPARE(q.kanaele().at(0).meta.name, QStringLiteral("Cellar, north"));
+    }
+
+    void volleWarteschlangeVerwirftDieAeltesten()
+    {
+        RekorderEinstellungen e;
+        e.kapazitaet = 10;
+        Aufnahme a(neuerOrdner(), e);
+        a.rec->setzeController(QStringLiteral("k"));
+        for (int i = 0; i < 25; ++i)
+            a.wert(1000 + i, 1, 0, i);
+        QCOMPARE(a.rec->verworfen(), 15u);
+        a.rec->flush();
+        QCOMPARE(sql(a.rec->datei("k"), "SELECT min(t) - 1000, count(*) FROM raw"), QStringList{"15|10"});
+    }
+
+    void jederControllerHatSeineDatei()
+    {
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.wert(500, 1, 0, 9.0); // before the serial key is known: not recorded
+        a.rec->setzeController(QStringLiteral("A1"));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->setzeController(QStringLiteral("B2"));
+        a.wert(2000, 1, 0, 2.0);
+        a.wert(2001, 1, 0, 3.0);
+        a.rec->setzeController(QStringLiteral("../x")); // cannot name a file: not recorded
+        a.wert(3000, 1, 0, 4.0);
+        a.rec->flush();
+        QCOMPARE(sql(ordner + "/HistoryA1.sqlite", "SELECT t FROM raw"), QStringList{"1000"});
+        QCOMPARE(sql(ordner + "/HistoryB2.sqlite", "SELECT t FROM raw"), (QStringList{"2000", "2001"}));
+        QCOMPARE(QDir(ordner).entryList({"*.sqlite"}, QDir::Files), (QStringList{"HistoryA1.sqlite", "HistoryB2.sqlite"}));
+        QVERIFY(!QFile::exists(m_tmp.path() + "/x.sqlite") && !QFile::exists(m_tmp.path() + "/Historyx.sqlite"));
+    }
+
+    void dateiname_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("datei");
+        QTest::newRow("plain") << "987654" << "/d/History987654.sqlite";
+        QTest::newRow("comma and blank stay") << "98,7 6" << "/d/History98,7 6.sqlite";
+        QTest::newRow("dots only stay inside the name") << ".." << "/d/History...sqlite";
+        QTest::newRow("slash") << "../../etc/x" << "";
+        QTest::newRow("backslash") << "a\\b" << "";
+        QTest::newRow("control character") << "a\nb" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void dateiname()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, datei);
+        QCOMPARE(dateiFuerController(QStringLiteral("/d"), key), datei);
+    }
+
+    void loeschenEntferntDieDateien()
+    {
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.rec->setzeController(QStringLiteral("k"));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->flush();
+        QVERIFY(QFile::exists(ordner + "/Historyk.sqlite"));
+        QVERIFY(a.rec->loeschen(QStringLiteral("k")));
+        QVERIFY(QDir(ordner).entryList(QDir::Files).isEmpty());
+        a.wert(2000, 1, 0, 2.0); // recording goes on in a new file
+        a.rec->flush();
+        QCOMPARE(sql(ordner + "/Historyk.sqlite", "SELECT t FROM raw"), QStringList{"2000"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRekorder)
+#include "tst_rekorder.moc"
