@@ -117,6 +117,7 @@ private slots:
         QVERIFY(!a->health().reconnectWaiting());
         QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().ControllerSerienNr == QString("987654"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(chartPunkte(*a) > punkte, 10000); // kept, and growing again
+        QCOMPARE(captions, QStringList()); // nothing asked the user to connect meanwhile
 
         // The user's own disconnect stays a disconnect.
         a->Text4Click();
@@ -138,7 +139,7 @@ private slots:
         QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
         auto a = neueAnwendung("PORT=COM5\n\n[SerialPorts]\nCOM5=" + paar->b.toUtf8() + "\n");
         QVERIFY(a);
-        // A device-list request while the line is down says "PLEASE CONNECT TO CONTROLLER.".
+        // A message that opened anyway would be answered, and noted.
         QTimer antwort;
         QStringList captions;
         beantworteMeldungen(antwort, *a, "Button1", captions);
@@ -170,6 +171,7 @@ private slots:
         takt(*a, weg, 3001);
         QVERIFY(!a->health().reconnectWaiting());
         QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
+        QCOMPARE(captions, QStringList());
         paar->beenden();
         sim->waitForFinished(3000);
     }

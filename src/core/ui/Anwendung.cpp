@@ -425,12 +425,14 @@ QString Anwendung::ausgewaehlteSchnittstelle() const
 
 void Anwendung::TcpSenden(const QString &text)
 {
-    m_form3->TcpSenden(text);
+    if (!wartetAufReconnect())
+        m_form3->TcpSenden(text);
 }
 
 void Anwendung::RS232Send(const QString &text)
 {
-    m_seriell->RS232Send(text);
+    if (!wartetAufReconnect())
+        m_seriell->RS232Send(text);
 }
 
 void Anwendung::seriellEmpfang()

@@ -168,6 +168,9 @@ private:
     void healthEinstellungen();
     void automatischVerbinden();
     bool linkOffen() const;
+    // The link was lost (not closed by the user) and comes back by itself: a command has nowhere
+    // to go, and a modal "PLEASE CONNECT" would hold up the lines once the link is back.
+    bool wartetAufReconnect() const;
     QString linkText() const;
     void farbschema();
     void updateAufraeumen();

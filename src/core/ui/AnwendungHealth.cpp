@@ -20,7 +20,10 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcAnwendungHealth, "velquor.link.reconnect", QtWarningMsg)
 
 namespace velquor {
 
@@ -95,6 +98,17 @@ bool Anwendung::wertAnnehmen(int owdNr, int kanalNr, double wert)
 bool Anwendung::linkOffen() const
 {
     return m_form3->TcpVerbunden() || m_seriell->CommOpened();
+}
+
+bool Anwendung::wartetAufReconnect() const
+{
+    if (!m_health->settings().autoReconnect || linkOffen() || m_nutzerTrennt)
+        return false;
+    // Lost since the last check, or already waiting for the next try.
+    if (!m_linkWarOffen && !m_health->reconnectWaiting())
+        return false;
+    qCInfo(lcAnwendungHealth) << "command not sent while the link comes back";
+    return true;
 }
 
 QString Anwendung::linkText() const
