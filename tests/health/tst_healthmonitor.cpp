@@ -95,6 +95,29 @@ void TestHealthMonitor::alarmRecordSurvivesARestart()
     QVERIFY(e[0].acknowledged);
     QVERIFY(!e[2].acknowledged);
     QCOMPARE(again.m.alarmCount(), 1);
+
+    // The alarm that was active at the end goes on in its entry, and clears there.
+    again.m.linkChanged(true, true);
+    QSignalSpy raised(&again.m, &HealthMonitor::alarmRaised);
+    again.value(96);
+    QCOMPARE(e.size(), size_t(3));
+    QCOMPARE(raised.count(), 0);
+    again.value(50);
+    QVERIFY(e[2].clearedMs >= 0);
+
+    // One that is over by the time the program runs again is cleared at the first check.
+    {
+        Rig third;
+        third.m.setAlarmFile(file);
+        third.m.linkChanged(true, true);
+        third.value(95);
+        QCOMPARE(third.m.alarmLog().entries().size(), size_t(4));
+    }
+    Rig fourth;
+    fourth.m.setAlarmFile(file);
+    fourth.m.linkChanged(true, true);
+    fourth.value(50);
+    QVERIFY(fourth.m.alarmLog().entries().back().clearedMs >= 0);
 }
 
 void TestHealthMonitor::staleAndDisconnected()

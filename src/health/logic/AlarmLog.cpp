@@ -41,6 +41,14 @@ int AlarmLog::unacknowledged() const
     return n;
 }
 
+bool AlarmLog::active(int owd, int channel) const
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        if (it->owd == owd && it->channel == channel && it->clearedMs < 0)
+            return true;
+    return false;
+}
+
 bool AlarmLog::load(const QString &path)
 {
     m_entries.clear();

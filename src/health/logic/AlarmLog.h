@@ -31,6 +31,8 @@ public:
     void acknowledgeAll();
     // Entries the user has not acknowledged yet: the count the main window shows.
     int unacknowledged() const;
+    // Whether the channel has an entry that is still active (also one from an earlier run).
+    bool active(int owd, int channel) const;
     const std::deque<AlarmEntry> &entries() const { return m_entries; }
     void clear() { m_entries.clear(); }
 

@@ -31,6 +31,9 @@ void HealthMonitor::setAlarmFile(const QString &path)
     m_alarmFile = path;
     if (!path.isEmpty() && !m_log.load(path))
         qCWarning(lcHealth) << "alarm record unreadable, starting a new one:" << path;
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        for (int k = 0; k <= MaxKanal; ++k)
+            m_hasActiveFromBefore[owd][k] = m_log.active(owd, k);
     emit alarmsChanged();
 }
 
@@ -57,8 +60,22 @@ void HealthMonitor::evaluate(int owd, int column, qint64 nowMs)
     in.value = m_t.OWD_Kanal_Wert[owd][column];
     in.present = !m_stale.isStale(owd, nowMs);
     const AlarmState::Change c = m_alarms.update(owd, column, in, nowMs);
-    if (c == AlarmState::Change::None)
+    if (c == AlarmState::Change::None) {
+        // An alarm the record still holds as active from an earlier run that is over now.
+        if (!m_alarms.inAlarm(owd, column) && m_hasActiveFromBefore[owd][column]) {
+            m_hasActiveFromBefore[owd][column] = false;
+            if (m_log.cleared(owd, column, nowMs)) {
+                save();
+                emit alarmsChanged();
+            }
+        }
         return;
+    }
+    if (c == AlarmState::Change::Raised && m_hasActiveFromBefore[owd][column]) {
+        // Still the alarm of the earlier run: it goes on in its entry, no new one.
+        m_hasActiveFromBefore[owd][column] = false;
+        return;
+    }
     AlarmEntry e;
     e.owd = owd;
     e.channel = column;

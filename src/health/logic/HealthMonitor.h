@@ -81,6 +81,7 @@ private:
     bool m_connected = false;
     bool m_saveFailed = false;
     OwdRow<bool> m_wasStale{};
+    KanalTab<bool> m_hasActiveFromBefore{}; // active in the record when it was loaded
 };
 
 } // namespace velquor

@@ -26,7 +26,7 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
 {
     setObjectName(QStringLiteral("AlarmWindow"));
     setWindowTitle(QStringLiteral("ALARMS"));
-    resize(720, 360);
+    resize(920, 360);
     auto *v = new QVBoxLayout(this);
     table = new QTableWidget(0, 6, this);
     table->setHorizontalHeaderLabels({QStringLiteral("RAISED"), QStringLiteral("CLEARED"),
