@@ -21,6 +21,7 @@ struct Rig {
         m.setTemperatureRule([](int owd, int) { return owd == 1; });
         // OWD 1 channel 1: a bar from 0 to 100 with limits 20 and 80.
         t->OWD_Name[1] = QStringLiteral("Cellar");
+        t->ProductsCsvOwdTypNr[1] = 1050;
         t->AutoOwdParametername[1][1] = QStringLiteral("Temperature");
         t->AutoOwdInstrumentTyp[1][1] = 1;
         t->AutoOWDMax[1][1] = 100;
@@ -44,6 +45,7 @@ class TestHealthMonitor : public QObject {
     Q_OBJECT
 private slots:
     void powerOnValueNeverReachesAlarms();
+    void noAlarmBeforeTheClassIsKnown();
     void alarmRecordSurvivesARestart();
     void staleAndDisconnected();
     void reconnectOnlyAfterALoss_data();
@@ -61,6 +63,20 @@ void TestHealthMonitor::powerOnValueNeverReachesAlarms()
     QVERIFY(!r.value(85.0));  // a jump
     QVERIFY(r.value(85.0));   // and it persists: real, and an alarm
     QCOMPARE(raised.count(), 1);
+    QCOMPARE(r.m.alarmCount(), 1);
+}
+
+void TestHealthMonitor::noAlarmBeforeTheClassIsKnown()
+{
+    Rig r;
+    r.t->ProductsCsvOwdTypNr[1] = 0; // the device list has not come yet: values are unscaled
+    r.m.linkChanged(true, true);
+    r.value(2150);
+    QCOMPARE(r.m.alarmCount(), 0);
+    r.t->ProductsCsvOwdTypNr[1] = 1050;
+    r.m.check();
+    QCOMPARE(r.m.alarmCount(), 0); // the stored value is still the unscaled one
+    r.value(90);
     QCOMPARE(r.m.alarmCount(), 1);
 }
 

@@ -40,6 +40,9 @@ void HealthMonitor::setAlarmFile(const QString &path)
 bool HealthMonitor::acceptValue(int owd, int channel, double value)
 {
     m_stale.valueArrived(owd, m_clock());
+    // Before the device list gives the class, values arrive unscaled: no alarm judges them.
+    if (owd >= 1 && owd <= MaxOwd && channel >= 0 && channel <= MaxKanal)
+        m_classKnown[owd][channel == 0 ? 1 : channel] = m_t.ProductsCsvOwdTypNr[owd] > 0;
     const bool temperature = m_temperature && m_temperature(owd, channel);
     const bool ok = m_powerOn.accept(owd, channel, value, temperature);
     if (!ok)
@@ -52,7 +55,7 @@ void HealthMonitor::evaluate(int owd, int column, qint64 nowMs)
     if (owd < 1 || owd > MaxOwd || column < 1 || column > MaxKanal)
         return;
     AlarmInput in;
-    in.kind = m_t.OWD_Kanal_vorhanden[owd][column] ? m_t.AutoOwdInstrumentTyp[owd][column] : 0;
+    in.kind = m_t.OWD_Kanal_vorhanden[owd][column] && m_classKnown[owd][column] ? m_t.AutoOwdInstrumentTyp[owd][column] : 0;
     in.min = m_t.AutoOwdMin[owd][column];
     in.max = m_t.AutoOWDMax[owd][column];
     in.alarmMin = m_t.AutoOwdAlarmMin[owd][column];

@@ -82,6 +82,7 @@ private:
     bool m_saveFailed = false;
     OwdRow<bool> m_wasStale{};
     KanalTab<bool> m_hasActiveFromBefore{}; // active in the record when it was loaded
+    KanalTab<bool> m_classKnown{};          // the column's last value came scaled by its class
 };
 
 } // namespace velquor
