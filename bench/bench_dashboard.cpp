@@ -3,6 +3,7 @@
 // and moved by a scroll step), the value dispatch, and the loader over a dashboard file with a
 // section for every channel.
 
+#include "BenchMain.h"
 #include "core/logic/IniDatei.h"
 #include "dashboard/logic/DashboardIni.h"
 #include "dashboard/ui/DashboardSeite.h"
@@ -176,10 +177,5 @@ BENCHMARK(BM_Lader)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksMitFenstern(argc, argv);
 }

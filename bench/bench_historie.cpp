@@ -3,6 +3,7 @@
 // from the rollups, and the choice between SQLite's C interface and Qt's SQLite driver for the
 // batched inserts.
 
+#include "BenchMain.h"
 #include "history/logic/HistorieDatei.h"
 #include "history/logic/HistorieAbfrage.h"
 #include "history/logic/Rekorder.h"
@@ -287,10 +288,5 @@ BENCHMARK(BM_StapelQtSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksMitFenstern(argc, argv);
 }

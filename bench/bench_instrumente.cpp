@@ -2,6 +2,7 @@
 // handing a value to 240 instruments of all seven kinds (with the chart frames' redraw), and a
 // repaint of a dashboard that shows all 240 at once (at the smallest size, as on a large screen).
 
+#include "BenchMain.h"
 #include "dashboard/ui/DashboardSeite.h"
 
 #include <QApplication>
@@ -135,10 +136,5 @@ BENCHMARK(BM_Neuzeichnen240)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksMitFenstern(argc, argv);
 }

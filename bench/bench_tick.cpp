@@ -1,6 +1,7 @@
 // Cost of one main-timer tick of the whole program (offscreen): idle, and a tick that takes a
 // burst of 270 value lines (30 devices x 9 values) from a loopback controller and interprets it.
 
+#include "BenchMain.h"
 #include "core/logic/Ordner.h"
 #include "core/ui/Anwendung.h"
 #include "link/logic/TForm3.h"
@@ -84,10 +85,5 @@ BENCHMARK(BM_TaktMit270Zeilen)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksMitFenstern(argc, argv);
 }
