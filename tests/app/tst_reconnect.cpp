@@ -4,6 +4,7 @@
 
 #include "link/SocatPaar.h"
 #include "support/Meldungen.h"
+#include "support/Programm.h"
 
 #include "chart/logic/Chartlines.h"
 #include "core/logic/Ordner.h"
@@ -37,29 +38,16 @@ class TstReconnect : public QObject {
     std::unique_ptr<Anwendung> neueAnwendung(const QByteArray &setting)
     {
         qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
-                                          m_tmp.path() + "/daten" + QString::number(++m_lauf));
-        o.anlegen();
-        QFile f(o.PfadDateienIntern + "VisuSetup.ini");
-        if (!f.open(QIODevice::WriteOnly))
-            return nullptr;
-        f.write("[SETTING]\nAutoReconnect=1\n" + setting);
-        f.close();
-        auto a = std::make_unique<Anwendung>(o);
-        a->setSystemMeldung([](const QString &c, const QString &t) { qWarning() << c << t; });
-        a->setHealthUhr([this] { return m_jetzt; });
+        auto a = programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
+                                          "[SETTING]\nAutoReconnect=1\n" + setting);
+        if (a)
+            a->setHealthUhr([this] { return m_jetzt; });
         return a;
     }
 
     static bool starteSimulator(QProcess &sim, const QStringList &argumente)
     {
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
-        if (!sim.waitForStarted())
-            return false;
-        QByteArray aus;
-        while (!aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+        return starteSimulatorProzess(sim, argumente);
     }
 
     static qint64 chartPunkte(Anwendung &a) { return a.chartlines().daten().serie(0).punkte.anzahl(); }

@@ -5,6 +5,7 @@
 
 #include "link/SocatPaar.h"
 #include "support/Meldungen.h"
+#include "support/Programm.h"
 
 #include "catalogue/ui/OwdSeite.h"
 #include "core/logic/Ordner.h"
@@ -44,30 +45,13 @@ class TstSeriellE2e : public QObject {
     std::unique_ptr<Anwendung> neueAnwendung(quint16 passPort, const QString &port, const QString &com5)
     {
         qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(passPort));
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
-                                          m_tmp.path() + "/daten" + QString::number(++m_lauf));
-        o.anlegen();
-        QFile f(o.PfadDateienIntern + "VisuSetup.ini");
-        if (!f.open(QIODevice::WriteOnly))
-            return nullptr;
-        f.write("[SETTING]\nPORT=" + port.toUtf8() + "\n\n[SerialPorts]\nCOM5=" + com5.toUtf8() + "\n");
-        f.close();
-        auto a = std::make_unique<Anwendung>(o);
-        a->setSystemMeldung([](const QString &c, const QString &t) { qWarning() << c << t; });
-        return a;
+        return programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
+                                        "[SETTING]\nPORT=" + port.toUtf8() + "\n\n[SerialPorts]\nCOM5=" + com5.toUtf8() + "\n");
     }
 
     static bool starteSimulator(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
     {
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
-        if (!sim.waitForStarted())
-            return false;
-        QByteArray aus;
-        while (!aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        if (erste)
-            *erste = aus;
-        return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+        return starteSimulatorProzess(sim, argumente, erste);
     }
     static void beende(QProcess &sim)
     {
