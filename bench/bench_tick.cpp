@@ -3,7 +3,7 @@
 
 #include "BenchMain.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
+#include "app/Anwendung.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
 

@@ -2,9 +2,9 @@
 // requests on ticks 4 and 7, identity and device list, the OWD page, the pass-through server.
 
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/StatusFeld.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"

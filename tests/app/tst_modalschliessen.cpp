@@ -3,9 +3,9 @@
 // First inside this process, then the real program ending on --quit-after with a question open.
 
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/TForm1.h"
-#include "update/ui/TForm7.h"
+#include "app/Anwendung.h"
+#include "app/TForm1.h"
+#include "widgets/TForm7.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -8,8 +8,8 @@
 
 #include "chart/logic/Chartlines.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "app/TForm1.h"
 #include "health/logic/HealthMonitor.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm3.h"

@@ -6,13 +6,13 @@
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "app/TForm1.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
 #include "link/logic/ComZuordnung.h"
 #include "link/ui/TForm6.h"
-#include "update/ui/TForm7.h"
+#include "widgets/TForm7.h"
 #include "support/Schreibsperren.h"
 
 #include <QProcess>

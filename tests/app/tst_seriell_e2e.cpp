@@ -9,14 +9,14 @@
 
 #include "catalogue/ui/OwdSeite.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/StatusFeld.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
-#include "update/ui/TForm7.h"
+#include "widgets/TForm7.h"
 
 #include <QComboBox>
 #include <QLineEdit>

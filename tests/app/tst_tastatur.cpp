@@ -3,9 +3,9 @@
 
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/StatusFeld.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/logic/LinienEinstellungen.h"
 #include "chart/ui/TForm17.h"
@@ -13,8 +13,8 @@
 #include "dashboard/ui/TForm5.h"
 #include "link/ui/TForm6.h"
 #include "update/ui/TForm15.h"
-#include "update/ui/TForm16.h"
-#include "update/ui/TForm8.h"
+#include "app/TForm16.h"
+#include "app/TForm8.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

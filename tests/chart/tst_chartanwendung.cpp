@@ -6,8 +6,8 @@
 #include "chart/ui/ChartSeite.h"
 #include "chart/ui/TForm17.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "app/TForm1.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
 

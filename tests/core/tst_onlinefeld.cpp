@@ -3,7 +3,7 @@
 // and then a probe asked for by a click.
 
 #include "core/logic/OnlineFeld.h"
-#include "core/ui/OnlineProbe.h"
+#include "app/OnlineProbe.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

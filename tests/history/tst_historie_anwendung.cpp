@@ -3,9 +3,9 @@
 
 #include "HistorieHilfen.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/StatusFeld.h"
-#include "core/ui/TForm1.h"
+#include "app/Anwendung.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
 

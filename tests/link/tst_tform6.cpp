@@ -3,7 +3,7 @@
 #include "core/logic/SystemMeldung.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 #include "link/ui/TForm6.h"
-#include "update/ui/TForm7.h"
+#include "widgets/TForm7.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // environment), and the whole program publishing a simulated controller to a real broker.
 
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
+#include "app/Anwendung.h"
 #include "link/ui/TForm6.h"
 #include "mqtt/logic/MqttBruecke.h"
 #include "mqtt/ui/MqttAnbindung.h"

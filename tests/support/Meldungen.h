@@ -2,8 +2,8 @@
 // Messages of the whole program open modally inside a tick, where a test cannot reach them; a
 // timer answers each with the given button and records its caption.
 
-#include "core/ui/Anwendung.h"
-#include "update/ui/TForm7.h"
+#include "app/Anwendung.h"
+#include "widgets/TForm7.h"
 
 #include <QPushButton>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // The whole program on a data folder of its own, and the bundled simulator as its controller.
 
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
+#include "app/Anwendung.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,7 +5,7 @@
 
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/ui/TForm1.h"
+#include "app/TForm1.h"
 #include "update/FtpTestServer.h"
 #include "update/logic/FtpSitzung.h"
 #include "update/logic/Signatur.h"

@@ -1,5 +1,6 @@
 #include "TForm17.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fokusverlust.h"
+#include "widgets/Tastatur.h"
 
 #include "chart/logic/ChartFarben.h"
 #include "chart/logic/Chartlines.h"
@@ -182,6 +183,8 @@ void TForm17::baueUntenteil()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(419, 560, 302, 22);
     Button1->setFocusPolicy(Qt::NoFocus);
+    // Closes once the focus went elsewhere, not while one of its own lists is open.
+    new Fokusverlust(this, {}, Fokusverlust::Pruefung::NachListe);
     connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
     Button17 = new QPushButton(QStringLiteral("CLOSE"), this);
     Button17->setObjectName(QStringLiteral("Button17"));
@@ -268,18 +271,6 @@ void TForm17::showEvent(QShowEvent *e)
         if (QScreen *s = screen())
             move(s->availableGeometry().center() - rect().center());
     }
-}
-
-void TForm17::changeEvent(QEvent *e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow())
-        return;
-    // Closes once the focus went elsewhere, not while one of its own lists is open.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isActiveWindow() && !QApplication::activePopupWidget())
-            close();
-    });
 }
 
 void TForm17::closeEvent(QCloseEvent *e)

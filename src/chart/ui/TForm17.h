@@ -41,7 +41,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

@@ -1,9 +1,10 @@
 #include "TForm4.h"
+#include "widgets/Fokusverlust.h"
 #include "StilVorschau.h"
 #include "core/logic/SystemMeldung.h"
 #include "core/logic/Zahlen.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -80,6 +81,7 @@ TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, SystemMeldung &meldung,
     unten->addStretch(1);
     unten->addWidget(Button10);
     v->addLayout(unten);
+    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button10, &QPushButton::clicked, this, &TForm4::Button10Click);
 
     setFixedSize(sizeHint());
@@ -296,13 +298,6 @@ void TForm4::FormDeactivate()
     close();
 }
 
-void TForm4::changeEvent(QEvent *e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_schliesst)
-        FormDeactivate();
-}
-
 void TForm4::closeEvent(QCloseEvent *e)
 {
     FormClose();
@@ -312,10 +307,7 @@ void TForm4::closeEvent(QCloseEvent *e)
 void TForm4::FormClose()
 {
     // A message shown while saving takes the focus; that must not close (and save) again.
-    if (m_schliesst)
-        return;
-    m_schliesst = true;
-    try {
+    m_fokus->schliessen([this] {
         if (StilGeaendert)
             m_umgebung.AlleFramesLoeschen();
         m_umgebung.WriteIniEinstellungen();
@@ -323,10 +315,8 @@ void TForm4::FormClose()
         LadeInstrumenteneinstellungen();
         if (StilGeaendert)
             m_umgebung.NeuerOwdWert(1);
-    } catch (...) {
-    }
-    StilGeaendert = false;
-    m_schliesst = false;
+        StilGeaendert = false;
+    });
 }
 
 void TForm4::SaveToDashboardIni()

@@ -21,6 +21,8 @@ class QStackedWidget;
 
 namespace velquor {
 
+class Fokusverlust;
+
 class SystemMeldung;
 class Verlaufsflaeche;
 
@@ -89,7 +91,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -104,7 +105,7 @@ private:
     SystemMeldung &m_meldung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;
-    bool m_schliesst = false;
+    Fokusverlust *m_fokus;
 };
 
 } // namespace velquor

@@ -1,7 +1,8 @@
 #include "TForm5.h"
+#include "widgets/Fokusverlust.h"
 #include "core/logic/SystemMeldung.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 #include "dashboard/logic/DashboardAllgemein.h"
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeld
     unten->addWidget(Button10);
     v->addLayout(unten);
 
+    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(RadioButton4, &QRadioButton::clicked, this, &TForm5::RadioButton4Click);
     connect(RadioButton5, &QRadioButton::clicked, this, &TForm5::RadioButton5Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm5::CheckBox1Click);
@@ -231,13 +233,6 @@ void TForm5::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
 }
 
-void TForm5::changeEvent(QEvent *e)
-{
-    QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_schliesst)
-        FormDeactivate();
-}
-
 void TForm5::closeEvent(QCloseEvent *e)
 {
     FormClose();
@@ -247,14 +242,7 @@ void TForm5::closeEvent(QCloseEvent *e)
 void TForm5::FormClose()
 {
     // A message shown while saving takes the focus; that must not close (and save) again.
-    if (m_schliesst)
-        return;
-    m_schliesst = true;
-    try {
-        WriteIniEinstellungen();
-    } catch (...) {
-    }
-    m_schliesst = false;
+    m_fokus->schliessen([this] { WriteIniEinstellungen(); });
 }
 
 } // namespace velquor

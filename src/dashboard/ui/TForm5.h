@@ -19,6 +19,8 @@ class QSlider;
 
 namespace velquor {
 
+class Fokusverlust;
+
 class SystemMeldung;
 class Verlaufsflaeche;
 
@@ -75,7 +77,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -89,7 +90,7 @@ private:
     Anbindung m_anbindung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;
-    bool m_schliesst = false;
+    Fokusverlust *m_fokus;
 };
 
 } // namespace velquor

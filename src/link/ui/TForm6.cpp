@@ -1,9 +1,10 @@
 #include "link/ui/TForm6.h"
+#include "widgets/Fokusverlust.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SystemMeldung.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 
 #include <QCloseEvent>
@@ -69,6 +70,7 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     // Outside the communication group, which is locked while a link is open.
     autoReconnect = benannt(new QCheckBox(QStringLiteral("RECONNECT AUTOMATICALLY"), this), "autoReconnect");
     autoReconnect->setGeometry(14, 236, 300, 24);
+    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(autoReconnect, &QCheckBox::toggled, this, &TForm6::autoReconnectGeaendert);
 
     // Made before CLOSE, so the tab order reaches it first.
@@ -331,13 +333,6 @@ void TForm6::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void TForm6::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !m_schliesst)
-        FormDeactivate();
-}
-
 void TForm6::FormDeactivate() { close(); }
 
 void TForm6::closeEvent(QCloseEvent *event)
@@ -348,9 +343,11 @@ void TForm6::closeEvent(QCloseEvent *event)
 
 void TForm6::FormClose()
 {
-    if (m_schliesst)
-        return;
-    m_schliesst = true;
+    m_fokus->schliessen([this] { speichereEinstellungen(); });
+}
+
+void TForm6::speichereEinstellungen()
+{
     if (speichereControllerEinstellungen(m_t.PfadDateienIntern, m_t.PfadEXE, aktuelleEinstellungen())
         == SpeicherErgebnis::Fehlgeschlagen) {
         const QString caption = QStringLiteral("INFORMATION 6");
@@ -360,7 +357,6 @@ void TForm6::FormClose()
         else
             QMessageBox::information(m_hauptfenster, caption, meldungstextFuerAnzeige(text));
     }
-    m_schliesst = false;
 }
 
 bool TForm6::eventFilter(QObject *objekt, QEvent *event)

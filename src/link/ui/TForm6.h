@@ -19,6 +19,8 @@ class QSpinBox;
 
 namespace velquor {
 
+class Fokusverlust;
+
 struct OwdTabellen;
 class ControllerFensterUmgebung;
 class SystemMeldung;
@@ -93,12 +95,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
     void FormDeactivate();
+    void speichereEinstellungen();
     void FormClose();
     void senden(const QString &text);
     QWidget *baueKommunikation();
@@ -110,7 +112,7 @@ private:
     QPointer<QWidget> m_hauptfenster;
     QString m_werkzeug = QStringLiteral("Krandex");
     int m_button12Tag = 0;
-    bool m_schliesst = false;
+    Fokusverlust *m_fokus;
 
     Verlaufsflaeche *Rectangle5;
     Verlaufsflaeche *Rectangle6;

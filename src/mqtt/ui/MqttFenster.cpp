@@ -1,6 +1,6 @@
 #include "mqtt/ui/MqttFenster.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 #include "mqtt/logic/MqttBruecke.h"
 #include "mqtt/logic/MqttVerbindung.h"
 

@@ -1,10 +1,10 @@
 #include "update/ui/TForm15.h"
+#include "widgets/Fokusverlust.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/VisuSetup.h"
 #include "core/logic/Zahlen.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
-#include "core/ui/TForm1.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 #include "update/logic/Signatur.h"
 
 #include <QCloseEvent>
@@ -105,6 +105,7 @@ TForm15::TForm15(OwdTabellen &tabellen, Meldungsfenster &meldung, QWidget *paren
     ListBox1 = benannt(new QListWidget(Rectangle15), "ListBox1");
     ListBox1->setGeometry(385, 198, 391, 146);
 
+    new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button2, &QPushButton::clicked, this, &TForm15::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TForm15::Button1Click);
     connect(Button17, &QPushButton::clicked, this, &TForm15::Button17Click);
@@ -171,10 +172,7 @@ void TForm15::showEvent(QShowEvent *event)
 
 void TForm15::FormShow()
 {
-    if (m_hauptfenster) {
-        m_gespeicherteSeite = m_hauptfenster->TabControl1->currentIndex();
-        m_hauptfenster->TabControl1->setCurrentIndex(3);
-    }
+    emit geoeffnet();
     setFixedSize(NormaleBreite, height());
     if (m_hauptfenster) {
         const QRect h = m_hauptfenster->frameGeometry();
@@ -221,16 +219,8 @@ void TForm15::closeEvent(QCloseEvent *event)
 
 void TForm15::FormClose()
 {
-    if (m_hauptfenster)
-        m_hauptfenster->TabControl1->setCurrentIndex(m_gespeicherteSeite);
+    emit geschlossen();
     m_verbindung->trenne();
-}
-
-void TForm15::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        FormDeactivate();
 }
 
 void TForm15::FormDeactivate()

@@ -5,7 +5,6 @@
 // worker thread, so the window keeps painting while files arrive.
 
 #include "core/logic/Meldungsfenster.h"
-#include "core/ui/TForm1.h"
 #include "update/logic/UpdateVerbindung.h"
 
 #include <QPointer>
@@ -34,7 +33,7 @@ public:
 
     // The main window: its page is switched while this window is open, and it is closed once the
     // updater started.
-    void setHauptfenster(TForm1 *hauptfenster) { m_hauptfenster = hauptfenster; }
+    void setHauptfenster(QWidget *hauptfenster) { m_hauptfenster = hauptfenster; }
     void setFarben(const QColor &start, const QColor &ende);
     void setStarter(Starter starter) { m_starter = std::move(starter); }
     // What ends the program after the updater started (default: close this and the main window).
@@ -79,11 +78,13 @@ signals:
     void pruefungFertig();
     // The download loop ended.
     void downloadFertig();
+    // The window opens and closes: the main window shows its update page meanwhile.
+    void geoeffnet();
+    void geschlossen();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
@@ -100,14 +101,13 @@ private:
 
     OwdTabellen &m_t;
     Meldungsfenster &m_meldung;
-    QPointer<TForm1> m_hauptfenster;
+    QPointer<QWidget> m_hauptfenster;
     UpdateVerbindung *m_verbindung;
     Starter m_starter;
     std::function<void()> m_programmEnde;
     QString m_pkexec;
     bool m_downloadGestartet = false;
     bool m_meldungOffen = false;
-    int m_gespeicherteSeite = 0;
     QList<Dateieintrag> m_server;   // regular files of the server folder, as listed
     int m_index = 0;                // download loop: entry of the update list now
     int m_anzahl = 0;               // download loop: files taken

@@ -1,4 +1,4 @@
-#include "StatusFeld.h"
+#include "widgets/StatusFeld.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

@@ -1,5 +1,5 @@
-#include "update/ui/TForm7.h"
-#include "core/ui/Fensterhilfen.h"
+#include "widgets/TForm7.h"
+#include "widgets/Fensterhilfen.h"
 
 #include <QEventLoop>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "core/logic/Zahlen.h"
-#include "update/ui/TForm7.h"
+#include "widgets/TForm7.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,5 +1,6 @@
-#include "TForm1.h"
-#include "StatusFeld.h"
+#include "app/TForm1.h"
+#include "update/ui/TForm15.h"
+#include "widgets/StatusFeld.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/ui/ChartSeite.h"
 
@@ -197,6 +198,16 @@ void TForm1::setBusy(bool sichtbar)
 bool TForm1::busy() const
 {
     return AniIndicator1->isVisibleTo(Rectangle7);
+}
+
+void TForm1::setUpdateFenster(TForm15 *w)
+{
+    m_updateFenster = w;
+    connect(w, &TForm15::geoeffnet, this, [this] {
+        m_seiteVorUpdate = TabControl1->currentIndex();
+        TabControl1->setCurrentIndex(3);
+    });
+    connect(w, &TForm15::geschlossen, this, [this] { TabControl1->setCurrentIndex(m_seiteVorUpdate); });
 }
 
 void TForm1::Text2Click()

@@ -1,7 +1,7 @@
-#include "Anwendung.h"
-#include "OnlineProbe.h"
-#include "StatusFeld.h"
-#include "TForm1.h"
+#include "app/Anwendung.h"
+#include "app/OnlineProbe.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -25,9 +25,9 @@
 #include "mqtt/ui/MqttAnbindung.h"
 #include "update/logic/UpdateEinstellungen.h"
 #include "update/ui/TForm15.h"
-#include "update/ui/TForm16.h"
-#include "update/ui/TForm7.h"
-#include "update/ui/TForm8.h"
+#include "app/TForm16.h"
+#include "widgets/TForm7.h"
+#include "app/TForm8.h"
 
 #include <QApplication>
 #include <QSerialPortInfo>

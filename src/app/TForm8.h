@@ -3,6 +3,8 @@
 // "Dateien", mail, web and video links, and the ways to the download page, the update window
 // and the terms. Not modal; closes when it loses the focus; refilled on every show.
 
+#include "update/ui/TForm15.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,7 +15,7 @@ class QPushButton;
 namespace velquor {
 
 struct OwdTabellen;
-class TForm15;
+
 class TForm16;
 class Verlaufsflaeche;
 
@@ -57,7 +59,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:

@@ -1,4 +1,4 @@
-#include "OnlineProbe.h"
+#include "app/OnlineProbe.h"
 
 namespace velquor {
 

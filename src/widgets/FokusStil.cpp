@@ -1,4 +1,4 @@
-#include "FokusStil.h"
+#include "widgets/FokusStil.h"
 
 #include <QPainter>
 #include <QStyleOption>

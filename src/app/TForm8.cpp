@@ -1,11 +1,12 @@
-#include "update/ui/TForm8.h"
+#include "app/TForm8.h"
+#include "widgets/Fokusverlust.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/ui/Fensterhilfen.h"
-#include "core/ui/Tastatur.h"
+#include "widgets/Fensterhilfen.h"
+#include "widgets/Tastatur.h"
 #include "update/logic/InfoTexte.h"
 #include "update/ui/TForm15.h"
-#include "update/ui/TForm16.h"
+#include "app/TForm16.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -142,6 +143,7 @@ TForm8::TForm8(OwdTabellen &tabellen, QWidget *parent)
     Button92->setGeometry(241, 26, 222, 28);
     Button1 = benannt(new QPushButton(QStringLiteral("SHOW TERMS"), Rectangle16), "Button1");
     Button1->setGeometry(472, 26, 222, 28);
+    new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button91, &QPushButton::clicked, this, &TForm8::Button91Click);
     connect(Button92, &QPushButton::clicked, this, &TForm8::Button92Click);
     connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
@@ -210,13 +212,6 @@ void TForm8::zeigeBild(const QPixmap &bild)
 {
     Image1->setText(QString());
     Image1->setPixmap(bild.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
-
-void TForm8::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        FormDeactivate();
 }
 
 void TForm8::FormDeactivate()

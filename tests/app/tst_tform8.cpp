@@ -5,8 +5,8 @@
 #include "core/logic/OwdTabellen.h"
 #include "update/logic/InfoTexte.h"
 #include "update/ui/TForm15.h"
-#include "update/ui/TForm16.h"
-#include "update/ui/TForm8.h"
+#include "app/TForm16.h"
+#include "app/TForm8.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The health features of the running program: the 85 °C rule on the way in, stale and
 // disconnected instruments, the alarm count and list, desktop notifications, the status line
 // and the automatic reconnect. The rules live in HealthMonitor; this only connects them.
-#include "Anwendung.h"
-#include "StatusFeld.h"
-#include "TForm1.h"
+#include "app/Anwendung.h"
+#include "widgets/StatusFeld.h"
+#include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/VisuSetup.h"

@@ -12,6 +12,7 @@ class QScrollBar;
 namespace velquor {
 
 class StatusFeld;
+class TForm15;
 class OwdSeite;
 class ChartSeite;
 
@@ -51,7 +52,8 @@ public:
     void setBusy(bool sichtbar);
     bool busy() const;
     // Another window (the update window) that, while visible, keeps DASHBOARD from switching.
-    void setUpdateFenster(QWidget *w) { m_updateFenster = w; }
+    // While the update window is open the main window shows its update page and keeps it.
+    void setUpdateFenster(TForm15 *w);
 
     // Navigation
     void Text2Click();  // DASHBOARD
@@ -76,6 +78,7 @@ private:
     QWidget *baueDashboardSeite();
     void seitenMarken(int seite);
     QWidget *m_updateFenster = nullptr;
+    int m_seiteVorUpdate = 0;
 };
 
 } // namespace velquor

@@ -1,11 +1,12 @@
 // Program entry: command line, folders, windows, and the optional demo with the bundled
 // controller simulator.
 
+#include "core/logic/Logging.h"
 #include "core/logic/Ordner.h"
-#include "core/ui/Anwendung.h"
-#include "core/ui/Bildschirmfotos.h"
-#include "core/ui/Demo.h"
-#include "core/ui/FokusStil.h"
+#include "app/Anwendung.h"
+#include "app/Bildschirmfotos.h"
+#include "app/Demo.h"
+#include "widgets/FokusStil.h"
 #include "history/logic/ExportKommando.h"
 
 #include <QApplication>
@@ -83,8 +84,13 @@ int main(int argc, char **argv)
     QCommandLineOption fotosOpt(QStringLiteral("screenshots"), QStringLiteral("Write screenshots to DIR."),
                                 QStringLiteral("DIR"));
     fotosOpt.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt, fotosOpt});
+    const QCommandLineOption verboseOpt(QStringLiteral("verbose"),
+        QStringLiteral("Log every event of the link, pass-through, dashboard, chart, update and settings "
+                       "(warnings only without it; QT_LOGGING_RULES also works)."));
+    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt, fotosOpt, verboseOpt});
     parser.process(app); // ends the program after --help or --version
+    if (parser.isSet(verboseOpt))
+        velquor::loggingAusfuehrlich();
 
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
     // The installed desktop entry and icon, so the desktop pairs the windows with the menu entry.

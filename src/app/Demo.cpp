@@ -1,5 +1,5 @@
-#include "Demo.h"
-#include "Anwendung.h"
+#include "app/Demo.h"
+#include "app/Anwendung.h"
 #include "link/ui/TForm6.h"
 
 #include <QCoreApplication>

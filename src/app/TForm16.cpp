@@ -1,6 +1,7 @@
-#include "update/ui/TForm16.h"
+#include "app/TForm16.h"
+#include "widgets/Fokusverlust.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/ui/Fensterhilfen.h"
+#include "widgets/Fensterhilfen.h"
 #include "update/logic/InfoTexte.h"
 
 #include <QPlainTextEdit>
@@ -38,6 +39,7 @@ TForm16::TForm16(OwdTabellen &tabellen, QWidget *parent)
     Button17->setFixedSize(120, 28);
     Button17->setDefault(true);
     v->addWidget(Button17, 0, Qt::AlignRight);
+    new Fokusverlust(this);
     connect(Button17, &QPushButton::clicked, this, &TForm16::Button17Click);
 }
 
@@ -64,13 +66,6 @@ void TForm16::FormShow()
     else
         Memo1->appendPlainText(termsFehlzeile(m_t.PfadEXE));
     Button17->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm16::changeEvent(QEvent *event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        close();
 }
 
 void TForm16::Button17Click()

@@ -1,4 +1,4 @@
-#include "Tastatur.h"
+#include "widgets/Tastatur.h"
 
 #include <QApplication>
 #include <QKeyEvent>

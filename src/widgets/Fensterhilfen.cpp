@@ -1,4 +1,4 @@
-#include "core/ui/Fensterhilfen.h"
+#include "widgets/Fensterhilfen.h"
 #include "core/logic/Zahlen.h"
 
 #include <QLinearGradient>

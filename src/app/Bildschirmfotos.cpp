@@ -1,6 +1,6 @@
-#include "Bildschirmfotos.h"
-#include "Anwendung.h"
-#include "TForm1.h"
+#include "app/Bildschirmfotos.h"
+#include "app/Anwendung.h"
+#include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/logic/LinienEinstellungen.h"
@@ -10,8 +10,8 @@
 #include "health/ui/AlarmWindow.h"
 #include "link/ui/TForm6.h"
 #include "update/ui/TForm15.h"
-#include "update/ui/TForm16.h"
-#include "update/ui/TForm8.h"
+#include "app/TForm16.h"
+#include "app/TForm8.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,0 +1,20 @@
+#pragma once
+// The program's log categories, one per subsystem. Each logs warnings only unless turned on
+// with --verbose or QT_LOGGING_RULES (for example "velquor.link.debug=true"). Nothing logged
+// ever holds a password.
+
+#include <QLoggingCategory>
+
+namespace velquor {
+
+Q_DECLARE_LOGGING_CATEGORY(lcLink)        // "velquor.link": the TCP and serial links
+Q_DECLARE_LOGGING_CATEGORY(lcPassthrough) // "velquor.passthrough": the local pass-through server
+Q_DECLARE_LOGGING_CATEGORY(lcDashboard)   // "velquor.dashboard"
+Q_DECLARE_LOGGING_CATEGORY(lcChart)       // "velquor.chart"
+Q_DECLARE_LOGGING_CATEGORY(lcUpdate)      // "velquor.update"
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)    // "velquor.settings": INI files and other stored settings
+
+// Turns on every velquor category down to debug (the --verbose option).
+void loggingAusfuehrlich();
+
+} // namespace velquor
