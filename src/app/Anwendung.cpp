@@ -30,11 +30,9 @@
 #include "app/TForm8.h"
 
 #include <QApplication>
-#include <QSerialPortInfo>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWindow>
@@ -57,6 +55,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form7->setHauptfenster(m_form1.get());
     m_form3 = new TForm3(*m_t, *this, this);
     m_seriell = new SerielleVerbindung(*m_t, *this, this);
+    m_linkwahl = Linkwahl(m_form3, m_seriell);
     m_form6 = std::make_unique<TForm6>(*m_t);
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
@@ -72,10 +71,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form15->setHauptfenster(m_form1.get());
     m_form1->setUpdateFenster(m_form15.get());
     m_form18 = new TForm18(this);
-    const quint16 toolPort = configtoolPortAusUmgebung();
-    m_form18->setPort(toolPort);
-    m_form3->setConfigtoolPort(toolPort);
-    m_form18->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+    linkAufbauen();
 
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
     m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
@@ -95,7 +91,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
         if (m_form7->isVisible())
             m_form7->close();
     });
-    connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::Button20Click);
+    connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::geraetelisteAnfordern);
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
 
     // Dashboard: frames on the dashboard area, a click on one (or a VISUALISATION SETTINGS
@@ -255,81 +251,15 @@ void Anwendung::FormSaveState()
     // The settings may hold the update password: owner only.
     UpdateEinstellungen::schuetzeDatei(m_t->PfadDateienIntern + VisuSetup::dateiName());
     if (!gespeichert)
-        zeige(QStringLiteral("INFORMATION 1"),
-              QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + QStringLiteral("\""));
+        systemMeldung(QStringLiteral("INFORMATION 1"),
+                      QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + QStringLiteral("\""));
 }
 
-void Anwendung::zeige(const QString &caption, const QString &text)
-{
-    if (m_systemMeldung) {
-        m_systemMeldung(caption, text);
-        return;
-    }
-    QMessageBox::information(nullptr, caption, meldungstextFuerAnzeige(text));
-}
 
-// --- CONNECT and the TCP link -------------------------------------------------------------
 
-void Anwendung::Text4Click()
-{
-    // One click per second: the main timer enables the field again after 10 ticks.
-    if (!m_form1->Rectangle8->isEnabled())
-        return;
-    m_form1->Rectangle8->setEnabled(false);
-    m_zeitgeber->connectSperre = 10;
-    // The user takes over: no automatic try is pending any more, and a link closed by this
-    // click was not lost.
-    m_health->cancelReconnect();
-    m_automatischerVersuch = false;
-    m_nutzerTrennt = linkOffen();
-    m_form18->ServerStartFehlerZuruecksetzen();
-    m_interpreter->verbindungZurueckgesetzt();
-    m_form17->MyInit();
-    const ConnectZweige z = Text4Zweige(m_form6->ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
-                                        m_t->ConfigtoolVerbunden);
-    if (z.seriell) {
-        try {
-            if (m_seriell->CommOpened()) {
-                m_seriell->RS232Close();
-            } else {
-                MenuItem2Click();
-                AlleFramesLoeschen();
-                m_t->Initialisierung();
-                m_seriell->RS232Open(m_form6->ausgewaehlteSchnittstelle());
-            }
-        } catch (...) {
-        }
-    }
-    if (z.tcp) {
-        try {
-            m_form3->TcpConnect(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
-        } catch (...) {
-        }
-    }
-}
 
-void Anwendung::connectFeldFreigeben()
-{
-    m_form1->Rectangle8->setEnabled(true);
-}
 
-void Anwendung::connectFeldAktiv(bool aktiv)
-{
-    if (aktiv)
-        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
-    else
-        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
-}
 
-void Anwendung::busyAnzeigen(bool sichtbar)
-{
-    m_form1->setBusy(sichtbar);
-}
-
-void Anwendung::busyIndicatorVerbergen()
-{
-    m_form1->setBusy(false);
-}
 
 // --- Dashboard ------------------------------------------------------------------------------
 
@@ -371,103 +301,27 @@ void Anwendung::WriteIniEinstellungen()
         m_form5->WriteIniEinstellungen();
 }
 
-void Anwendung::passThroughStarten()
-{
-    m_form18->Button1Click();
-}
 
-void Anwendung::passThroughStoppen()
-{
-    m_form18->Button2Click();
-}
 
-bool Anwendung::VerbindungUeberConfigtoolMoeglich()
-{
-    if (m_automatischerVersuch)
-        return false; // an automatic reconnect never asks
-    return m_form18->VerbindungUeberConfigtoolMoeglich();
-}
 
-void Anwendung::VerbindeUeberConfigtool()
-{
-    m_form3->VerbindeUeberConfigtool();
-}
 
-void Anwendung::tcpEmpfang()
-{
-    m_form3->Timer1();
-}
 
-void Anwendung::TcpAbfrage()
-{
-    m_form3->TcpAbfrage(ausgewaehlteSchnittstelle());
-}
 
-void Anwendung::kommunikationFreigeben(bool frei)
-{
-    m_form6->setKommunikationAktiv(frei);
-}
 
-void Anwendung::BefehlAuswerten(const QString &befehl)
-{
-    m_interpreter->BefehlAuswerten(befehl);
-}
 
-void Anwendung::SchnittstellenweicheSenden(const QString &text)
-{
-    m_interpreter->SchnittstellenweicheSenden(text);
-}
 
-QString Anwendung::ausgewaehlteSchnittstelle() const
-{
-    return m_form6->ausgewaehlteSchnittstelle();
-}
 
-void Anwendung::TcpSenden(const QString &text)
-{
-    if (!wartetAufReconnect())
-        m_form3->TcpSenden(text);
-}
 
-void Anwendung::RS232Send(const QString &text)
-{
-    if (!wartetAufReconnect())
-        m_seriell->RS232Send(text);
-}
 
-void Anwendung::seriellEmpfang()
-{
-    m_seriell->RS232Receive(ausgewaehlteSchnittstelle());
-}
 
-QStringList Anwendung::zusaetzlicheSchnittstellen()
-{
-    // The serial devices the system reports get a COM name once; the names whose device
-    // exists now are offered.
-    QStringList geraete;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        geraete << info.systemLocation();
-    ComZuordnung zuordnung;
-    const QStringList namen = aktualisiereComNamen(zuordnung, m_t->PfadDateienIntern, m_t->PfadEXE, geraete);
-    m_seriell->setZuordnung(zuordnung);
-    return namen;
-}
 
-void Anwendung::IdTCPServer1Mysenden(const QString &zeile)
-{
-    m_form18->IdTCPServer1Mysenden(zeile);
-}
 
-int Anwendung::meldung(const QString &caption, const QString &text, int button)
-{
-    return m_form7->MyShow(caption, text, button);
-}
 
 // --- ONLINE field ---------------------------------------------------------------------------
 
 void Anwendung::Text1Click()
 {
-    m_onlineFeld->Text1Click();
+    m_onlineFeld->pruefungAnfordern();
     onlineZeigen();
 }
 
@@ -524,12 +378,12 @@ void Anwendung::setzeArtikelnummer(const QString &text)
     m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
 }
 
-void Anwendung::Button10Click()
+void Anwendung::systemInfoAnfordern()
 {
     m_form6->Button10Click();
 }
 
-void Anwendung::Button20Click()
+void Anwendung::geraetelisteAnfordern()
 {
     m_form1->owdSeite->ListBox1->clear();
     SchnittstellenweicheSenden(QStringLiteral("get,owb,listall2"));
@@ -594,7 +448,7 @@ void Anwendung::wertGespeichert(int owdNr, int kanalNr, double wert)
     emit wertEmpfangen(owdNr, kanalNr, wert);
 }
 
-void Anwendung::MenuItem2Click()
+void Anwendung::chartLeeren()
 {
     if (m_automatischerVersuch)
         return; // an automatic reconnect keeps the chart

@@ -8,11 +8,12 @@
 #include "core/logic/OnlineFeld.h"
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "dashboard/logic/KonfigUmgebung.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 #include "link/logic/InterpreterUmgebung.h"
-#include "link/logic/TcpUmgebung.h"
+#include "link/logic/LinkUmgebung.h"
+#include "link/logic/Verbindung.h"
 
 #include <QObject>
 #include <QTimer>
@@ -47,9 +48,8 @@ class HistorieAnbindung;
 class Anwendung : public QObject,
                   public InterpreterUmgebung,
                   public TaktUmgebung,
-                  public TcpUmgebung,
+                  public LinkUmgebung,
                   public ControllerFensterUmgebung,
-                  public SystemMeldung,
                   public KonfigUmgebung {
     Q_OBJECT
 public:
@@ -85,14 +85,23 @@ public:
 
     void FormShow();
     void FormSaveState();
-    void Text4Click() override; // CONNECT
+    void Text4Click();          // CONNECT clicked: one click per second, then verbindenUmschalten
     void Text1Click();          // ONLINE
     void ListBox1Change(const QString &eintrag);
     void OwdWerteLoeschen();
     void MenuItem1Click();      // chart menu SETTINGS ...: the chart lines window
 
+    // Interprets one line as if the controller had sent it.
+    void BefehlAuswerten(const QString &befehl);
+    // Text of the selected entry of the controller window's interface list.
+    QString ausgewaehlteSchnittstelle() const;
+
+    // Meldungsfenster
+    int meldung(const QString &caption, const QString &text, int knoepfe) override;
+    void systemMeldung(const QString &caption, const QString &text) override;
+
     // InterpreterUmgebung
-    void IdTCPServer1Mysenden(const QString &zeile) override;
+    void passThroughSenden(const QString &zeile) override;
     void setzeControllerNr(int nr) override;
     void setzeHardware(const QString &text) override;
     void setzeFirmware(const QString &text) override;
@@ -103,14 +112,11 @@ public:
     void LoadProductlistParameter(int classNr, int owdNr) override;
     void infoZeileAktivieren(int zeile, bool buttonAuch) override;
     void infoWertSetzen(int zeile, const QString &text) override;
-    int meldung(const QString &caption, const QString &text, int button) override;
     void busyIndicatorVerbergen() override;
     void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override;
     void wertGespeichert(int owdNr, int kanalNr, double wert) override;
     bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
-    QString ausgewaehlteSchnittstelle() const override;
-    void TcpSenden(const QString &text) override;
-    void RS232Send(const QString &text) override;
+    Verbindung *sendeVerbindung() override;
 
     // TaktUmgebung
     void VerbindeUeberConfigtool() override;
@@ -119,8 +125,8 @@ public:
     void connectFeldFreigeben() override;
     void tcpEmpfang() override;
     void seriellEmpfang() override;
-    void Button10Click() override;
-    void Button20Click() override;
+    void systemInfoAnfordern() override;
+    void geraetelisteAnfordern() override;
     void TcpAbfrage() override;
     void Internetabfrage() override;
     void LadeInstrumenteneinstellungen() override;
@@ -132,9 +138,8 @@ public:
     void NeuerOwdWert(int modus) override;
     void WriteIniEinstellungen() override;
 
-    // TcpUmgebung
-    void BefehlAuswerten(const QString &befehl) override;
-    void MenuItem2Click() override;
+    // LinkUmgebung
+    void chartLeeren() override;
     void AlleFramesLoeschen() override;
     void connectFeldAktiv(bool aktiv) override;
     void busyAnzeigen(bool sichtbar) override;
@@ -145,10 +150,8 @@ public:
 
     // ControllerFensterUmgebung
     void SchnittstellenweicheSenden(const QString &text) override;
+    void verbindenUmschalten() override;
     QStringList zusaetzlicheSchnittstellen() override;
-
-    // SystemMeldung
-    void zeige(const QString &caption, const QString &text) override;
 
 signals:
     // Every stored value (channel 0 = main value), for the observers beside the chart.
@@ -164,6 +167,10 @@ public:
     void healthTakt();
 
 private:
+    // The links, the pass-through server and their wiring (AnwendungLink.cpp).
+    void linkAufbauen();
+    // Points the links at what the controller window holds now.
+    void linkZieleSetzen();
     void healthAufbauen();
     void healthEinstellungen();
     void automatischVerbinden();
@@ -191,6 +198,7 @@ private:
     std::unique_ptr<TForm16> m_form16;
     TForm18 *m_form18 = nullptr;
     SerielleVerbindung *m_seriell = nullptr;
+    Linkwahl m_linkwahl{nullptr, nullptr};
     std::unique_ptr<BefehlsInterpreter> m_interpreter;
     std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
     OnlineProbe *m_probe = nullptr;

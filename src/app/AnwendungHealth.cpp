@@ -55,7 +55,7 @@ void Anwendung::healthAufbauen()
             m_notifier->alarmCleared(e, m_healthUhr());
     });
     connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
-        zeige(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
+        systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
     });
     connect(m_form1.get(), &TForm1::alarmeClick, this, [this] {
         m_alarmFenster->show();
@@ -178,15 +178,14 @@ void Anwendung::automatischVerbinden()
     m_form18->ServerStartFehlerZuruecksetzen();
     // The serial key stays: the same controller comes back, and a new key would load its chart
     // settings again, which starts the chart afresh.
-    const QString schnittstelle = m_form6->ausgewaehlteSchnittstelle();
-    const ConnectZweige z = Text4Zweige(schnittstelle, m_form6->tcpGewaehlt(), false);
-    if (z.seriell) {
-        m_seriell->RS232Open(schnittstelle);
-        if (!m_seriell->CommOpened())
-            m_t->ConfigtoolAnfrage = false;
-    }
-    if (z.tcp && !m_form3->verbindet() && !m_form3->TcpVerbunden())
-        m_form3->TcpConnect(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
+    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(), false);
+    if (!link || link->verbunden() || link->verbindet())
+        return;
+    linkZieleSetzen();
+    link->wiederOeffnen();
+    // A port that did not open is not offered to the configuration tool: nobody clicked.
+    if (!link->verbunden() && !link->verbindet())
+        m_t->ConfigtoolAnfrage = false;
 }
 
 } // namespace velquor

@@ -26,7 +26,9 @@ public:
     explicit TForm7(QWidget *parent = nullptr);
     ~TForm7() override;
 
-    int MyShow(const QString &Caption, const QString &Meldungstext, int Button) override;
+    int MyShow(const QString &Caption, const QString &Meldungstext, int Button);
+    // Meldungsfenster: the message shown here.
+    int meldung(const QString &caption, const QString &text, int knoepfe) override { return MyShow(caption, text, knoepfe); }
 
     // The window the message is centred on.
     void setHauptfenster(QWidget *hauptfenster) { m_hauptfenster = hauptfenster; }

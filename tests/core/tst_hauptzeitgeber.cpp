@@ -15,8 +15,8 @@ struct Aufzeichnung : TaktUmgebung {
     void merke(const QString &was) { log << QStringLiteral("%1:%2").arg(takt).arg(was); }
     void VerbindeUeberConfigtool() override { merke("configtool"); if (beiConfigtool) beiConfigtool(); }
     void connectFeldFreigeben() override { merke("connect"); }
-    void Button10Click() override { merke("info"); }
-    void Button20Click() override { merke("liste"); }
+    void systemInfoAnfordern() override { merke("info"); }
+    void geraetelisteAnfordern() override { merke("liste"); }
     void TcpAbfrage() override { merke("tcp"); }
     void Internetabfrage() override { merke("ping"); throw 1; }
     void AlleFramesLoeschen() override { merke("loeschen"); }

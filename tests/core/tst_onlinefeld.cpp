@@ -75,7 +75,7 @@ void TestOnlineFeld::zustaende()
     QVERIFY(!probe.laeuft());
 
     // A click shows CHECK with the busy cursor until the next slow job's probe answers.
-    feld.Text1Click();
+    feld.pruefungAnfordern();
     QCOMPARE(feld.aussehen(), (Aussehen{"CHECK", false, true}));
     langsamerJob();
     QTRY_VERIFY(!probe.laeuft());
@@ -91,7 +91,7 @@ void TestOnlineFeld::rundreiseNullLaesstCheckStehen()
 {
     OwdTabellen t;
     OnlineFeld feld(t);
-    feld.Text1Click();
+    feld.pruefungAnfordern();
     QVERIFY(feld.Internetabfrage(true));
     feld.ergebnis(0);
     QCOMPARE(feld.aussehen(), (Aussehen{"CHECK", false, false}));

@@ -30,13 +30,13 @@ QString Produktliste::dateiPfad(const QString &PfadEXE)
     return PfadEXE + QStringLiteral("Dateien/OWD Class.csv");
 }
 
-bool Produktliste::LoadProductlist(const QString &PfadEXE, SystemMeldung &meldung)
+bool Produktliste::LoadProductlist(const QString &PfadEXE, Meldungsfenster &meldung)
 {
     const QString pfad = dateiPfad(PfadEXE);
     m_zeilen.clear();
 
     if (!QFileInfo::exists(pfad)) {
-        meldung.zeige(Titel, QStringLiteral("File not exists (") + pfad + QLatin1Char(')'));
+        meldung.systemMeldung(Titel, QStringLiteral("File not exists (") + pfad + QLatin1Char(')'));
         return false;
     }
 
@@ -48,7 +48,7 @@ bool Produktliste::LoadProductlist(const QString &PfadEXE, SystemMeldung &meldun
         gelesen = datei.error() == QFileDevice::NoError;
     }
     if (!gelesen) {
-        meldung.zeige(Titel, QStringLiteral("File already opened or corrupted\n\r(") + pfad
+        meldung.systemMeldung(Titel, QStringLiteral("File already opened or corrupted\n\r(") + pfad
                                  + QLatin1Char(')'));
         return false;
     }

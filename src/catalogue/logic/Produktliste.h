@@ -4,7 +4,7 @@
 // its class and the matching line's defaults are copied into the ProductsCsvOwd tables.
 
 #include "core/logic/OwdTabellen.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ public:
     // Reads PfadEXE + "Dateien/OWD Class.csv" (PfadEXE ends with a separator) and keeps every
     // line of at least 5 characters, in file order. A missing or unreadable file is reported
     // through meldung and leaves the catalogue empty. Returns true when the file was read.
-    bool LoadProductlist(const QString &PfadEXE, SystemMeldung &meldung);
+    bool LoadProductlist(const QString &PfadEXE, Meldungsfenster &meldung);
 
     // Copies the defaults of class ClassNr into the tables of OWD OwdNr, channels 1..5. The
     // first line whose first field is exactly the decimal text of ClassNr is used; without a

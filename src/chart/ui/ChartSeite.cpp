@@ -496,7 +496,7 @@ void ChartSeite::MenuItem4Click()
         return;
     // Only an explicit YES replaces an existing file; closing the question keeps it.
     if (QFile::exists(pfad) && m_meldung
-        && m_meldung->MyShow(QStringLiteral("QUESTION"), QStringLiteral("FILE OVERRIDE?"), 6) != Meldungsfenster::KnopfYes)
+        && m_meldung->meldung(QStringLiteral("QUESTION"), QStringLiteral("FILE OVERRIDE?"), 6) != Meldungsfenster::KnopfYes)
         return;
     // Written through a temporary file, so a failed write leaves an existing file as it was. The
     // explicit flush catches a full disk, which commit() alone would not notice.
@@ -504,7 +504,7 @@ void ChartSeite::MenuItem4Click()
     QSaveFile datei(pfad);
     const bool ok = datei.open(QIODevice::WriteOnly) && bild.save(&datei, "BMP") && datei.flush() && datei.commit();
     if (!ok && m_meldung)
-        m_meldung->MyShow(QStringLiteral("INFORMATION"),
+        m_meldung->meldung(QStringLiteral("INFORMATION"),
                           QStringLiteral("ERROR WRITING \n\r\"") + pfad + QStringLiteral("\""), 1);
 }
 

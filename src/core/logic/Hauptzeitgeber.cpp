@@ -41,9 +41,9 @@ void Hauptzeitgeber::Timer1Timer()
     if (m_t.AbfrageCountdown > 0) {
         --m_t.AbfrageCountdown;
         if (m_t.AbfrageCountdown == 3)
-            m_u.Button10Click();
+            m_u.systemInfoAnfordern();
         else if (m_t.AbfrageCountdown == 0)
-            m_u.Button20Click();
+            m_u.geraetelisteAnfordern();
     }
 
     if (++m_t.TaktZaehler > 10) {
@@ -55,7 +55,7 @@ void Hauptzeitgeber::Timer1Timer()
 
     if (zaehle(m_t.WerteCountdown, 0)) {
         if (kanaeleGeaendert()) {
-            m_u.Button20Click();
+            m_u.geraetelisteAnfordern();
             m_u.AlleFramesLoeschen();
             m_u.LadeInstrumenteneinstellungen();
         }

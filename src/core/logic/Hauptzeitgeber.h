@@ -17,8 +17,8 @@ public:
     virtual void connectFeldFreigeben() {}     // CONNECT field enabled again
     virtual void tcpEmpfang() {}               // TCP receive poll
     virtual void seriellEmpfang() {}           // serial receive poll
-    virtual void Button10Click() {}            // "get,sys,info", information fields cleared
-    virtual void Button20Click() {}            // device list requested again
+    virtual void systemInfoAnfordern() {}     // "get,sys,info", information fields cleared
+    virtual void geraetelisteAnfordern() {}  // device list requested again
     virtual void TcpAbfrage() {}               // slow job: TCP link check
     virtual void Internetabfrage() {}          // slow job: internet probe
     virtual void AlleFramesLoeschen() {}

@@ -1,7 +1,7 @@
 #pragma once
-// The program's own message window as an interface: a caption, a text and up to three buttons.
-// The main window forwards to the real window; code without a display (interpreter, transports)
-// and tests talk to this interface only.
+// The program's messages as one interface: its own message window (a caption, a text and up to
+// three buttons) and the plain system message box. The composition root forwards to the real
+// windows; code without a display (interpreter, links, loaders) and tests talk to this only.
 
 #include <QString>
 
@@ -9,16 +9,19 @@ namespace velquor {
 
 class Meldungsfenster {
 public:
-    // Button codes, combined as a bit set for the kind argument and used as the result.
+    // Button codes, combined as a bit set for the knoepfe argument and used as the result.
     enum Knopf { KnopfOk = 1, KnopfNo = 2, KnopfYes = 4 };
 
     virtual ~Meldungsfenster() = default;
 
-    // Shows the message. With a non-zero Button set the call returns only after the user
-    // answered and gives the pressed button's code (0 when the message was closed or replaced
-    // without an answer). With Button 0 the message stays open without buttons and the call
+    // The program's message window. With a non-zero button set the call returns only after the
+    // user answered and gives the pressed button's code (0 when the message was closed or
+    // replaced without an answer). With 0 the message stays open without buttons and the call
     // returns at once with the code of the button pressed last (0 if none ever was).
-    virtual int MyShow(const QString &Caption, const QString &Meldungstext, int Button) = 0;
+    virtual int meldung(const QString &caption, const QString &text, int knoepfe) = 0;
+
+    // The plain system message box with one OK button; by default the message window with OK.
+    virtual void systemMeldung(const QString &caption, const QString &text) { meldung(caption, text, KnopfOk); }
 };
 
 // Message texts break their lines with LF CR (some older ones with CR LF); a label wants a plain LF.

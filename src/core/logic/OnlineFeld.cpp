@@ -2,7 +2,7 @@
 
 namespace velquor {
 
-void OnlineFeld::Text1Click()
+void OnlineFeld::pruefungAnfordern()
 {
     m_aussehen = {QStringLiteral("CHECK"), false, true};
     m_t.PingCountdown = 1;

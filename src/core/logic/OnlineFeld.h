@@ -22,7 +22,7 @@ public:
     explicit OnlineFeld(OwdTabellen &t) : m_t(t) {}
 
     // Click on the field: grey "CHECK" until the probe that the next slow job starts.
-    void Text1Click();
+    void pruefungAnfordern();
     // Slow job of the main timer. True when the probe is to start now. With no host configured
     // nothing is probed: the field shows "not reached" at once.
     bool Internetabfrage(bool hostGesetzt);

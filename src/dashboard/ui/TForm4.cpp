@@ -1,7 +1,7 @@
 #include "TForm4.h"
 #include "widgets/Fokusverlust.h"
 #include "StilVorschau.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "core/logic/Zahlen.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
@@ -59,7 +59,7 @@ QLabel *rechts(const QString &text)
 
 } // namespace
 
-TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, SystemMeldung &meldung, QWidget *parent)
+TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, Meldungsfenster &meldung, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_t(t), m_umgebung(umgebung), m_meldung(meldung)
 {
@@ -365,7 +365,7 @@ void TForm4::SaveToDashboardIni()
     }
     }
     if (r == DashboardIni::Schreiben::Fehler)
-        m_meldung.zeige(QStringLiteral("INFORMATION 2"),
+        m_meldung.systemMeldung(QStringLiteral("INFORMATION 2"),
                         QStringLiteral("ERROR WRITING \n\r\"") + m_t.PfadDateienIntern + QLatin1Char('"'));
 }
 

@@ -23,13 +23,13 @@ namespace velquor {
 
 class Fokusverlust;
 
-class SystemMeldung;
+class Meldungsfenster;
 class Verlaufsflaeche;
 
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
-    TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, SystemMeldung &meldung, QWidget *parent = nullptr);
+    TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, Meldungsfenster &meldung, QWidget *parent = nullptr);
 
     // The window stays above this one.
     void setHauptfenster(QWidget *w) { m_hauptfenster = w; }
@@ -102,7 +102,7 @@ private:
 
     OwdTabellen &m_t;
     KonfigUmgebung &m_umgebung;
-    SystemMeldung &m_meldung;
+    Meldungsfenster &m_meldung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;
     Fokusverlust *m_fokus;

@@ -1,6 +1,6 @@
 #include "TForm5.h"
 #include "widgets/Fokusverlust.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
 #include "dashboard/logic/DashboardAllgemein.h"
@@ -28,7 +28,7 @@ template <typename W> W *benannt(W *w, const QString &name)
 }
 } // namespace
 
-TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeldung &meldung, QWidget *parent)
+TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, Meldungsfenster &meldung, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_t(t), m_einstellungen(einstellungen), m_meldung(meldung)
 {
@@ -112,7 +112,7 @@ void TForm5::ReadIniEinstellungen()
 {
     const QString pfad = DashboardAllgemein::lesePfad(m_t);
     if (pfad.isEmpty()) {
-        m_meldung.zeige(QStringLiteral("INFORMATION 5"),
+        m_meldung.systemMeldung(QStringLiteral("INFORMATION 5"),
                         QStringLiteral("ERROR READING\n\r\"") + DashboardIni::dateiPfad(m_t) + QLatin1Char('"'));
         return;
     }
@@ -141,7 +141,7 @@ void TForm5::ReadIniEinstellungen()
 void TForm5::WriteIniEinstellungen()
 {
     if (DashboardAllgemein::schreibe(m_t, ausSteuerelementen()) == DashboardIni::Schreiben::Fehler)
-        m_meldung.zeige(QStringLiteral("INFORMATION 3"),
+        m_meldung.systemMeldung(QStringLiteral("INFORMATION 3"),
                         QStringLiteral("ERROR WRITING \n\r\"") + m_t.PfadDateienIntern + QLatin1Char('"'));
 }
 

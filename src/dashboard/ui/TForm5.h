@@ -21,7 +21,7 @@ namespace velquor {
 
 class Fokusverlust;
 
-class SystemMeldung;
+class Meldungsfenster;
 class Verlaufsflaeche;
 
 class TForm5 : public QWidget {
@@ -38,7 +38,7 @@ public:
 
     // Loads the controls (FormCreate): the serial key is usually not known yet, so this reads
     // "Dashboard.ini" of the data folder or the shipped default.
-    TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeldung &meldung, QWidget *parent = nullptr);
+    TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, Meldungsfenster &meldung, QWidget *parent = nullptr);
 
     void setAnbindung(Anbindung a) { m_anbindung = std::move(a); }
     // The window stays above this one and is centred on it.
@@ -86,7 +86,7 @@ private:
 
     OwdTabellen &m_t;
     DashboardEinstellungen &m_einstellungen;
-    SystemMeldung &m_meldung;
+    Meldungsfenster &m_meldung;
     Anbindung m_anbindung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;

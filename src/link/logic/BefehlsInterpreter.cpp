@@ -1,5 +1,7 @@
 #include "BefehlsInterpreter.h"
 
+#include "Verbindung.h"
+#include "core/logic/Logging.h"
 #include "core/logic/Routinen.h"
 #include "core/logic/Zahlen.h"
 
@@ -7,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace velquor {
@@ -113,11 +116,14 @@ int kanalziffer(QStringView L, qsizetype owd)
     return u >= 0 ? leseGanzzahl(stueck(L, u + 1, 1), 0) : 0;
 }
 
-// A value in the tables is a single; a text beyond its range is a conversion fault.
-float alsSingle(double w)
+// A value in the tables is a single; a text beyond its range is a conversion fault that ends
+// the line.
+std::optional<float> alsSingle(double w)
 {
-    if (std::fabs(w) > double(std::numeric_limits<float>::max()))
-        throw std::range_error("value outside single range");
+    if (std::fabs(w) > double(std::numeric_limits<float>::max())) {
+        qCWarning(lcLink) << "value outside the single range, rest of the line dropped";
+        return std::nullopt;
+    }
     return float(w);
 }
 
@@ -141,11 +147,14 @@ BefehlsInterpreter::BefehlsInterpreter(OwdTabellen &tabellen, InterpreterUmgebun
 void BefehlsInterpreter::BefehlAuswerten(const QString &Befehl)
 {
     // The tool behind the pass-through server sees every line, whatever becomes of it here.
-    m_u.IdTCPServer1Mysenden(Befehl);
+    m_u.passThroughSenden(Befehl);
     try {
         auswerten(Befehl);
+    } catch (const std::exception &e) {
+        // A line that fails is abandoned; the next one is read as usual.
+        qCWarning(lcLink) << "line abandoned:" << e.what();
     } catch (...) {
-        // A line that fails is abandoned without a word; the next one is read as usual.
+        qCWarning(lcLink) << "line abandoned: unknown exception";
     }
 }
 
@@ -264,7 +273,10 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
 
     if (hauptwert) {
         // Stored with the rule of channel 0, charted with the rule of channel 1.
-        const float W = wert();
+        const std::optional<float> gelesen = wert();
+        if (!gelesen)
+            return;
+        const float W = *gelesen;
         m_t.OWD_Aktiv[n] = true;
         m_t.OWD_Kanal_vorhanden[n][1] = true;
         const float gespeichert = AufloesungFreigabe(n, 0, W);
@@ -278,7 +290,10 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         m_t.OWD_Aktiv[n] = true;
         if (k > 0) {
             m_t.OWD_Kanal_vorhanden[n][k] = true;
-            const float W = wert();
+            const std::optional<float> gelesen = wert();
+            if (!gelesen)
+                return;
+            const float W = *gelesen;
             m_t.KanalNrAendernauf = k;
             m_t.AusgabeUnterdruecken = false;
             const float P = AufloesungFreigabe(n, k, W);
@@ -362,12 +377,8 @@ float BefehlsInterpreter::AufloesungFreigabe(int OwdNr, int KanalNr, float Wert)
 
 void BefehlsInterpreter::SchnittstellenweicheSenden(const QString &Sendetext)
 {
-    // Both tests are made: the configuration tool's local server is reached over TCP.
-    const QString schnittstelle = m_u.ausgewaehlteSchnittstelle();
-    if (schnittstelle.contains(u"ETHERNET") || m_t.ConfigtoolVerbunden)
-        m_u.TcpSenden(Sendetext);
-    if (schnittstelle.contains(u"COM") && !m_t.ConfigtoolVerbunden)
-        m_u.RS232Send(Sendetext);
+    if (Verbindung *link = m_u.sendeVerbindung())
+        link->senden(Sendetext);
 }
 
 void BefehlsInterpreter::verbindungZurueckgesetzt()

@@ -19,7 +19,7 @@ public:
     BefehlsInterpreter(OwdTabellen &tabellen, InterpreterUmgebung &umgebung);
 
     // Interprets one received line (without its line end). The line goes to the pass-through
-    // clients first; whatever fails after that abandons the rest of the line silently.
+    // clients first; whatever fails after that abandons the rest of the line (and logs it).
     // A value line for an OWD above 30 or with channel digit 9 has no place in the tables and
     // is dropped whole: no table, no countdown, no chart.
     void BefehlAuswerten(const QString &Befehl);
@@ -30,8 +30,8 @@ public:
     // channel 0..8 write no table.
     float AufloesungFreigabe(int OwdNr, int KanalNr, float Wert);
 
-    // Sends one command line over TCP or the serial port, by the selected interface and
-    // ConfigtoolVerbunden.
+    // Sends one command line over the link the environment chooses (TCP or the serial port, by
+    // the selected interface and ConfigtoolVerbunden).
     void SchnittstellenweicheSenden(const QString &Sendetext);
 
     // CONNECT: support unknown again, serial key forgotten.

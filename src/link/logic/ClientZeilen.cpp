@@ -1,5 +1,7 @@
 #include "ClientZeilen.h"
 
+#include "core/logic/Logging.h"
+
 namespace velquor {
 
 void ClientZeilen::nimm(QByteArrayView block, std::deque<QString> &aus)
@@ -15,6 +17,8 @@ void ClientZeilen::nimm(QByteArrayView block, std::deque<QString> &aus)
                 m_zeile.chop(1);
             if (m_zeile.size() <= m_max)
                 aus.push_back(QString::fromLatin1(m_zeile));
+            else
+                qCWarning(lcPassthrough) << "client line longer than" << m_max << "bytes dropped";
         }
         m_zeile.clear();
         m_verwerfen = false;
@@ -24,6 +28,7 @@ void ClientZeilen::nimm(QByteArrayView block, std::deque<QString> &aus)
         m_zeile.append(block.data() + anfang, block.size() - anfang);
         // One byte more than the limit may be the CR of a line that is just long enough.
         if (m_zeile.size() > m_max + 1) {
+            qCWarning(lcPassthrough) << "client line longer than" << m_max << "bytes dropped";
             m_zeile.clear();
             m_verwerfen = true;
         }

@@ -13,8 +13,8 @@ public:
 
     // The send switch: one command line to the controller over the selected link.
     virtual void SchnittstellenweicheSenden(const QString &text) = 0;
-    // The main window's CONNECT action.
-    virtual void Text4Click() = 0;
+    // The main window's CONNECT action: opens the selected link, or closes it when open.
+    virtual void verbindenUmschalten() = 0;
     // Serial device names as the system reports them, in its order ("COM3", "COM4", ...).
     // REFRESH lists those that begin with "COM" after "ETHERNET".
     virtual QStringList zusaetzlicheSchnittstellen() { return {}; }

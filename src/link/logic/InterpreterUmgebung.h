@@ -3,17 +3,23 @@
 // narrow interface: the main window implements it with the real windows, tests record it.
 // All calls arrive on the user-interface thread.
 
+#include "core/logic/Meldungsfenster.h"
+
 #include <QString>
 
 namespace velquor {
 
-class InterpreterUmgebung {
-public:
-    virtual ~InterpreterUmgebung() = default;
+class Verbindung;
 
-    // Pass-through server (TForm18): forward one received line to every client. Called before
-    // the interpreter looks at the line; does nothing while the server is not listening.
-    virtual void IdTCPServer1Mysenden(const QString &zeile) = 0;
+// Messages (meldung: the program's message window, modal; button 1 is a single OK button) come
+// through the Meldungsfenster base.
+class InterpreterUmgebung : public virtual Meldungsfenster {
+public:
+    ~InterpreterUmgebung() override = default;
+
+    // Pass-through server: forward one received line to every client. Called before the
+    // interpreter looks at the line; does nothing while the server is not listening.
+    virtual void passThroughSenden(const QString &zeile) = 0;
 
     // Identity fields of the controller window.
     virtual void setzeControllerNr(int nr) = 0;               // SpinBox1 CONTROLLER NO
@@ -35,9 +41,6 @@ public:
     // OWD INFO panel: value text of row 1..8 (Text111..Text118). Only called for enabled rows.
     virtual void infoWertSetzen(int zeile, const QString &text) = 0;
 
-    // Message window (TForm7.MyShow), modal; button 1 is a single OK button. Returns the
-    // window's result.
-    virtual int meldung(const QString &caption, const QString &text, int button) = 0;
     // Dashboard busy indicator AniIndicator1: opacity 0.
     virtual void busyIndicatorVerbergen() = 0;
 
@@ -50,17 +53,16 @@ public:
     // 1..8 its channels. For observers beside the chart (history, MQTT); does nothing by default.
     virtual void wertGespeichert(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; }
 
-    // Send switch: text of the selected entry of the controller window's interface list, and
-    // the two transports (each adds its own line end and reports a missing link itself).
-    virtual QString ausgewaehlteSchnittstelle() const = 0;
-    virtual void TcpSenden(const QString &text) = 0;
-    virtual void RS232Send(const QString &text) = 0;
+    // Send switch: the link a command goes to now (by the selected interface and whether the
+    // configuration tool holds the controller), nullptr when it goes nowhere. The link adds its
+    // own line end and reports a missing connection itself.
+    virtual Verbindung *sendeVerbindung() = 0;
 };
 
 // Does nothing: a base for fakes in tests and benchmarks that care about a few calls only.
 class LeereUmgebung : public InterpreterUmgebung {
 public:
-    void IdTCPServer1Mysenden(const QString &) override {}
+    void passThroughSenden(const QString &) override {}
     void setzeControllerNr(int) override {}
     void setzeHardware(const QString &) override {}
     void setzeFirmware(const QString &) override {}
@@ -74,9 +76,7 @@ public:
     int meldung(const QString &, const QString &, int) override { return 0; }
     void busyIndicatorVerbergen() override {}
     void ChartdarstellungFloat(int, int, double) override {}
-    QString ausgewaehlteSchnittstelle() const override { return QString(); }
-    void TcpSenden(const QString &) override {}
-    void RS232Send(const QString &) override {}
+    Verbindung *sendeVerbindung() override { return nullptr; }
 };
 
 } // namespace velquor

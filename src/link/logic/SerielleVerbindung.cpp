@@ -1,6 +1,7 @@
 #include "SerielleVerbindung.h"
 
-#include "TcpUmgebung.h"
+#include "LinkUmgebung.h"
+#include "core/logic/Logging.h"
 #include "core/logic/OwdTabellen.h"
 
 #include <QElapsedTimer>
@@ -44,8 +45,8 @@ quint32 tickMs()
 }
 } // namespace
 
-SerielleVerbindung::SerielleVerbindung(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent)
-    : QObject(parent), m_tab(tabellen), m_umgebung(umgebung), m_port(new QSerialPort(this)), m_uhr(tickMs)
+SerielleVerbindung::SerielleVerbindung(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
+    : Verbindung(parent), m_tab(tabellen), m_umgebung(umgebung), m_port(new QSerialPort(this)), m_uhr(tickMs)
 {
     setObjectName(QStringLiteral("CommParams"));
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
@@ -117,6 +118,22 @@ void SerielleVerbindung::anzeigeGeschlossen()
     m_umgebung.busyAnzeigen(false);
 }
 
+void SerielleVerbindung::oeffnen()
+{
+    if (m_commOpened)
+        return;
+    m_umgebung.chartLeeren();
+    m_umgebung.AlleFramesLoeschen();
+    m_tab.Initialisierung();
+    RS232Open(m_portname);
+}
+
+void SerielleVerbindung::wiederOeffnen()
+{
+    if (!m_commOpened)
+        RS232Open(m_portname);
+}
+
 void SerielleVerbindung::RS232Open(const QString &Portname)
 {
     if (!Portname.contains(QLatin1String("COM")))
@@ -139,16 +156,22 @@ void SerielleVerbindung::RS232Open(const QString &Portname)
     if (SerialOpen(CommParams.CommPort)) {
         if (SerialInit(*m_port, CommParams)) {
             m_commOpened = true;
+            qCInfo(lcLink).noquote() << "serial link open on" << Portname << m_port->portName();
             m_umgebung.connectFeldAktiv(true);
             m_umgebung.passThroughStarten();
             m_umgebung.busyAnzeigen(true);
             m_tab.AbfrageCountdown = 7;
         } else {
+            qCWarning(lcLink).noquote() << "serial port" << Portname << m_port->portName() << "refuses the line settings";
             m_port->close();
             anzeigeGeschlossen();
         }
+    } else {
+        qCWarning(lcLink).noquote() << "serial port" << Portname << "could not be opened:"
+                                    << (SerialExists(CommParams.CommPort) ? m_port->errorString() : QStringLiteral("no such device"));
     }
     if (!m_commOpened) {
+        emit fehler(QStringLiteral("serial port could not be opened"));
         anzeigeGeschlossen();
         // The port may be held by the configuration tool: the next tick offers its route.
         m_tab.ConfigtoolAnfrage = true;
@@ -158,13 +181,23 @@ void SerielleVerbindung::RS232Open(const QString &Portname)
 
 void SerielleVerbindung::RS232Close()
 {
+    schliessenWeil(false);
+}
+
+void SerielleVerbindung::schliessenWeil(bool verloren)
+{
     if (!m_commOpened)
         return;
+    if (verloren)
+        qCWarning(lcLink).noquote() << "serial link lost: device" << m_port->portName() << "is gone";
+    else
+        qCInfo(lcLink).noquote() << "serial link closed";
     m_port->close();
     m_commOpened = false;
     m_geraetWeg = false;
     anzeigeGeschlossen();
     CommParams.CommPort = -1;
+    emit getrennt(verloren);
 }
 
 void SerielleVerbindung::RS232OK()
@@ -174,46 +207,46 @@ void SerielleVerbindung::RS232OK()
     if (!m_commOpened || CommParams.CommPort < 0)
         return;
     if (!SerialExists(CommParams.CommPort) || m_geraetWeg)
-        RS232Close();
+        schliessenWeil(true);
 }
 
 void SerielleVerbindung::RS232Receive(const QString &schnittstelle)
 {
     // A modal window opened while a line was interpreted keeps the main timer running; the
     // nested tick leaves the rest of the block to the outer one.
-    if (m_inAuswertung || !schnittstelle.contains(QLatin1String("COM")))
+    if (schnittstelle.contains(QLatin1String("COM")))
+        abfragen();
+}
+
+void SerielleVerbindung::abfragen()
+{
+    if (m_inAuswertung || !m_empfang.abfrageFaellig(m_uhr()))
         return;
-    if (!m_empfang.abfrageFaellig(m_uhr()))
+    RS232OK();
+    if (!m_commOpened)
         return;
-    try {
-        RS232OK();
-        if (!m_commOpened)
-            return;
-        m_zeichenKette.clear();
-        if (m_empfang.blockNehmen(wartendeBytes())) {
-            m_zeichenKette = QString::fromLatin1(m_port->readAll());
-            ProcEmpfangen(m_zeichenKette);
-        }
-    } catch (...) {
-        // The block is lost; the next poll goes on.
+    m_zeichenKette.clear();
+    if (m_empfang.blockNehmen(wartendeBytes())) {
+        m_zeichenKette = QString::fromLatin1(m_port->readAll());
+        ProcEmpfangen(m_zeichenKette);
     }
 }
 
 void SerielleVerbindung::ProcEmpfangen(const QString &Daten)
 {
     const QStringList zeilen = serielleZeilen(Daten);
+    // A block ends at a line end; what follows the last one never becomes a line.
+    const qsizetype cr = Daten.lastIndexOf(QLatin1Char('\r'));
+    const qsizetype rest = Daten.size() - (cr < 0 ? 0 : qMin(Daten.size(), cr + 2));
+    if (rest > 0)
+        qCWarning(lcLink) << "serial: dropped" << rest << "characters of a line without its end";
     struct Sperre {
         bool &b;
         explicit Sperre(bool &x) : b(x) { b = true; }
         ~Sperre() { b = false; }
     } sperre(m_inAuswertung);
-    for (const QString &zeile : zeilen) {
-        try {
-            m_umgebung.BefehlAuswerten(zeile);
-        } catch (...) {
-            // A failing line ends only itself.
-        }
-    }
+    for (const QString &zeile : zeilen)
+        emit zeileEmpfangen(zeile);
 }
 
 void SerielleVerbindung::SerialByteTransmitt(const QString &Daten)
@@ -222,10 +255,12 @@ void SerielleVerbindung::SerialByteTransmitt(const QString &Daten)
     QByteArray bytes(Daten.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < Daten.size(); ++i)
         bytes[i] = char(Daten.at(i).unicode() & 0xFF);
-    if (m_port->isOpen()) {
-        m_port->write(bytes);
-        m_port->flush();
+    if (!m_port->isOpen() || m_port->write(bytes) < 0) {
+        qCWarning(lcLink).noquote() << "serial write failed:" << (m_port->isOpen() ? m_port->errorString() : QStringLiteral("port closed"));
+        emit fehler(QStringLiteral("serial write failed"));
+        return;
     }
+    m_port->flush();
 }
 
 void SerielleVerbindung::RS232Send(const QString &Daten)
@@ -235,8 +270,9 @@ void SerielleVerbindung::RS232Send(const QString &Daten)
         SerialByteTransmitt(Daten + QLatin1Char('\r'));
         return;
     }
+    qCWarning(lcLink) << "command not sent: serial link not open";
     m_umgebung.meldung(QStringLiteral("INFORMATION[2]"), QStringLiteral("PLEASE CONNECT TO CONTROLLER."),
-                       TcpUmgebung::OK);
+                       Meldungsfenster::KnopfOk);
 }
 
 } // namespace velquor

@@ -7,8 +7,8 @@
 
 #include "ComZuordnung.h"
 #include "SeriellEmpfang.h"
+#include "Verbindung.h"
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,7 +18,7 @@ class QSerialPort;
 namespace velquor {
 
 struct OwdTabellen;
-class TcpUmgebung;
+class LinkUmgebung;
 
 enum class THandshake { none, XOnXOff, CTSRTS, DSRDTR };
 
@@ -39,7 +39,7 @@ struct TCommParams {
 // lines (a pty) ignore that.
 bool SerialInit(QSerialPort &port, const TCommParams &p);
 
-class SerielleVerbindung : public QObject {
+class SerielleVerbindung : public Verbindung {
     Q_OBJECT
 public:
     // Received bytes held before the poll takes them. A sender that never pauses fills this much;
@@ -49,8 +49,18 @@ public:
     // Millisecond tick count; tests set their own.
     using Uhr = std::function<quint32()>;
 
-    SerielleVerbindung(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent = nullptr);
+    SerielleVerbindung(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent = nullptr);
     ~SerielleVerbindung() override;
+
+    // Verbindung. oeffnen starts afresh (chart, frames and device tables cleared) and opens the
+    // port named with setPortname; wiederOeffnen opens it and keeps what is shown.
+    void setPortname(const QString &name) { m_portname = name; }
+    void oeffnen() override;
+    void wiederOeffnen() override;
+    void schliessen() override { RS232Close(); }
+    bool verbunden() const override { return m_commOpened; }
+    void senden(const QString &zeile) override { RS232Send(zeile); }
+    void abfragen() override;
 
     // Which device each COM name stands for (REFRESH keeps it current).
     void setZuordnung(const ComZuordnung &zuordnung) { m_zuordnung = zuordnung; }
@@ -64,7 +74,7 @@ public:
     void RS232Close();
     // Closes the link when the open port has disappeared.
     void RS232OK();
-    // Receive poll, once per main-timer tick; acts only while a COM interface is selected.
+    // Receive poll (abfragen), acting only while a COM interface is selected.
     void RS232Receive(const QString &schnittstelle);
     // Cuts a block into lines and interprets each.
     void ProcEmpfangen(const QString &Daten);
@@ -91,14 +101,16 @@ private:
     void SerialByteTransmitt(const QString &Daten);
     void geraetAusgefallen();
     void anzeigeGeschlossen();
+    void schliessenWeil(bool verloren);
 
     OwdTabellen &m_tab;
-    TcpUmgebung &m_umgebung;
+    LinkUmgebung &m_umgebung;
     QSerialPort *m_port;
     ComZuordnung m_zuordnung;
     SeriellEmpfang m_empfang;
     Uhr m_uhr;
     QString m_zeichenKette;
+    QString m_portname;
     bool m_commOpened = false;
     // The open device reported that it is gone (read or resource error); its handle is closed.
     bool m_geraetWeg = false;

@@ -1,8 +1,12 @@
 #include "TForm18.h"
 
+#include "core/logic/Logging.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <exception>
 
 namespace velquor {
 
@@ -16,7 +20,7 @@ quint16 configtoolPortAusUmgebung()
 TForm18::TForm18(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     setObjectName(QStringLiteral("Form18"));
-    m_server->setObjectName(QStringLiteral("IdTCPServer1"));
+    m_server->setObjectName(QStringLiteral("passThroughServer"));
     connect(m_server, &QTcpServer::newConnection, this, &TForm18::neueVerbindung);
 }
 
@@ -41,18 +45,24 @@ bool TForm18::aktiv() const
     return m_server->isListening();
 }
 
-void TForm18::Button1Click()
+void TForm18::serverStarten()
 {
     // After a failed start (port taken, typically by the tool itself) nothing is tried again
     // until the next CONNECT resets the flag.
     if (m_serverStartFehler || m_server->isListening())
         return;
-    if (!m_server->listen(QHostAddress::LocalHost, m_port))
+    if (!m_server->listen(QHostAddress::LocalHost, m_port)) {
         m_serverStartFehler = true;
+        qCWarning(lcPassthrough).noquote() << "server not started on port" << m_port << ":" << m_server->errorString();
+        return;
+    }
+    qCInfo(lcPassthrough) << "server listening on port" << m_server->serverPort();
 }
 
-void TForm18::Button2Click()
+void TForm18::serverStoppen()
 {
+    if (m_server->isListening())
+        qCInfo(lcPassthrough) << "server stopped," << m_clients.size() << "clients dropped";
     m_server->close();
     std::vector<Client> clients;
     clients.swap(m_clients);
@@ -75,7 +85,11 @@ void TForm18::neueVerbindung()
         s->setReadBufferSize(MaxZeile);
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { lesen(s); });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] { entfernen(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            qCInfo(lcPassthrough) << "client disconnected";
+            entfernen(s);
+        });
+        qCInfo(lcPassthrough) << "client connected from port" << s->peerPort();
         m_clients.push_back(Client{s, ClientZeilen(MaxZeile)});
         if (s->bytesAvailable() > 0)
             lesen(s);
@@ -128,8 +142,11 @@ void TForm18::liefern()
         if (m_ziel) {
             try {
                 m_ziel(zeile);
-            } catch (...) {
+            } catch (const std::exception &e) {
                 // A failed send loses only this line.
+                qCWarning(lcPassthrough) << "client line not sent:" << e.what();
+            } catch (...) {
+                qCWarning(lcPassthrough) << "client line not sent: unknown exception";
             }
         }
     }
@@ -167,7 +184,7 @@ void TForm18::entfernen(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-void TForm18::IdTCPServer1Mysenden(const QString &zeile)
+void TForm18::anClientsSenden(const QString &zeile)
 {
     if (!m_server->isListening())
         return;
@@ -180,14 +197,20 @@ void TForm18::IdTCPServer1Mysenden(const QString &zeile)
     for (const QPointer<QTcpSocket> &s : sockets) {
         if (!s || s->state() != QAbstractSocket::ConnectedState)
             continue;
-        if (s->write(daten) < 0)
-            continue; // a failing client is skipped, the others still get the line
+        if (s->write(daten) < 0) {
+            // A failing client is skipped, the others still get the line.
+            qCWarning(lcPassthrough).noquote() << "write to a client failed:" << s->errorString();
+            continue;
+        }
         s->flush();
         // A client that stopped reading would make us buffer without end: drop it.
         if (s->bytesToWrite() > MaxUnversendet) {
-            s->abort();
-            if (s && finde(s))
-                entfernen(s);
+            qCWarning(lcPassthrough) << "client dropped: it stopped reading," << s->bytesToWrite() << "bytes unsent";
+            QTcpSocket *socket = s;
+            socket->disconnect(this); // one log line for the drop, not a second one for the close
+            socket->abort();
+            if (finde(socket))
+                entfernen(socket);
         }
     }
 }
@@ -201,7 +224,7 @@ bool TForm18::VerbindungUeberConfigtoolMoeglich()
     return ok;
 }
 
-QString TForm18::Button3Click()
+QString TForm18::verbindungTesten()
 {
     m_label1 = VerbindungUeberConfigtoolMoeglich() ? QStringLiteral("Verbindung möglich")
                                                    : QStringLiteral("Verbindung NICHT möglich");

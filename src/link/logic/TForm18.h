@@ -47,18 +47,19 @@ public:
     // The port actually listened on, 0 while off.
     quint16 serverPort() const;
 
-    void Button1Click();
-    void AufrufButton1Click() { Button1Click(); }
-    void Button2Click();
-    void AufrufButton2Click() { Button2Click(); }
+    // Starts listening on 127.0.0.1; after a failed start nothing is tried again until
+    // ServerStartFehlerZuruecksetzen.
+    void serverStarten();
+    // Stops listening and drops every client with the lines it still had waiting.
+    void serverStoppen();
 
     // Copies one controller line plus CR LF to every client, in connection order.
-    void IdTCPServer1Mysenden(const QString &zeile);
+    void anClientsSenden(const QString &zeile);
 
     // Whether a server answers at 127.0.0.1 on port(); waits at most 1500 ms.
     bool VerbindungUeberConfigtoolMoeglich();
     // Test action: the result of the reachability test as text, also kept in Label1().
-    QString Button3Click();
+    QString verbindungTesten();
     QString Label1() const { return m_label1; }
 
     bool ServerStartFehler() const { return m_serverStartFehler; }

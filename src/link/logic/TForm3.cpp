@@ -1,7 +1,8 @@
 #include "TForm3.h"
 
 #include "Ipv4Text.h"
-#include "TcpUmgebung.h"
+#include "LinkUmgebung.h"
+#include "core/logic/Logging.h"
 #include "core/logic/OwdTabellen.h"
 
 #include <QTcpSocket>
@@ -13,16 +14,8 @@ namespace {
 const QString ConfigtoolHost = QStringLiteral("127.0.0.1");
 }
 
-ConnectZweige Text4Zweige(const QString &schnittstelle, bool tcpGewaehlt, bool configtoolVerbunden)
-{
-    ConnectZweige z;
-    z.seriell = schnittstelle.contains(QLatin1String("COM")) && !configtoolVerbunden;
-    z.tcp = (schnittstelle.contains(QLatin1String("ETHERNET")) && tcpGewaehlt) || configtoolVerbunden;
-    return z;
-}
-
-TForm3::TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent)
-    : QObject(parent), m_tab(tabellen), m_umgebung(umgebung), m_socket(new QTcpSocket(this)),
+TForm3::TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
+    : Verbindung(parent), m_tab(tabellen), m_umgebung(umgebung), m_socket(new QTcpSocket(this)),
       m_zeitlimit(new QTimer(this))
 {
     setObjectName(QStringLiteral("Form3"));
@@ -41,11 +34,11 @@ TForm3::TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent)
     });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_verbindet)
-            verbindungFehlgeschlagen();
+            verbindungFehlgeschlagen(m_socket->errorString());
     });
     connect(m_zeitlimit, &QTimer::timeout, this, [this] {
         if (m_verbindet)
-            verbindungFehlgeschlagen();
+            verbindungFehlgeschlagen(QStringLiteral("no answer within %1 ms").arg(m_zeitlimitMs));
     });
 }
 
@@ -54,6 +47,17 @@ TForm3::~TForm3()
     // No status reactions while the program is shutting down.
     m_socket->disconnect(this);
     m_socket->abort();
+}
+
+bool TForm3::verbunden() const
+{
+    return m_tcpVerbunden || m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void TForm3::oeffnen()
+{
+    if (!verbunden() && !m_verbindet)
+        TcpConnect(m_zielHost, m_zielPort);
 }
 
 void TForm3::TcpConnect(const QString &ip, quint16 port)
@@ -72,15 +76,17 @@ void TForm3::TcpConnect(const QString &ip, quint16 port)
     // such address fails like an unreachable one.
     const std::optional<QHostAddress> adresse = leseIpv4(ip);
     if (!adresse) {
-        verbindungFehlgeschlagen();
+        verbindungFehlgeschlagen(QStringLiteral("not an IPv4 address"));
         return;
     }
     m_zeitlimit->start(m_zeitlimitMs);
     m_socket->connectToHost(*adresse, port);
 }
 
-void TForm3::verbindungFehlgeschlagen()
+void TForm3::verbindungFehlgeschlagen(const QString &grund)
 {
+    qCWarning(lcLink).noquote() << "TCP connect to" << m_host << "port" << m_port << "failed:" << grund;
+    emit fehler(QStringLiteral("TCP connect failed: ") + grund);
     m_verbindet = false;
     m_zeitlimit->stop();
     m_socket->abort();
@@ -105,8 +111,8 @@ void TForm3::VerbindeUeberConfigtool()
     const int antwort = m_umgebung.meldung(
         QStringLiteral("INFORMATION"),
         QStringLiteral("Should the connection to the controller be\n\restablished via the Configtool?"),
-        TcpUmgebung::NEIN | TcpUmgebung::JA);
-    if (antwort == TcpUmgebung::JA)
+        Meldungsfenster::KnopfNo | Meldungsfenster::KnopfYes);
+    if (antwort == Meldungsfenster::KnopfYes)
         TcpConnect(ConfigtoolHost, m_configtoolPort);
 }
 
@@ -116,6 +122,7 @@ void TForm3::statusVerbunden()
     m_verbindet = false;
     m_warVerbunden = true;
     m_tcpVerbunden = true;
+    qCInfo(lcLink).noquote() << "TCP link open to" << m_host << "port" << m_port;
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // A tail left from an earlier connection must not be glued to this one's first line.
     m_empfang.leeren();
@@ -123,7 +130,7 @@ void TForm3::statusVerbunden()
     m_wartetSeit.invalidate();
 
     m_tab.ConfigtoolVerbunden = (m_host == ConfigtoolHost);
-    m_umgebung.MenuItem2Click();
+    m_umgebung.chartLeeren();
     m_umgebung.AlleFramesLoeschen();
     m_tab.Initialisierung();
     m_umgebung.connectFeldAktiv(true);
@@ -140,7 +147,12 @@ void TForm3::statusGetrennt()
     m_warVerbunden = false;
     m_tcpVerbunden = false;
     m_tab.ConfigtoolVerbunden = false;
+    if (m_trennt)
+        qCInfo(lcLink).noquote() << "TCP link to" << m_host << "closed";
+    else
+        qCWarning(lcLink).noquote() << "TCP link to" << m_host << "lost:" << m_socket->errorString();
     trennFolgen();
+    emit getrennt(!m_trennt);
 }
 
 void TForm3::trennFolgen()
@@ -159,15 +171,17 @@ void TForm3::TcpDisconnect()
     if (m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->flush();
     // Closes at once and discards unread input; emits disconnected() when it was connected.
+    m_trennt = true;
     m_socket->abort();
+    m_trennt = false;
     m_tcpVerbunden = false;
     if (!warVerbunden)
         trennFolgen();
 }
 
-void TForm3::TcpAbfrage(const QString &schnittstelle)
+void TForm3::TcpAbfrage(bool gewaehlt)
 {
-    if (!schnittstelle.contains(QLatin1String("ETHERNET")))
+    if (!gewaehlt)
         return;
     if (m_tcpVerbunden) {
         m_umgebung.kommunikationFreigeben(false);
@@ -185,12 +199,17 @@ void TForm3::TcpAbfrage(const QString &schnittstelle)
 void TForm3::TcpSenden(const QString &sendetext)
 {
     if (m_tcpVerbunden && m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->write(sendetext.left(MaxSendeLaenge).toLatin1() + "\r\n");
+        if (m_socket->write(sendetext.left(MaxSendeLaenge).toLatin1() + "\r\n") < 0) {
+            qCWarning(lcLink).noquote() << "TCP write failed:" << m_socket->errorString();
+            emit fehler(QStringLiteral("TCP write failed"));
+            return;
+        }
         m_socket->flush();
         return;
     }
+    qCWarning(lcLink) << "command not sent: TCP link not connected";
     m_umgebung.meldung(QStringLiteral("INFORMATION[1]"), QStringLiteral("PLEASE CONNECT TO CONTROLLER."),
-                       TcpUmgebung::OK);
+                       Meldungsfenster::KnopfOk);
 }
 
 void TForm3::Timer1()
@@ -222,13 +241,8 @@ void TForm3::Timer1()
         zeilen += m_empfang.abschliessen();
 
     m_inAuswertung = true;
-    for (const QString &zeile : zeilen) {
-        try {
-            m_umgebung.BefehlAuswerten(zeile);
-        } catch (...) {
-            // A failing line ends only itself.
-        }
-    }
+    for (const QString &zeile : zeilen)
+        emit zeileEmpfangen(zeile);
     m_inAuswertung = false;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The TCP link to the controller: connect / disconnect (CONNECT toggles), send one command line,
 // and the receive poll that the main timer calls every tick. No window: TForm3 only holds the
-// client socket. Connecting never blocks; a failed or timed-out attempt offers the route through
+// client socket and is the program's TCP Verbindung. Connecting never blocks; a failed or timed-out attempt offers the route through
 // the configuration tool's local server.
 
 #include "TcpEmpfang.h"
+#include "Verbindung.h"
 
 #include <QElapsedTimer>
-#include <QObject>
 #include <QString>
 
 class QTcpSocket;
@@ -16,17 +16,9 @@ class QTimer;
 namespace velquor {
 
 struct OwdTabellen;
-class TcpUmgebung;
+class LinkUmgebung;
 
-// Which branches the CONNECT action runs; both may run.
-struct ConnectZweige {
-    bool seriell = false;
-    bool tcp = false;
-};
-// schnittstelle: text of the selected interface entry; tcpGewaehlt: the "TCP" radio button.
-ConnectZweige Text4Zweige(const QString &schnittstelle, bool tcpGewaehlt, bool configtoolVerbunden);
-
-class TForm3 : public QObject {
+class TForm3 : public Verbindung {
     Q_OBJECT
 public:
     static constexpr quint16 StandardConfigtoolPort = 4999;
@@ -37,8 +29,22 @@ public:
     static constexpr int MaxWartezeitMs = 100;
     static constexpr int MaxSendeLaenge = 256;
 
-    TForm3(OwdTabellen &tabellen, TcpUmgebung &umgebung, QObject *parent = nullptr);
+    TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent = nullptr);
     ~TForm3() override;
+
+    // Verbindung: oeffnen connects to the target set with setZiel.
+    void setZiel(const QString &ip, quint16 port)
+    {
+        m_zielHost = ip;
+        m_zielPort = port;
+    }
+    void oeffnen() override;
+    void schliessen() override { TcpDisconnect(); }
+    // Connected, or the socket is while the poll has not noticed yet.
+    bool verbunden() const override;
+    bool verbindet() const override { return m_verbindet; }
+    void senden(const QString &zeile) override { TcpSenden(zeile); }
+    void abfragen() override { Timer1(); }
 
     // Starts connecting, or disconnects when connected or still connecting.
     void TcpConnect(const QString &ip, quint16 port);
@@ -50,15 +56,14 @@ public:
     // Slow-job hook of the main timer; nothing to do.
     void Timer2() {}
     // Periodic link check, a slow job of the main timer; acts only while the selected interface
-    // is ETHERNET. Connected: the communication settings stay locked, CONNECT green and, unless
+    // is this link (gewaehlt). Connected: the communication settings stay locked, CONNECT green and, unless
     // the link goes through the configuration tool, the pass-through server running. Otherwise
     // all of that is released and the busy indicator hidden.
-    void TcpAbfrage(const QString &schnittstelle);
+    void TcpAbfrage(bool gewaehlt);
     // Offers the route through the configuration tool when its server answers.
     void VerbindeUeberConfigtool();
 
     bool TcpVerbunden() const { return m_tcpVerbunden; }
-    bool verbindet() const { return m_verbindet; }
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
     const TcpEmpfang &empfang() const { return m_empfang; }
@@ -74,17 +79,19 @@ public:
 private:
     void statusVerbunden();
     void statusGetrennt();
-    void verbindungFehlgeschlagen();
+    void verbindungFehlgeschlagen(const QString &grund);
     void trennFolgen();
 
     OwdTabellen &m_tab;
-    TcpUmgebung &m_umgebung;
+    LinkUmgebung &m_umgebung;
     QTcpSocket *m_socket;
     QTimer *m_zeitlimit;
     TcpEmpfang m_empfang;
     QElapsedTimer m_letzterEmpfang;
     QElapsedTimer m_wartetSeit; // since text waits in the socket untaken
 
+    QString m_zielHost;
+    quint16 m_zielPort = 0;
     QString m_host;
     quint16 m_port = 0;
     quint16 m_configtoolPort = StandardConfigtoolPort;
@@ -94,6 +101,7 @@ private:
     bool m_verbindet = false;
     bool m_warVerbunden = false;
     bool m_inAuswertung = false;
+    bool m_trennt = false; // TcpDisconnect is closing the link
     quint64 m_versuch = 0;
 };
 

@@ -1,13 +1,20 @@
 #include "TcpEmpfang.h"
 
 #include "CrLfZeilen.h"
+#include "core/logic/Logging.h"
 
 namespace velquor {
 
 namespace {
 constexpr QChar LF = u'\n';
 constexpr qsizetype RestLaenge = 5; // an unterminated tail this short is kept for the next text
+
+void verworfen(qsizetype zeichen, const char *warum)
+{
+    if (zeichen > 0)
+        qCWarning(lcLink) << "TCP: dropped" << zeichen << "characters," << warum;
 }
+} // namespace
 
 void TcpEmpfang::leeren()
 {
@@ -22,7 +29,9 @@ void TcpEmpfang::schneideEndeZurueck()
     if (m_puffer.size() <= RestLaenge || m_puffer.endsWith(LF))
         return;
     const qsizetype letzterLf = m_puffer.lastIndexOf(LF);
-    m_puffer.truncate(qMax(letzterLf + 1, RestLaenge));
+    const qsizetype bleibt = qMax(letzterLf + 1, RestLaenge);
+    verworfen(m_puffer.size() - bleibt, "a line without its end");
+    m_puffer.truncate(bleibt);
 }
 
 QStringList TcpEmpfang::verarbeite(const QString &neu)
@@ -64,12 +73,16 @@ QStringList TcpEmpfang::zerlegenBisZumLetztenLf()
     QStringList zeilen = zerlegen();
     if (rest.size() < MaxPuffer)
         m_puffer = std::move(rest);
+    else
+        verworfen(rest.size(), "a line too long");
     return zeilen;
 }
 
 QStringList TcpEmpfang::abschliessen()
 {
-    m_puffer.truncate(m_puffer.lastIndexOf(LF) + 1);
+    const qsizetype ende = m_puffer.lastIndexOf(LF) + 1;
+    verworfen(m_puffer.size() - ende, "a line cut off by the closed connection");
+    m_puffer.truncate(ende);
     QStringList zeilen = zerlegen();
     leeren();
     return zeilen;

@@ -2,7 +2,6 @@
 #include "widgets/Fokusverlust.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/logic/SystemMeldung.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
 #include "link/logic/ControllerFensterUmgebung.h"
@@ -300,7 +299,7 @@ void TForm6::Button11Click()
 void TForm6::Button2Click()
 {
     if (m_umgebung)
-        m_umgebung->Text4Click();
+        m_umgebung->verbindenUmschalten();
 }
 
 void TForm6::Button9Click()
@@ -353,7 +352,7 @@ void TForm6::speichereEinstellungen()
         const QString caption = QStringLiteral("INFORMATION 6");
         const QString text = QStringLiteral("ERROR WRITING \n\r\"") + m_t.PfadDateienIntern + QLatin1Char('"');
         if (m_meldung)
-            m_meldung->zeige(caption, text);
+            m_meldung->systemMeldung(caption, text);
         else
             QMessageBox::information(m_hauptfenster, caption, meldungstextFuerAnzeige(text));
     }

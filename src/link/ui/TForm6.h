@@ -23,7 +23,7 @@ class Fokusverlust;
 
 struct OwdTabellen;
 class ControllerFensterUmgebung;
-class SystemMeldung;
+class Meldungsfenster;
 class Verlaufsflaeche;
 
 class TForm6 : public QWidget {
@@ -39,7 +39,7 @@ public:
     // The window this one is centred on when shown.
     void setHauptfenster(QWidget *hauptfenster) { m_hauptfenster = hauptfenster; }
     // Where a failed save is reported; nullptr gives the plain system message box.
-    void setSystemMeldung(SystemMeldung *meldung) { m_meldung = meldung; }
+    void setSystemMeldung(Meldungsfenster *meldung) { m_meldung = meldung; }
     // File name of the network configuration tool in the program folder (default "Krandex").
     void setKonfigurationswerkzeug(const QString &dateiname) { m_werkzeug = dateiname; }
     // Background of both panels: start at the top, ende at the bottom.
@@ -108,7 +108,7 @@ private:
 
     OwdTabellen &m_t;
     ControllerFensterUmgebung *m_umgebung = nullptr;
-    SystemMeldung *m_meldung = nullptr;
+    Meldungsfenster *m_meldung = nullptr;
     QPointer<QWidget> m_hauptfenster;
     QString m_werkzeug = QStringLiteral("Krandex");
     int m_button12Tag = 0;

@@ -157,7 +157,7 @@ void TForm15::meldung(const QString &caption, const QString &text)
     // Our own message takes the focus; that is no reason to close.
     const bool vorher = m_meldungOffen;
     m_meldungOffen = true;
-    m_meldung.MyShow(caption, text, Meldungsfenster::KnopfOk);
+    m_meldung.meldung(caption, text, Meldungsfenster::KnopfOk);
     m_meldungOffen = vorher;
 }
 
