@@ -58,12 +58,12 @@ QString burst270()
     return b;
 }
 
-void BM_IdTCPServer1Mysenden(benchmark::State &state)
+void BM_anClientsSenden(benchmark::State &state)
 {
     const int anzahl = int(state.range(0));
     TForm18 form;
     form.setPort(0);
-    form.Button1Click();
+    form.serverStarten();
     if (!form.aktiv()) {
         state.SkipWithError("cannot listen on 127.0.0.1");
         return;
@@ -75,7 +75,7 @@ void BM_IdTCPServer1Mysenden(benchmark::State &state)
     const QString zeile = QStringLiteral("1_OWD12_3|2350");
     qint64 n = 0;
     for (auto _ : state) {
-        form.IdTCPServer1Mysenden(zeile);
+        form.anClientsSenden(zeile);
         // Let the event loop write out what the kernel did not take yet, as the main loop would
         // between ticks; not counted.
         if (++n % 256 == 0) {
@@ -89,7 +89,7 @@ void BM_IdTCPServer1Mysenden(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * (zeile.size() + 2) * anzahl);
 }
-BENCHMARK(BM_IdTCPServer1Mysenden)->Arg(1)->Arg(10)->UseRealTime();
+BENCHMARK(BM_anClientsSenden)->Arg(1)->Arg(10)->UseRealTime();
 
 void BM_TcpEmpfang_Burst270(benchmark::State &state)
 {

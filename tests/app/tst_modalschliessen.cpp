@@ -5,6 +5,7 @@
 #include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
+#include "link/logic/TForm3.h"
 #include "widgets/TForm7.h"
 
 #include <QProcess>
@@ -51,7 +52,7 @@ private slots:
         QElapsedTimer uhr;
         uhr.start();
         // Sending without a link asks modally to connect first.
-        a.TcpSenden(QStringLiteral("get,sys,info"));
+        a.form3()->senden(QStringLiteral("get,sys,info"));
         QVERIFY(warOffen);
         QVERIFY2(uhr.elapsed() < 5000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(a.form7()->letztesErgebnis(), 0); // nobody answered

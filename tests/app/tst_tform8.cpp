@@ -20,7 +20,7 @@ using namespace velquor;
 namespace {
 
 struct KeineMeldung : Meldungsfenster {
-    int MyShow(const QString &, const QString &, int) override { return KnopfOk; }
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
 };
 
 void schreibe(const QString &pfad, const QByteArray &inhalt)

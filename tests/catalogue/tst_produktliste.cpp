@@ -13,9 +13,10 @@ using namespace velquor;
 
 namespace {
 
-struct Meldungen : SystemMeldung {
+struct Meldungen : Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
     QStringList captions, texte;
-    void zeige(const QString &caption, const QString &text) override
+    void systemMeldung(const QString &caption, const QString &text) override
     {
         captions << caption;
         texte << text;

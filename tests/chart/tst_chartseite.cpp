@@ -20,7 +20,7 @@ class FakeMeldung : public Meldungsfenster {
 public:
     int antwort = 0;
     QStringList aufrufe;
-    int MyShow(const QString &c, const QString &t, int b) override
+    int meldung(const QString &c, const QString &t, int b) override
     {
         aufrufe << c + "|" + t + "|" + QString::number(b);
         return antwort;

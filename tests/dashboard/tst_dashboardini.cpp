@@ -3,7 +3,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/IniDatei.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "dashboard/logic/DashboardIni.h"
 
 #include <QFile>
@@ -15,8 +15,9 @@
 using namespace velquor;
 
 namespace {
-struct KeineMeldung : SystemMeldung {
-    void zeige(const QString &, const QString &) override {}
+struct KeineMeldung : Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
+    void systemMeldung(const QString &, const QString &) override {}
 };
 } // namespace
 

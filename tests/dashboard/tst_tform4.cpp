@@ -4,7 +4,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/IniDatei.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 
@@ -21,7 +21,8 @@
 using namespace velquor;
 
 namespace {
-struct Protokoll : KonfigUmgebung, SystemMeldung {
+struct Protokoll : KonfigUmgebung, Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
     QStringList aufrufe;
     QStringList meldungen;
     DashboardSeite *seite = nullptr;
@@ -40,11 +41,12 @@ struct Protokoll : KonfigUmgebung, SystemMeldung {
     void NeuerOwdWert(int modus) override { aufrufe << QStringLiteral("NeuerOwdWert(%1)").arg(modus); }
     void WriteIniEinstellungen() override { aufrufe << "WriteIniEinstellungen"; }
     void busyIndicatorVerbergen() override {}
-    void zeige(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
+    void systemMeldung(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
 };
 
-struct KeineMeldung : SystemMeldung {
-    void zeige(const QString &, const QString &) override {}
+struct KeineMeldung : Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
+    void systemMeldung(const QString &, const QString &) override {}
 };
 } // namespace
 

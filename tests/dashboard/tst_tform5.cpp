@@ -4,7 +4,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/IniDatei.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
 
@@ -19,7 +19,8 @@
 using namespace velquor;
 
 namespace {
-struct Protokoll : KonfigUmgebung, SystemMeldung {
+struct Protokoll : KonfigUmgebung, Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
     QStringList aufrufe;
     QStringList meldungen;
     TForm5 *form5 = nullptr;
@@ -33,7 +34,7 @@ struct Protokoll : KonfigUmgebung, SystemMeldung {
             form5->WriteIniEinstellungen();
     }
     void busyIndicatorVerbergen() override {}
-    void zeige(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
+    void systemMeldung(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
 };
 
 void schreibe(const QString &pfad, const QString &inhalt)

@@ -1,5 +1,6 @@
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/BefehlsInterpreter.h"
+#include "support/SkriptVerbindung.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -22,7 +23,13 @@ public:
     const OwdTabellen *t = nullptr;
     int visuBeimWeiterleiten = -1; // VisuStatus as the forward saw it
 
-    void IdTCPServer1Mysenden(const QString &z) override
+    Aufzeichnung()
+    {
+        tcp.beimSenden = [this](const QString &s) { rufe("tcp " + s); };
+        seriell.beimSenden = [this](const QString &s) { rufe("rs232 " + s); };
+    }
+
+    void passThroughSenden(const QString &z) override
     {
         visuBeimWeiterleiten = t ? t->VisuStatus : -1;
         rufe(QStringLiteral("weiter ") + z);
@@ -50,9 +57,12 @@ public:
     {
         rufe(QStringLiteral("chart %1 %2 %3").arg(n).arg(k).arg(w));
     }
-    QString ausgewaehlteSchnittstelle() const override { return schnittstelle; }
-    void TcpSenden(const QString &s) override { rufe("tcp " + s); }
-    void RS232Send(const QString &s) override { rufe("rs232 " + s); }
+    // The two links behind the send switch, chosen as the program chooses them.
+    Verbindung *sendeVerbindung() override
+    {
+        return Linkwahl(&tcp, &seriell).zumSenden(schnittstelle, t && t->ConfigtoolVerbunden);
+    }
+    SkriptVerbindung tcp, seriell;
 
 private:
     void rufe(const QString &aufruf)

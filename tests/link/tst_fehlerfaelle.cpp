@@ -8,7 +8,7 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
-#include "link/logic/TcpUmgebung.h"
+#include "support/AufzeichnendeUmgebung.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -27,35 +27,6 @@ using namespace velquor;
 namespace {
 
 const QHostAddress Direkt(QStringLiteral("127.0.0.2"));
-
-// What the transports do to the rest of the program, recorded; controller lines are copied to
-// the pass-through server when one is attached, as the interpreter does.
-struct Umgebung : TcpUmgebung {
-    QStringList zeilen;
-    QStringList meldungen;
-    QList<bool> connectFeld;
-    TForm18 *durchreiche = nullptr;
-
-    void BefehlAuswerten(const QString &b) override
-    {
-        if (durchreiche)
-            durchreiche->IdTCPServer1Mysenden(b);
-        zeilen << b;
-    }
-    int meldung(const QString &c, const QString &t, int) override
-    {
-        meldungen << c + QLatin1Char(':') + t;
-        return OK;
-    }
-    void MenuItem2Click() override {}
-    void AlleFramesLoeschen() override {}
-    void connectFeldAktiv(bool a) override { connectFeld << a; }
-    void busyAnzeigen(bool) override {}
-    void passThroughStarten() override {}
-    void passThroughStoppen() override {}
-    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
-    void kommunikationFreigeben(bool) override {}
-};
 
 // CPU time of this process in milliseconds, all threads.
 qint64 cpuMs()
@@ -95,8 +66,9 @@ void TstFehlerfaelle::controllerLegtMittenInDerZeileAuf()
 {
     QFETCH(bool, restVorherAbgeholt);
     OwdTabellen tab;
-    Umgebung u;
+    AufzeichnendeUmgebung u;
     TForm3 form(tab, u);
+    u.hoere(form);
     form.setRuhezeitMs(0);
     QTcpServer controller;
     if (!controller.listen(Direkt, 0))
@@ -155,10 +127,10 @@ void TstFehlerfaelle::lfZeileVerklebtNichts()
     QFETCH(bool, seriell);
     const QByteArray block = "1_OWD1|1111\n1_OWD2_2|2222\r\n";
     OwdTabellen tab;
-    Umgebung u;
+    AufzeichnendeUmgebung u;
     TForm18 form18;
     form18.setPort(0);
-    form18.Button1Click();
+    form18.serverStarten();
     if (!form18.aktiv())
         QSKIP("cannot listen on 127.0.0.1");
     u.durchreiche = &form18;
@@ -173,6 +145,7 @@ void TstFehlerfaelle::lfZeileVerklebtNichts()
         SocatPaar paar(m_tmp.path() + QStringLiteral("/lf-a"), m_tmp.path() + QStringLiteral("/lf-b"));
         QCOMPARE(paar.starten(), QString());
         SerielleVerbindung link(tab, u);
+        u.hoere(link);
         quint32 jetzt = 0;
         link.setUhr([&] { return jetzt += 101; });
         ComZuordnung z;
@@ -191,6 +164,7 @@ void TstFehlerfaelle::lfZeileVerklebtNichts()
         if (!controller.listen(Direkt, 0))
             QSKIP("cannot listen on 127.0.0.2");
         TForm3 form(tab, u);
+        u.hoere(form);
         form.setRuhezeitMs(0);
         form.TcpConnect(Direkt.toString(), controller.serverPort());
         QVERIFY(controller.waitForNewConnection(5000));
@@ -229,8 +203,9 @@ void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom()
     QCOMPARE(paar.starten(), QString());
 
     OwdTabellen tab;
-    Umgebung u;
+    AufzeichnendeUmgebung u;
     SerielleVerbindung link(tab, u);
+    u.hoere(link);
     ComZuordnung z;
     z.setze(nummer, paar.b);
     link.setZuordnung(z);
@@ -291,12 +266,13 @@ void TstFehlerfaelle::seriellesGeraetVerschwindetImDatenstrom()
 void TstFehlerfaelle::passThroughClientFlutet()
 {
     OwdTabellen tab;
-    Umgebung u;
+    AufzeichnendeUmgebung u;
     TForm3 form3(tab, u);
+    u.hoere(form3);
     form3.setRuhezeitMs(0);
     TForm18 form18;
     form18.setPort(0);
-    form18.Button1Click();
+    form18.serverStarten();
     QTcpServer controller;
     if (!form18.aktiv() || !controller.listen(Direkt, 0))
         QSKIP("cannot listen on loopback");

@@ -44,7 +44,7 @@ void TestPassThrough::init()
     form = std::make_unique<TForm18>();
     form->setPort(0);
     form->setZeilenZiel([this](const QString &z) { zeilen << z; });
-    form->Button1Click();
+    form->serverStarten();
     if (!form->aktiv())
         QSKIP("cannot listen on 127.0.0.1");
 }
@@ -72,8 +72,8 @@ void TestPassThrough::zweiClientsBekommenJedeZeileEinmal()
     QTcpSocket *b = neuerClient();
     QVERIFY(a && b);
 
-    form->IdTCPServer1Mysenden(QStringLiteral("1_OWD3_2|2350"));
-    form->IdTCPServer1Mysenden(QStringLiteral("1_OWD4|12"));
+    form->anClientsSenden(QStringLiteral("1_OWD3_2|2350"));
+    form->anClientsSenden(QStringLiteral("1_OWD4|12"));
     const QByteArray erwartet = "1_OWD3_2|2350\r\n1_OWD4|12\r\n";
     QByteArray beiA, beiB;
     QTRY_VERIFY((beiA += a->readAll()).size() >= erwartet.size() && (beiB += b->readAll()).size() >= erwartet.size());
@@ -126,17 +126,17 @@ void TestPassThrough::belegterPortSperrtBisZumReset()
     TForm18 f;
     f.setPort(blockierer->serverPort());
 
-    f.Button1Click();
+    f.serverStarten();
     QVERIFY(f.ServerStartFehler());
     QVERIFY(!f.aktiv());
-    f.IdTCPServer1Mysenden(QStringLiteral("1_OWD1|5")); // off: no effect
+    f.anClientsSenden(QStringLiteral("1_OWD1|5")); // off: no effect
 
     blockierer.reset(); // port free again, but nothing is tried until the reset
-    f.Button1Click();
+    f.serverStarten();
     QVERIFY(!f.aktiv());
 
     f.ServerStartFehlerZuruecksetzen();
-    f.Button1Click();
+    f.serverStarten();
     QVERIFY(f.aktiv());
     QVERIFY(!f.ServerStartFehler());
 }
@@ -148,11 +148,11 @@ void TestPassThrough::erneutesAktivierenBehaeltClients()
     QVERIFY(a && b);
     const quint16 port = form->serverPort();
 
-    form->Button1Click();
-    form->AufrufButton1Click();
+    form->serverStarten();
+    form->serverStarten();
     QCOMPARE(form->serverPort(), port);
     QCOMPARE(form->clientAnzahl(), 2);
-    form->IdTCPServer1Mysenden(QStringLiteral("x"));
+    form->anClientsSenden(QStringLiteral("x"));
     QByteArray beiA, beiB;
     QTRY_VERIFY((beiA += a->readAll()).size() >= 3 && (beiB += b->readAll()).size() >= 3);
     QCOMPARE(beiA + beiB, QByteArray("x\r\nx\r\n"));
@@ -165,7 +165,7 @@ void TestPassThrough::deaktivierenTrenntAlle()
     QVERIFY(a && b);
     const quint16 port = form->serverPort();
 
-    form->Button2Click();
+    form->serverStoppen();
     QVERIFY(!form->aktiv());
     QCOMPARE(form->clientAnzahl(), 0);
     QTRY_COMPARE(a->state(), QAbstractSocket::UnconnectedState);
@@ -191,14 +191,14 @@ void TestPassThrough::nichtLesenderClientWirdGetrennt()
     const qint64 proZeile = zeile.size() + 2;
     int gesendet = 0;
     while (form->clientAnzahl() == 2 && gesendet < 2000) {
-        form->IdTCPServer1Mysenden(zeile);
+        form->anClientsSenden(zeile);
         ++gesendet;
         QCoreApplication::processEvents();
     }
     QCOMPARE(form->clientAnzahl(), 1);
     QVERIFY2(qint64(gesendet) * proZeile > TForm18::MaxUnversendet, qPrintable(QString::number(gesendet)));
 
-    form->IdTCPServer1Mysenden(QStringLiteral("danach"));
+    form->anClientsSenden(QStringLiteral("danach"));
     QTRY_COMPARE_WITH_TIMEOUT(gelesen, qint64(gesendet) * proZeile + 8, 10000);
     QCOMPARE(leser->state(), QAbstractSocket::ConnectedState);
 }
@@ -250,12 +250,12 @@ void TestPassThrough::erreichbarkeit()
 {
     TForm18 pruefer;
     pruefer.setPort(form->serverPort());
-    QCOMPARE(pruefer.Button3Click(), QStringLiteral("Verbindung möglich"));
+    QCOMPARE(pruefer.verbindungTesten(), QStringLiteral("Verbindung möglich"));
     QVERIFY(pruefer.VerbindungUeberConfigtoolMoeglich());
 
     const quint16 port = form->serverPort();
-    form->Button2Click();
-    QCOMPARE(pruefer.Button3Click(), QStringLiteral("Verbindung NICHT möglich"));
+    form->serverStoppen();
+    QCOMPARE(pruefer.verbindungTesten(), QStringLiteral("Verbindung NICHT möglich"));
     QCOMPARE(pruefer.Label1(), QStringLiteral("Verbindung NICHT möglich"));
     pruefer.setPort(port);
     QVERIFY(!pruefer.VerbindungUeberConfigtoolMoeglich());

@@ -6,7 +6,7 @@
 
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TcpUmgebung.h"
+#include "support/AufzeichnendeUmgebung.h"
 
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -16,34 +16,18 @@ using namespace velquor;
 
 namespace {
 
-class Aufzeichnung : public TcpUmgebung {
-public:
-    QStringList zeilen;
-    QStringList meldungen;
-    QList<bool> connectFeld;
-    int passStart = 0, passStopp = 0;
-    bool busy = false;
-
-    void BefehlAuswerten(const QString &b) override { zeilen << b; }
-    int meldung(const QString &c, const QString &t, int) override { meldungen << c + ":" + t; return OK; }
-    void MenuItem2Click() override {}
-    void AlleFramesLoeschen() override {}
-    void connectFeldAktiv(bool aktiv) override { connectFeld << aktiv; }
-    void busyAnzeigen(bool s) override { busy = s; }
-    void passThroughStarten() override { ++passStart; }
-    void passThroughStoppen() override { ++passStopp; }
-    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
-    void kommunikationFreigeben(bool) override {}
-};
-
 // The link under test with a clock the test moves on by one poll interval per poll.
 struct Aufbau {
     OwdTabellen tab;
-    Aufzeichnung u;
+    AufzeichnendeUmgebung u;
     SerielleVerbindung link{tab, u};
     quint32 jetzt = 5000;
 
-    Aufbau() { link.setUhr([this] { return jetzt; }); }
+    Aufbau()
+    {
+        link.setUhr([this] { return jetzt; });
+        u.hoere(link);
+    }
     void ordne(int nummer, const QString &pfad)
     {
         ComZuordnung z = link.zuordnung();
@@ -177,7 +161,7 @@ private slots:
         QVERIFY(a.link.CommParams.Handshake == THandshake::none);
         QCOMPARE(a.link.geraetePfad(), paar.b);
         QCOMPARE(a.u.connectFeld, QList<bool>{true});
-        QCOMPARE(a.u.passStart, 1);
+        QCOMPARE(a.u.serverStarts, 1);
         QVERIFY(a.u.busy);
         QCOMPARE(a.tab.AbfrageCountdown, 7);
         QVERIFY(!a.tab.ConfigtoolAnfrage);
@@ -190,7 +174,7 @@ private slots:
         QVERIFY(!a.link.CommOpened());
         QCOMPARE(a.link.CommParams.CommPort, -1);
         QCOMPARE(a.u.connectFeld.last(), false);
-        QCOMPARE(a.u.passStopp, 1);
+        QCOMPARE(a.u.serverStopps, 1);
         QVERIFY(!a.u.busy);
         QVERIFY(oeffneGegenstelle(zweiter, paar.b));
     }
@@ -283,7 +267,7 @@ private slots:
         a.poll();
         QVERIFY(!a.link.CommOpened());
         QCOMPARE(a.u.connectFeld, QList<bool>({true, false}));
-        QCOMPARE(a.u.passStopp, 1); // the pass-through clients are let go
+        QCOMPARE(a.u.serverStopps, 1); // the pass-through clients are let go
         QVERIFY(!a.u.busy);
         a.poll();
         a.link.RS232Send("get,sys,info");
@@ -338,7 +322,7 @@ private slots:
         QVERIFY(!a.link.CommOpened());
         QCOMPARE(a.link.CommParams.CommPort, 4);
         QCOMPARE(a.u.connectFeld, QList<bool>{false});
-        QVERIFY(a.u.passStopp >= 1 && a.u.passStart == 0);
+        QVERIFY(a.u.serverStopps >= 1 && a.u.serverStarts == 0);
         QVERIFY(!a.u.busy);
         QVERIFY(a.tab.ConfigtoolAnfrage);
         a.poll();

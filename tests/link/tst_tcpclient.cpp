@@ -4,7 +4,8 @@
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
-#include "link/logic/TcpUmgebung.h"
+#include "support/AufzeichnendeUmgebung.h"
+#include "support/SkriptVerbindung.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -20,35 +21,6 @@ namespace {
 
 const QHostAddress Direkt(QStringLiteral("127.0.0.2"));
 const QString DirektHost = QStringLiteral("127.0.0.2");
-
-struct FakeUmgebung : TcpUmgebung {
-    QStringList zeilen;
-    QList<QStringList> meldungen; // caption, text, buttons
-    int antwort = NEIN;
-    int chartGeleert = 0, framesGeloescht = 0, serverStarts = 0, serverStopps = 0, pruefungen = 0;
-    bool feldAktiv = false, busy = false;
-    int kommunikationFrei = -1; // -1: never set
-    TForm18 pruefer; // the real reachability test, pointed at the tool's port
-
-    void BefehlAuswerten(const QString &b) override { zeilen << b; }
-    int meldung(const QString &c, const QString &t, int k) override
-    {
-        meldungen << QStringList{c, t, QString::number(k)};
-        return antwort;
-    }
-    void MenuItem2Click() override { ++chartGeleert; }
-    void AlleFramesLoeschen() override { ++framesGeloescht; }
-    void connectFeldAktiv(bool a) override { feldAktiv = a; }
-    void busyAnzeigen(bool s) override { busy = s; }
-    void passThroughStarten() override { ++serverStarts; }
-    void passThroughStoppen() override { ++serverStopps; }
-    bool VerbindungUeberConfigtoolMoeglich() override
-    {
-        ++pruefungen;
-        return pruefer.VerbindungUeberConfigtoolMoeglich();
-    }
-    void kommunikationFreigeben(bool frei) override { kommunikationFrei = frei; }
-};
 
 // A port on which nothing listens (taken from the system, then released).
 quint16 freierPort(const QHostAddress &adresse)
@@ -88,7 +60,8 @@ private:
     QTcpSocket *verbinde();
 
     std::unique_ptr<OwdTabellen> tab;
-    std::unique_ptr<FakeUmgebung> umg;
+    std::unique_ptr<AufzeichnendeUmgebung> umg;
+    std::unique_ptr<TForm18> pruefer; // the real reachability test, pointed at the tool's port
     std::unique_ptr<TForm3> form;
     std::unique_ptr<QTcpServer> controller;
     std::unique_ptr<QTimer> takt; // stands in for the main timer
@@ -97,8 +70,12 @@ private:
 void TestTcpClient::init()
 {
     tab = std::make_unique<OwdTabellen>();
-    umg = std::make_unique<FakeUmgebung>();
+    umg = std::make_unique<AufzeichnendeUmgebung>();
+    umg->antwort = Meldungsfenster::KnopfNo;
+    pruefer = std::make_unique<TForm18>();
+    umg->configtoolMoeglich = [this] { return pruefer->VerbindungUeberConfigtoolMoeglich(); };
     form = std::make_unique<TForm3>(*tab, *umg);
+    umg->hoere(*form);
     controller = std::make_unique<QTcpServer>();
     if (!controller->listen(Direkt, 0))
         QSKIP("cannot listen on 127.0.0.2");
@@ -114,6 +91,7 @@ void TestTcpClient::cleanup()
     form.reset();
     controller.reset();
     umg.reset();
+    pruefer.reset();
     tab.reset();
 }
 
@@ -219,8 +197,8 @@ void TestTcpClient::sendenSchneidetAuf256UndHaengtCrLfAn()
 void TestTcpClient::sendenOhneVerbindungBittetUmConnect()
 {
     form->TcpSenden(QStringLiteral("get,sys,info"));
-    QCOMPARE(umg->meldungen,
-             (QList<QStringList>{{"INFORMATION[1]", "PLEASE CONNECT TO CONTROLLER.", "1"}}));
+    QCOMPARE(umg->meldungen, QStringList{"INFORMATION[1]:PLEASE CONNECT TO CONTROLLER."});
+    QCOMPARE(umg->knoepfe, QList<int>{1});
 }
 
 // The controller sends one line and half of the next, then closes: the complete line is still
@@ -275,8 +253,8 @@ void TestTcpClient::configtoolAngebot_data()
     QTest::addColumn<bool>("frage");
 
     QTest::newRow("nothing at the tool port: no question") << DirektHost << false << 0 << false;
-    QTest::newRow("tool answers, NO: stays idle") << DirektHost << true << int(TcpUmgebung::NEIN) << true;
-    QTest::newRow("tool answers, YES: link through the tool") << DirektHost << true << int(TcpUmgebung::JA) << true;
+    QTest::newRow("tool answers, NO: stays idle") << DirektHost << true << int(Meldungsfenster::KnopfNo) << true;
+    QTest::newRow("tool answers, YES: link through the tool") << DirektHost << true << int(Meldungsfenster::KnopfYes) << true;
     QTest::newRow("failed link to 127.0.0.1 offers nothing") << QString("127.0.0.1") << true << 0 << false;
 }
 
@@ -291,7 +269,7 @@ void TestTcpClient::configtoolAngebot()
     if (toolLauscht)
         QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
     const quint16 toolPort = toolLauscht ? tool.serverPort() : freierPort(QHostAddress::LocalHost);
-    umg->pruefer.setPort(toolPort);
+    pruefer->setPort(toolPort);
     form->setConfigtoolPort(toolPort);
     umg->antwort = antwort;
 
@@ -309,9 +287,9 @@ void TestTcpClient::configtoolAngebot()
     }
     QCOMPARE(umg->meldungen.size(), 1);
     QCOMPARE(umg->meldungen[0],
-             (QStringList{"INFORMATION", "Should the connection to the controller be\n\restablished via the Configtool?",
-                          "6"}));
-    if (antwort == TcpUmgebung::NEIN) {
+             QStringLiteral("INFORMATION:Should the connection to the controller be\n\restablished via the Configtool?"));
+    QCOMPARE(umg->knoepfe[0], 6);
+    if (antwort == Meldungsfenster::KnopfNo) {
         QVERIFY(!form->verbindet());
         QVERIFY(!form->TcpVerbunden());
         QCOMPARE(umg->serverStarts, 0);
@@ -357,7 +335,7 @@ void TestTcpClient::zeitlimitBeiHaengendemVerbindungsaufbau()
         QSKIP("cannot listen on 127.0.0.2");
     QTcpServer tool;
     QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
-    umg->pruefer.setPort(tool.serverPort());
+    pruefer->setPort(tool.serverPort());
     form->setZeitlimitMs(300);
 
     QElapsedTimer uhr;
@@ -369,7 +347,7 @@ void TestTcpClient::zeitlimitBeiHaengendemVerbindungsaufbau()
         QSKIP("the system accepted the connection despite the full queue");
     QVERIFY2(uhr.elapsed() >= 250, qPrintable(QString::number(uhr.elapsed())));
     QVERIFY(!form->verbindet());
-    QCOMPARE(umg->meldungen[0][0], QStringLiteral("INFORMATION"));
+    QVERIFY(umg->meldungen[0].startsWith(QStringLiteral("INFORMATION:")));
 }
 
 void TestTcpClient::connectWaehrendDesAufbausGibtAuf()
@@ -379,7 +357,7 @@ void TestTcpClient::connectWaehrendDesAufbausGibtAuf()
         QSKIP("cannot listen on 127.0.0.2");
     QTcpServer tool;
     QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
-    umg->pruefer.setPort(tool.serverPort());
+    pruefer->setPort(tool.serverPort());
     form->setZeitlimitMs(200);
 
     form->TcpConnect(DirektHost, haengt.server.serverPort());
@@ -415,9 +393,10 @@ void TestTcpClient::connectZweige()
     QFETCH(QString, schnittstelle);
     QFETCH(bool, tcpRadio);
     QFETCH(bool, configtool);
-    const ConnectZweige z = Text4Zweige(schnittstelle, tcpRadio, configtool);
-    QTEST(z.seriell, "seriell");
-    QTEST(z.tcp, "tcp");
+    SkriptVerbindung tcpLink, serielleLink;
+    const Verbindung *link = Linkwahl(&tcpLink, &serielleLink).zumVerbinden(schnittstelle, tcpRadio, configtool);
+    QTEST(link == &serielleLink, "seriell");
+    QTEST(link == &tcpLink, "tcp");
 }
 
 // The address as typed in the controller window: every octet is a decimal number, leading zeros
@@ -450,13 +429,13 @@ void TestTcpClient::adressTexte()
     QFETCH(QString, ziel);
     QTcpServer tool;
     QVERIFY(tool.listen(QHostAddress::LocalHost, 0));
-    umg->pruefer.setPort(tool.serverPort());
+    pruefer->setPort(tool.serverPort());
     form->setConfigtoolPort(tool.serverPort());
 
     if (ziel.isEmpty()) {
         form->TcpConnect(text, controller->serverPort());
         QTRY_COMPARE(umg->meldungen.size(), 1);
-        QCOMPARE(umg->meldungen[0][0], QStringLiteral("INFORMATION"));
+        QVERIFY(umg->meldungen[0].startsWith(QStringLiteral("INFORMATION:")));
         QVERIFY(!form->verbindet());
         QVERIFY(!form->TcpVerbunden());
         QVERIFY(!controller->hasPendingConnections());
@@ -512,7 +491,8 @@ void TestTcpClient::linkPruefung()
     umg->busy = true;
     umg->serverStarts = umg->serverStopps = 0;
 
-    form->TcpAbfrage(schnittstelle);
+    // The check acts only while the selected entry names the TCP link.
+    form->TcpAbfrage(Linkwahl(form.get(), nullptr).gewaehlt(schnittstelle) == form.get());
     QCOMPARE(umg->kommunikationFrei, frei);
     QCOMPARE(umg->feldAktiv, feldAktiv);
     QCOMPARE(umg->serverStarts, starts);

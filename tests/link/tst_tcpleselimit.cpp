@@ -5,7 +5,7 @@
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/TForm3.h"
 #include "link/logic/TcpEmpfang.h"
-#include "link/logic/TcpUmgebung.h"
+#include "support/AufzeichnendeUmgebung.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,20 +15,6 @@
 using namespace velquor;
 
 namespace {
-
-struct Umgebung : TcpUmgebung {
-    QStringList zeilen;
-    void BefehlAuswerten(const QString &b) override { zeilen << b; }
-    int meldung(const QString &, const QString &, int) override { return NEIN; }
-    void MenuItem2Click() override {}
-    void AlleFramesLoeschen() override {}
-    void connectFeldAktiv(bool) override {}
-    void busyAnzeigen(bool) override {}
-    void passThroughStarten() override {}
-    void passThroughStoppen() override {}
-    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
-    void kommunikationFreigeben(bool) override {}
-};
 
 // Value lines numbered from 1, about `zeichen` characters in all; the numbers make every line
 // unique, so a lost, doubled or cut line shows.
@@ -82,8 +68,9 @@ void TestTcpLeselimit::bloeckeAmLeselimit()
 void TestTcpLeselimit::dauerstromUeberDenSocket()
 {
     OwdTabellen tab;
-    Umgebung umg;
+    AufzeichnendeUmgebung umg;
     TForm3 form(tab, umg);
+    umg.hoere(form);
     QTcpServer controller;
     if (!controller.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0))
         QSKIP("cannot listen on 127.0.0.2");

@@ -1,6 +1,6 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 #include "link/ui/TForm6.h"
 #include "widgets/TForm7.h"
@@ -31,14 +31,15 @@ struct Aufzeichnung : ControllerFensterUmgebung {
         if (beimSenden)
             beimSenden(text);
     }
-    void Text4Click() override { ++connects; }
+    void verbindenUmschalten() override { ++connects; }
     QStringList zusaetzlicheSchnittstellen() override { return geraete; }
     void schnittstelleGewaehlt(const QString &name) override { gewaehlt << name; }
 };
 
-struct Meldungen : SystemMeldung {
+struct Meldungen : Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
     QStringList gezeigt;
-    void zeige(const QString &caption, const QString &text) override { gezeigt << caption + '|' + text; }
+    void systemMeldung(const QString &caption, const QString &text) override { gezeigt << caption + '|' + text; }
 };
 
 // A controller window on its own folders in a temporary directory.

@@ -54,7 +54,7 @@ QByteArray inhalt(bool text)
 
 struct Meldungen : Meldungsfenster {
     QStringList gezeigt;
-    int MyShow(const QString &Caption, const QString &Meldungstext, int) override
+    int meldung(const QString &Caption, const QString &Meldungstext, int) override
     {
         gezeigt.append(Caption + QStringLiteral(": ") + Meldungstext);
         return KnopfOk;

@@ -25,7 +25,7 @@ namespace {
 
 struct Meldungen : Meldungsfenster {
     QStringList gezeigt; // "caption: text"
-    int MyShow(const QString &Caption, const QString &Meldungstext, int) override
+    int meldung(const QString &Caption, const QString &Meldungstext, int) override
     {
         gezeigt.append(Caption + QStringLiteral(": ") + Meldungstext);
         return KnopfOk;
