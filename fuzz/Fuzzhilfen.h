@@ -5,7 +5,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/OwdTabellen.h"
-#include "core/logic/SystemMeldung.h"
+#include "core/logic/Meldungsfenster.h"
 #include "link/logic/InterpreterUmgebung.h"
 
 #include <QByteArray>
@@ -64,8 +64,9 @@ inline bool direktIn(const QString &ordner, const QString &pfad)
     return p.startsWith(o + QLatin1Char('/')) && !p.mid(o.size() + 1).contains(QLatin1Char('/'));
 }
 
-struct StilleMeldung : SystemMeldung {
-    void zeige(const QString &, const QString &) override {}
+struct StilleMeldung : Meldungsfenster {
+    int meldung(const QString &, const QString &, int) override { return 0; }
+    void systemMeldung(const QString &, const QString &) override {}
 };
 
 // The shipped product list, read once.
@@ -107,7 +108,7 @@ public:
 
     int weitergereicht = 0; // lines handed to the pass-through server
 
-    void IdTCPServer1Mysenden(const QString &) override { ++weitergereicht; }
+    void passThroughSenden(const QString &) override { ++weitergereicht; }
     void setzeControllerNr(int) override {}
     void setzeHardware(const QString &s) override { FUZZ_PRUEFE(s.size() <= 8); }
     void setzeFirmware(const QString &s) override { FUZZ_PRUEFE(s.size() <= 10); }
@@ -139,9 +140,7 @@ public:
         FUZZ_PRUEFE(OwdTabellen::gueltigeOwd(owdNr) && OwdTabellen::gueltigerKanal(kanalNr));
         FUZZ_PRUEFE(std::isfinite(wert));
     }
-    QString ausgewaehlteSchnittstelle() const override { return QStringLiteral("ETHERNET"); }
-    void TcpSenden(const QString &) override {}
-    void RS232Send(const QString &) override {}
+    Verbindung *sendeVerbindung() override { return nullptr; }
 
 private:
     OwdTabellen &m_t;

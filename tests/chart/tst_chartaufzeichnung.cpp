@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(f.d.serie(0).titel, QString("R-Inputs"));
 
         // After a clear every title reads "-"; one without "-" is not refreshed by new points.
-        f.a.MenuItem2Click();
+        f.a.chartLeeren();
         for (int i = 0; i < 20; ++i)
             QCOMPARE(f.d.serie(i).titel, QString("-"));
         f.e.setCheck(LinienEinstellungen::rechtsCheck(1), false);
@@ -234,10 +234,10 @@ private slots:
         f.binde(1, 3, 1);
         f.a.ChartdarstellungFloat(3, 1, 1.0);
         f.a.ChartLoeschenErlaubt = false;
-        f.a.MenuItem2Click();
+        f.a.chartLeeren();
         QCOMPARE(f.punkte(1).anzahl(), 1);
         f.a.ChartLoeschenErlaubt = true;
-        f.a.MenuItem2Click();
+        f.a.chartLeeren();
         QCOMPARE(f.punkte(1).anzahl(), 0);
         QCOMPARE(f.a.WertF[1], ChartAufzeichnung::KeinWert);
         QCOMPARE(f.a.LinienPunktzahl[1], 0);
@@ -261,22 +261,22 @@ private slots:
         QCOMPARE(lo, 1001.0);
         QCOMPARE(hi, 1500.0); // the last page keeps the width of a full one
 
-        f.a.CornerButton2Click();
+        f.a.seiteZurueck();
         QCOMPARE(f.d.Text10(), QString("2 / 3"));
         f.a.ChartdarstellungFloat(1, 1, 1.0);
         QCOMPARE(f.d.Text10(), QString("3 / 3"));
         QCOMPARE(f.d.Text12(), QString("1"));
 
         // While zoomed new values leave the page alone; PAGE - undoes the zoom.
-        f.a.CornerButton2Click();
+        f.a.seiteZurueck();
         f.d.setGezoomt(true);
         f.a.ChartdarstellungFloat(1, 2, 1.0);
         QCOMPARE(f.d.seite(), 2);
         QVERIFY(f.d.gezoomt());
-        f.a.CornerButton2Click();
+        f.a.seiteZurueck();
         QVERIFY(!f.d.gezoomt());
         QCOMPARE(f.d.Text10(), QString("1 / 3"));
-        f.a.CornerButton2Click();
+        f.a.seiteZurueck();
         QCOMPARE(f.d.Text10(), QString("1 / 3"));
 
         // A hidden line does not count for pages; 0 points per page is one page.

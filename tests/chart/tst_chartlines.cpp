@@ -237,7 +237,7 @@ private slots:
         f.c.MyShow();
         f.c.aufzeichnung().ChartdarstellungFloat(5, 3, 1.0);
         QCOMPARE(f.d.serie(0).punkte.anzahl(), 1);
-        f.c.Button1Click();
+        f.c.standardEinstellungenLaden();
         QVERIFY(!QFile::exists(f.c.chartDatei()));
         QCOMPARE(f.d.serie(0).punkte.anzahl(), 0);
         for (int l = 1; l <= 20; ++l) {
@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(f.e.kanalWahl(1), 2);
 
         // Without a file the button changes nothing.
-        f.c.Button1Click();
+        f.c.standardEinstellungenLaden();
         QCOMPARE(f.e.owdWahl(1), 2);
         QCOMPARE(f.d.serie(0).punkte.anzahl(), 1);
     }

@@ -107,14 +107,14 @@ void ChartAufzeichnung::ChartdarstellungFloat(int OwdNr, int KanalNr, double PWe
     }
 
     if (!m_d.gezoomt())
-        CornerButton3Click();
+        seiteVor();
     m_d.schreibePunkteAnzeige();
     m_d.schreibeSeitenAnzeige();
     if (gezeichnet)
         m_d.melde();
 }
 
-void ChartAufzeichnung::MenuItem2Click()
+void ChartAufzeichnung::chartLeeren()
 {
     if (!ChartLoeschenErlaubt)
         return;
@@ -125,19 +125,19 @@ void ChartAufzeichnung::MenuItem2Click()
         s.punkte.leeren();
         s.titel = QStringLiteral("-");
     }
-    CornerButton3Click();
+    seiteVor();
     m_d.schreibePunkteAnzeige();
     m_d.melde();
 }
 
-void ChartAufzeichnung::CornerButton3Click()
+void ChartAufzeichnung::seiteVor()
 {
     m_d.undoZoom();
     m_d.naechsteSeite();
     m_d.schreibeSeitenAnzeige();
 }
 
-void ChartAufzeichnung::CornerButton2Click()
+void ChartAufzeichnung::seiteZurueck()
 {
     m_d.undoZoom();
     m_d.vorigeSeite();

@@ -36,10 +36,10 @@ public:
     void MyInit();
     // CLEAR CHART: every line emptied, titles "-", counts 0; does nothing while
     // ChartLoeschenErlaubt is false.
-    void MenuItem2Click();
+    void chartLeeren();
     // PAGE + and PAGE -: undo zoom, move one page, write the page display.
-    void CornerButton3Click();
-    void CornerButton2Click();
+    void seiteVor();
+    void seiteZurueck();
 
     bool ChartEinstellungenGeladen = false;
     int AutoZuordnungAnzahl = 0;

@@ -52,7 +52,7 @@ QStringList Chartlines::schluesselReihenfolge()
 void Chartlines::comboBoxChange(int)
 {
     // A line bound to another channel starts a new recording.
-    m_a.MenuItem2Click();
+    m_a.chartLeeren();
 }
 
 void Chartlines::colorComboBoxChange(int nr)
@@ -204,14 +204,14 @@ bool Chartlines::MyClose(bool fensterSichtbar)
     return ini.speichern();
 }
 
-void Chartlines::Button1Click()
+void Chartlines::standardEinstellungenLaden()
 {
     const QString pfad = chartDatei();
     if (!QFile::exists(pfad))
         return;
     QFile::remove(pfad);
     m_a.AutoZuordnungAnzahl = 0;
-    m_a.MenuItem2Click();
+    m_a.chartLeeren();
     for (auto &zeile : m_a.AutoZugeordnet)
         zeile.fill(false);
     for (int i = 1; i <= LinienEinstellungen::Linien; ++i) {

@@ -37,13 +37,13 @@ public:
     // visible and the internal folder exists. True when the file was written.
     bool MyClose(bool fensterSichtbar);
     // LOAD CHART DEFAULT SETTING: only when the controller's file exists.
-    void Button1Click();
+    void standardEinstellungenLaden();
     // Puts the side prefix "L " or "R " in front of the title of series ChartSerie (0..19).
     void ErgaenzeLR(int ChartSerie, const QString &LR);
 
     void ChartdarstellungFloat(int OwdNr, int KanalNr, double PWert) { m_a.ChartdarstellungFloat(OwdNr, KanalNr, PWert); }
     void MyInit() { m_a.MyInit(); }
-    void MenuItem2Click() { m_a.MenuItem2Click(); }
+    void chartLeeren() { m_a.chartLeeren(); }
     QString Componente(const QString &Form, const QString &Komponententyp, const QString &KomponentenNr, int Wert)
     {
         return m_e.Componente(Form, Komponententyp, KomponentenNr, Wert);

@@ -374,7 +374,7 @@ void ChartSeite::CornerButton2Click()
 {
     if (!m_c)
         return;
-    m_c->aufzeichnung().CornerButton2Click();
+    m_c->aufzeichnung().seiteZurueck();
     aktualisieren();
 }
 
@@ -382,7 +382,7 @@ void ChartSeite::CornerButton3Click()
 {
     if (!m_c)
         return;
-    m_c->aufzeichnung().CornerButton3Click();
+    m_c->aufzeichnung().seiteVor();
     aktualisieren();
 }
 
@@ -390,7 +390,7 @@ void ChartSeite::MenuItem2Click()
 {
     if (!m_c)
         return;
-    m_c->MenuItem2Click();
+    m_c->chartLeeren();
     aktualisieren();
 }
 

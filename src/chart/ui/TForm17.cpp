@@ -255,7 +255,7 @@ QString TForm17::Componente(const QString &Form, const QString &Komponententyp, 
 
 void TForm17::Button1Click()
 {
-    m_c.Button1Click();
+    m_c.standardEinstellungenLaden();
 }
 
 void TForm17::Button17Click()
