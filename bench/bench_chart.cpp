@@ -176,15 +176,22 @@ void replot(benchmark::State &state, int punkteProSeite)
 void BM_Replot500ProSeite(benchmark::State &state) { replot(state, 500); }
 void BM_ReplotAllePunkte(benchmark::State &state) { replot(state, 0); }
 
+// The filled chart with all points on one page, unzoomed and replotted.
+Anlage &allePunkteAufEinerSeite()
+{
+    Anlage &a = gefuellt();
+    a.c.einstellungen().setEdit(5, QStringLiteral("0"));
+    a.c.daten().undoZoom();
+    a.seite.aktualisieren();
+    return a;
+}
+
 // All points on one page, then the bottom axis zoomed to the last 10 % of the points (the value
 // axes keep the range of the whole data), as after a zoom rectangle or wheel steps.
 void BM_ReplotZoom10Prozent(benchmark::State &state)
 {
-    Anlage &a = gefuellt();
+    Anlage &a = allePunkteAufEinerSeite();
     ChartDaten &d = a.c.daten();
-    a.c.einstellungen().setEdit(5, QStringLiteral("0"));
-    d.undoZoom();
-    a.seite.aktualisieren();
     a.seite.Chart1->xAxis->setRange(0.9 * double(WerteProLinie) + 0.5, double(WerteProLinie) + 0.5);
     d.setGezoomt(true);
     for (auto _ : state) {
@@ -199,20 +206,10 @@ void BM_ReplotZoom10Prozent(benchmark::State &state)
 // chart's bottom axis with all points on one page, as the replot of all points does it.
 void BM_AusduennenAllePunkte(benchmark::State &state)
 {
-    Anlage &a = gefuellt();
+    Anlage &a = allePunkteAufEinerSeite();
     ChartDaten &d = a.c.daten();
-    a.c.einstellungen().setEdit(5, QStringLiteral("0"));
-    d.undoZoom();
-    a.seite.aktualisieren();
-    auto abbildung = [](const QCPAxis *achse) {
-        const QCPRange r = achse->range();
-        const double p0 = achse->coordToPixel(r.lower), p1 = achse->coordToPixel(r.upper);
-        PixelAbbildung m;
-        m.a = (p1 - p0) / (r.upper - r.lower);
-        m.b = p0 - m.a * r.lower;
-        return m;
-    };
-    const PixelAbbildung px = abbildung(a.seite.Chart1->xAxis), py = abbildung(a.seite.Chart1->yAxis);
+    const PixelAbbildung px = LinienPlottable::abbildung(a.seite.Chart1->xAxis);
+    const PixelAbbildung py = LinienPlottable::abbildung(a.seite.Chart1->yAxis);
     std::vector<PixelSpalte> spalten;
     qsizetype anzahl = 0;
     for (auto _ : state) {

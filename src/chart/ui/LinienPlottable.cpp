@@ -11,17 +11,6 @@ namespace velquor {
 
 namespace {
 
-// The linear map from axis values to pixels of an axis.
-PixelAbbildung abbildung(const QCPAxis *achse)
-{
-    const QCPRange r = achse->range();
-    const double p0 = achse->coordToPixel(r.lower), p1 = achse->coordToPixel(r.upper);
-    PixelAbbildung m;
-    m.a = (p1 - p0) / (r.upper - r.lower);
-    m.b = p0 - m.a * r.lower;
-    return m;
-}
-
 // Threads of their own for the thinning, so that a replot waits only for its own work.
 Q_GLOBAL_STATIC(QThreadPool, ausduennHelfer)
 
@@ -33,6 +22,16 @@ QColor mische(const QColor &c, double anteil, int alpha)
 }
 
 } // namespace
+
+PixelAbbildung LinienPlottable::abbildung(const QCPAxis *achse)
+{
+    const QCPRange r = achse->range();
+    const double p0 = achse->coordToPixel(r.lower), p1 = achse->coordToPixel(r.upper);
+    PixelAbbildung m;
+    m.a = (p1 - p0) / (r.upper - r.lower);
+    m.b = p0 - m.a * r.lower;
+    return m;
+}
 
 LinienPlottable::LinienPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const ChartDaten &daten, int index)
     : QCPAbstractPlottable(keyAxis, valueAxis), m_daten(daten), m_index(index)

@@ -33,6 +33,9 @@ public:
     QCPRange getValueRange(bool &foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
                            const QCPRange &inKeyRange = QCPRange()) const override;
 
+    // The linear map from values on achse to its pixels.
+    static PixelAbbildung abbildung(const QCPAxis *achse);
+
     // Half the side of a point mark in pixels.
     static constexpr double MarkeHalb = MarkenStempel::MarkeHalb;
 
