@@ -101,7 +101,7 @@ void speicherZurueck()
 void leeren()
 {
     anlage->c.daten().undoZoom();
-    anlage->c.MenuItem2Click();
+    anlage->c.chartLeeren();
     speicherZurueck();
 }
 
