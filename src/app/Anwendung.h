@@ -85,7 +85,7 @@ public:
 
     void FormShow();
     void FormSaveState();
-    void Text4Click();          // CONNECT clicked: one click per second, then verbindenUmschalten
+    void Text4Click();          // CONNECT clicked: verbindenUmschalten
     void Text1Click();          // ONLINE
     void ListBox1Change(const QString &eintrag);
     void OwdWerteLoeschen();

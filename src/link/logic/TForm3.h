@@ -53,12 +53,10 @@ public:
     void TcpSenden(const QString &sendetext);
     // Receive poll, once per main-timer tick.
     void Timer1();
-    // Slow-job hook of the main timer; nothing to do.
-    void Timer2() {}
     // Periodic link check, a slow job of the main timer; acts only while the selected interface
-    // is this link (gewaehlt). Connected: the communication settings stay locked, CONNECT green and, unless
-    // the link goes through the configuration tool, the pass-through server running. Otherwise
-    // all of that is released and the busy indicator hidden.
+    // names this link (gewaehlt). Connected: the communication settings stay locked, CONNECT
+    // green and, unless the link goes through the configuration tool, the pass-through server
+    // running. Otherwise all of that is released and the busy indicator hidden.
     void TcpAbfrage(bool gewaehlt);
     // Offers the route through the configuration tool when its server answers.
     void VerbindeUeberConfigtool();
