@@ -5,9 +5,9 @@
 #include "chart/logic/ChartFarben.h"
 #include "chart/logic/Chartlines.h"
 #include "core/logic/IniDatei.h"
+#include "support/ChartAufbau.h"
 
 #include <QColor>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -15,21 +15,8 @@ using namespace velquor;
 
 namespace {
 
-struct Aufbau {
-    QTemporaryDir dir;
-    OwdTabellen t;
-    Chartlines c{t};
-    LinienEinstellungen &e = c.einstellungen();
-    ChartDaten &d = c.daten();
-
-    Aufbau()
-    {
-        QDir(dir.path()).mkpath("intern");
-        QDir(dir.path()).mkpath("programm/Dateien");
-        t.PfadDateienIntern = dir.path() + "/intern/";
-        t.PfadEXE = dir.path() + "/programm/";
-        t.ControllerSerienNr = "987654";
-    }
+struct Aufbau : testhilfe::ChartAufbau {
+    Aufbau() : ChartAufbau("intern", "programm", "987654") {}
     void schreibe(const QString &pfad, const QByteArray &inhalt)
     {
         QFile f(pfad);

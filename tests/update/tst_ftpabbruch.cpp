@@ -6,7 +6,7 @@
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 #include "app/TForm1.h"
-#include "update/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "update/logic/FtpSitzung.h"
 #include "update/logic/Signatur.h"
 #include "update/ui/TForm15.h"

@@ -1,6 +1,6 @@
 // The FTP client of the update check against a real FTP server on loopback.
 
-#include "update/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "update/logic/FtpSitzung.h"
 
 #include <QDateTime>
