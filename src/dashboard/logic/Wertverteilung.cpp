@@ -14,8 +14,11 @@ int NeuerOwdWert(OwdTabellen &t, const Rahmentabelle &tabelle, const InstrumentF
         const int art = t.InstrumententypGlobal[i];
         const int owd = t.OwdNrGlobal[i];
         const int kanal = t.KanalNrGlobal[i];
-        if (!Rahmentabelle::gueltig(art, owd, kanal) || !fabrik.kennt(art))
+        if (!Rahmentabelle::gueltig(art, owd, kanal) || !fabrik.kennt(art)) {
+            qCDebug(lcDashboard) << "value of instrument" << i << "dropped: kind" << art << "OWD" << owd << "channel"
+                                 << kanal << "has no frame";
             continue;
+        }
         Instrument *r = tabelle.rahmen(art, owd, kanal);
         if (!r) {
             // Frames are built after the list; the next dispatch tries again.
