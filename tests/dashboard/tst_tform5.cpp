@@ -7,6 +7,7 @@
 #include "core/logic/SystemMeldung.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
+#include "support/Dateien.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -38,10 +39,7 @@ struct Protokoll : KonfigUmgebung, SystemMeldung {
 
 void schreibe(const QString &pfad, const QString &inhalt)
 {
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhalt.toUtf8());
+    testhilfe::schreibe(pfad, inhalt.toUtf8());
 }
 } // namespace
 
