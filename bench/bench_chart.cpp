@@ -1,12 +1,23 @@
 // The main chart under a long recording: 20 lines x 1,000,000 values recorded through
-// ChartdarstellungFloat with the chart page attached, memory per stored point, and full replots
-// of 500 points per page and of all points on one page. The same data is fed to Qt Charts
-// QLineSeries in the same run as a baseline (when Qt Charts is available).
+// ChartdarstellungFloat with the chart page attached, memory per stored point, full replots of
+// 500 points per page, of all points on one page and of a zoom to the last 10 % of the points,
+// and the thinning per pixel column alone. The same data is fed to Qt Charts QLineSeries in the
+// same run as a baseline (when Qt Charts is available).
 //
-// Run once, in order: ./bench_chart   (about two minutes on two shared cores)
+// Every benchmark runs on its own (--benchmark_filter=...): a replot records the 20 million
+// values first (or hands them to Qt Charts) when no earlier benchmark of the run did. The
+// recording starts from a cleared chart, so its repetitions measure the same 20 million values.
+//
+//   ./bench_chart        (the whole run: about three minutes on two shared cores)
+//   ./bench_chart --benchmark_filter='^BM_Replot' --benchmark_repetitions=5
+//
+// Environment: VELQUOR_BENCH_BILDER=DIR leaves a PNG of each replot in DIR (to compare the
+// drawing of two versions); VELQUOR_BENCH_EINZELN=1 thins line after line on this thread only.
 
+#include "chart/logic/Ausduennung.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
+#include "chart/ui/LinienPlottable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +32,7 @@
 #endif
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -70,24 +82,68 @@ struct Anlage {
 
 Anlage *anlage = nullptr;
 
+// With VELQUOR_BENCH_BILDER=DIR each replot benchmark leaves its picture of the chart there
+// (name.png), so the drawing of two versions can be compared pixel by pixel.
+void bildAblegen(const char *name)
+{
+    const QString ordner = qEnvironmentVariable("VELQUOR_BENCH_BILDER");
+    if (!ordner.isEmpty())
+        anlage->seite.Chart1->grab().save(ordner + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// Freed memory back to the system, so that resident growth afterwards measures what is held.
+void speicherZurueck()
+{
+    malloc_trim(0);
+}
+
+// An empty chart, its memory given back.
+void leeren()
+{
+    anlage->c.daten().undoZoom();
+    anlage->c.MenuItem2Click();
+    speicherZurueck();
+}
+
+// Records WerteProLinie values on each line, as the controller delivers them. aufWert(i) runs
+// before value i of the lines (for the timing of the recording benchmark).
+template <typename F> void aufzeichnen(F &&aufWert)
+{
+    for (qint64 i = 0; i < WerteProLinie; ++i) {
+        aufWert(i);
+        for (int l = 1; l <= Linien; ++l)
+            anlage->c.ChartdarstellungFloat(Anlage::owd(l), Anlage::kanal(l), Anlage::wert(l, i));
+    }
+}
+
+// The chart with all 20 x WerteProLinie values, recorded now unless an earlier benchmark did.
+Anlage &gefuellt()
+{
+    bool voll = true;
+    for (int i = 0; i < Linien; ++i)
+        voll &= anlage->c.daten().serie(i).punkte.anzahl() == WerteProLinie;
+    if (!voll) {
+        leeren();
+        aufzeichnen([](qint64) {});
+    }
+    return *anlage;
+}
+
 void BM_Aufzeichnung(benchmark::State &state)
 {
     for (auto _ : state) {
+        leeren(); // so that repetitions record the same values
         const double vorher = residentBytes();
         QElapsedTimer uhr;
-        double nsAnfang = 0, nsEnde = 0;
+        double nsAnfang = 0;
         const qint64 scheibe = WerteProLinie / 20; // 5 % of the recording
-        uhr.start();
-        for (qint64 i = 0; i < WerteProLinie; ++i) {
-            if (i == scheibe) {
+        aufzeichnen([&](qint64 i) {
+            if (i == 0 || i == WerteProLinie - scheibe)
+                uhr.start();
+            else if (i == scheibe)
                 nsAnfang = double(uhr.nsecsElapsed()) / double(scheibe * Linien);
-            } else if (i == WerteProLinie - scheibe) {
-                uhr.restart();
-            }
-            for (int l = 1; l <= Linien; ++l)
-                anlage->c.ChartdarstellungFloat(Anlage::owd(l), Anlage::kanal(l), Anlage::wert(l, i));
-        }
-        nsEnde = double(uhr.nsecsElapsed()) / double(scheibe * Linien);
+        });
+        const double nsEnde = double(uhr.nsecsElapsed()) / double(scheibe * Linien);
         const double punkte = double(WerteProLinie) * Linien;
         qsizetype belegt = 0;
         for (int i = 0; i < Linien; ++i)
@@ -100,19 +156,72 @@ void BM_Aufzeichnung(benchmark::State &state)
     }
 }
 
+// Replots of the newest page (0 points per page: all points on one page).
 void replot(benchmark::State &state, int punkteProSeite)
 {
-    anlage->c.einstellungen().setEdit(5, QString::number(punkteProSeite));
-    anlage->c.daten().undoZoom();
-    anlage->seite.aktualisieren();
+    Anlage &a = gefuellt();
+    ChartDaten &d = a.c.daten();
+    a.c.einstellungen().setEdit(5, QString::number(punkteProSeite));
+    d.undoZoom();
+    while (d.seite() < d.seitenAnzahl())
+        d.naechsteSeite();
+    a.seite.aktualisieren();
     for (auto _ : state) {
-        anlage->seite.aktualisieren(); // axis ranges from the page, then a full replot
+        a.seite.aktualisieren(); // axis ranges from the page, then a full replot
     }
-    state.counters["replot_ms"] = anlage->seite.Chart1->replotTime(false);
+    state.counters["replot_ms"] = a.seite.Chart1->replotTime(false);
+    bildAblegen(punkteProSeite ? "seite500" : "allePunkte");
 }
 
 void BM_Replot500ProSeite(benchmark::State &state) { replot(state, 500); }
 void BM_ReplotAllePunkte(benchmark::State &state) { replot(state, 0); }
+
+// The filled chart with all points on one page, unzoomed and replotted.
+Anlage &allePunkteAufEinerSeite()
+{
+    Anlage &a = gefuellt();
+    a.c.einstellungen().setEdit(5, QStringLiteral("0"));
+    a.c.daten().undoZoom();
+    a.seite.aktualisieren();
+    return a;
+}
+
+// All points on one page, then the bottom axis zoomed to the last 10 % of the points (the value
+// axes keep the range of the whole data), as after a zoom rectangle or wheel steps.
+void BM_ReplotZoom10Prozent(benchmark::State &state)
+{
+    Anlage &a = allePunkteAufEinerSeite();
+    ChartDaten &d = a.c.daten();
+    a.seite.Chart1->xAxis->setRange(0.9 * double(WerteProLinie) + 0.5, double(WerteProLinie) + 0.5);
+    d.setGezoomt(true);
+    for (auto _ : state) {
+        a.seite.aktualisieren(); // zoomed: the ranges stay, a full replot
+    }
+    state.counters["replot_ms"] = a.seite.Chart1->replotTime(false);
+    bildAblegen("zoom10Prozent");
+    d.undoZoom();
+}
+
+// The thinning alone (no drawing): all points of the 20 lines to their pixel columns on the
+// chart's bottom axis with all points on one page, as the replot of all points does it.
+void BM_AusduennenAllePunkte(benchmark::State &state)
+{
+    Anlage &a = allePunkteAufEinerSeite();
+    ChartDaten &d = a.c.daten();
+    const PixelAbbildung px = LinienPlottable::abbildung(a.seite.Chart1->xAxis);
+    const PixelAbbildung py = LinienPlottable::abbildung(a.seite.Chart1->yAxis);
+    std::vector<PixelSpalte> spalten;
+    qsizetype anzahl = 0;
+    for (auto _ : state) {
+        anzahl = 0;
+        for (int l = 0; l < Linien; ++l) {
+            const LinienSpeicher &p = d.serie(l).punkte;
+            duenneAus(p, 0, p.anzahl(), px, py, spalten);
+            anzahl += qsizetype(spalten.size());
+        }
+    }
+    state.counters["columns_per_line"] = double(anzahl) / Linien;
+}
 
 #ifdef VELQUOR_MIT_QTCHARTS
 struct QtChartsAnlage {
@@ -138,7 +247,26 @@ struct QtChartsAnlage {
         view.show();
     }
 };
-std::unique_ptr<QtChartsAnlage> qtc;
+std::unique_ptr<QtChartsAnlage> qtc; // the same 20 x WerteProLinie points, once made
+
+// Qt Charts series with the points of our chart, handed over in one piece per line, and one render.
+void qtChartsFuellen()
+{
+    Anlage &a = gefuellt();
+    qtc.reset();
+    speicherZurueck();
+    qtc = std::make_unique<QtChartsAnlage>();
+    for (int l = 1; l <= Linien; ++l) {
+        const LinienSpeicher &p = a.c.daten().serie(l - 1).punkte;
+        QList<QPointF> punkte;
+        punkte.reserve(p.anzahl());
+        for (qsizetype i = 0; i < p.anzahl(); ++i)
+            punkte.append(QPointF(p.x(i), p.y(i)));
+        qtc->serien[l - 1]->replace(punkte);
+    }
+    qtc->x->setRange(0, double(WerteProLinie) + 1);
+    qtc->view.grab();
+}
 
 void BM_QtChartsAufzeichnung(benchmark::State &state)
 {
@@ -147,12 +275,12 @@ void BM_QtChartsAufzeichnung(benchmark::State &state)
     // sizes show the trend; a million per line would take hours.
     const qint64 n = state.range(0);
     for (auto _ : state) {
-        qtc = std::make_unique<QtChartsAnlage>();
+        QtChartsAnlage klein;
         QElapsedTimer uhr;
         uhr.start();
         for (qint64 i = 0; i < n; ++i)
             for (int l = 1; l <= Linien; ++l)
-                qtc->serien[l - 1]->append(double(i + 1), Anlage::wert(l, i));
+                klein.serien[l - 1]->append(double(i + 1), Anlage::wert(l, i));
         state.counters["ns_per_value"] = double(uhr.nsecsElapsed()) / double(n * Linien);
     }
 }
@@ -161,24 +289,19 @@ void BM_QtChartsSpeicher(benchmark::State &state)
 {
     // The same 20 x 1,000,000 points, handed over in one piece per line.
     for (auto _ : state) {
-        qtc = std::make_unique<QtChartsAnlage>();
+        gefuellt();
+        qtc.reset();
+        speicherZurueck();
         const double vorher = residentBytes();
-        for (int l = 1; l <= Linien; ++l) {
-            const LinienSpeicher &p = anlage->c.daten().serie(l - 1).punkte;
-            QList<QPointF> punkte;
-            punkte.reserve(p.anzahl());
-            for (qsizetype i = 0; i < p.anzahl(); ++i)
-                punkte.append(QPointF(p.x(i), p.y(i)));
-            qtc->serien[l - 1]->replace(punkte);
-        }
-        qtc->x->setRange(0, double(WerteProLinie) + 1);
-        qtc->view.grab();
+        qtChartsFuellen();
         state.counters["bytes_per_point_rss"] = (residentBytes() - vorher) / (double(WerteProLinie) * Linien);
     }
 }
 
 void qtChartsReplot(benchmark::State &state, double von, double bis)
 {
+    if (!qtc)
+        qtChartsFuellen();
     qtc->x->setRange(von, bis);
     for (auto _ : state) {
         qtc->chart->update();
@@ -194,6 +317,10 @@ void BM_QtChartsReplotAllePunkte(benchmark::State &state)
 {
     qtChartsReplot(state, 0.5, double(WerteProLinie) + 0.5);
 }
+void BM_QtChartsReplotZoom10Prozent(benchmark::State &state)
+{
+    qtChartsReplot(state, 0.9 * double(WerteProLinie) + 0.5, double(WerteProLinie) + 0.5);
+}
 #endif
 
 } // namespace
@@ -203,16 +330,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // VELQUOR_BENCH_EINZELN=1: each line thins its range in its own draw(), on this thread only.
+    if (qEnvironmentVariableIsSet("VELQUOR_BENCH_EINZELN"))
+        LinienPlottable::setAlleVorab(false);
     anlage = new Anlage;
 
     benchmark::RegisterBenchmark("BM_Aufzeichnung/20x1000000", BM_Aufzeichnung)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_Replot500ProSeite", BM_Replot500ProSeite)->Iterations(20)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReplotAllePunkte/20000000", BM_ReplotAllePunkte)->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReplotZoom10Prozent/2000000", BM_ReplotZoom10Prozent)->Iterations(20)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AusduennenAllePunkte/20000000", BM_AusduennenAllePunkte)->Iterations(20)->Unit(benchmark::kMillisecond);
 #ifdef VELQUOR_MIT_QTCHARTS
     benchmark::RegisterBenchmark("BM_QtChartsAufzeichnung/20x", BM_QtChartsAufzeichnung)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_QtChartsSpeicher/20x1000000", BM_QtChartsSpeicher)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_QtChartsReplot500ProSeite", BM_QtChartsReplot500ProSeite)->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_QtChartsReplotAllePunkte/20000000", BM_QtChartsReplotAllePunkte)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_QtChartsReplotZoom10Prozent/2000000", BM_QtChartsReplotZoom10Prozent)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

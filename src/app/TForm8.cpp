@@ -24,12 +24,6 @@ namespace velquor {
 
 namespace {
 
-template <typename T> T *benannt(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QFont fett(QFont f)
 {
     f.setBold(true);

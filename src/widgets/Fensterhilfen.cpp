@@ -71,4 +71,11 @@ QVBoxLayout *fensterHintergrund(QWidget *fenster, Verlaufsflaeche *&hintergrund)
     return v;
 }
 
+QFont arial(int pixel)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixel);
+    return f;
+}
+
 } // namespace velquor

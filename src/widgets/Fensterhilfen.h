@@ -3,6 +3,8 @@
 // with bevelled corners) and the placement of a window centred on the main window.
 
 #include <QColor>
+#include <QFont>
+#include <QString>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -37,5 +39,16 @@ QVBoxLayout *fensterHintergrund(QWidget *fenster, Verlaufsflaeche *&hintergrund)
 // Moves fenster so that its centre lies on the centre of bezug (rounded half to even, no
 // correction at the screen edges). Without bezug the window is centred on its screen.
 void zentriereAuf(QWidget *fenster, const QWidget *bezug);
+
+// Gives a control the designer's name (tests and the screenshots find it by that name).
+template <typename W> W *benannt(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+template <typename W> W *benannt(W *w, const char *name) { return benannt(w, QString::fromLatin1(name)); }
+
+// Arial at a size in pixels, the windows' text font.
+QFont arial(int pixel);
 
 } // namespace velquor

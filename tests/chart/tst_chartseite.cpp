@@ -1,5 +1,6 @@
 // The chart page offscreen: page buttons and counters, zoom by rectangle, wheel and double click,
-// the value read-out over a right-axis line, legend highlight, help callout and bitmap export.
+// dense lines thinned on all cores, the value read-out over a right-axis line, legend highlight,
+// help callout and bitmap export.
 
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <qcustomplot.h>
 
 using namespace velquor;
@@ -206,6 +208,40 @@ private slots:
             weitester = std::max(weitester, ticks[i] - ticks[i - 1]);
         for (int i = 1; i < ticks.size(); ++i)
             QVERIFY2(ticks[i] - ticks[i - 1] >= 0.9 * weitester, qPrintable(QString::number(ticks[i])));
+    }
+
+    void dichteLinienAufAllenKernen()
+    {
+        // Thousands of points per line on one page: thinned for all lines at once on the
+        // processor's cores, drawn the same as when each line thins its own range. Two colour
+        // runs, a line on the right axis, X stepping back from the leader rule.
+        Aufbau f;
+        f.binde(1, 1, 1);
+        f.binde(2, 1, 2, true);
+        f.binde(3, 2, 1);
+        f.c.einstellungen().setEdit(5, "0");
+        for (int i = 0; i < 6000; ++i) {
+            if (i == 3500)
+                f.c.einstellungen().setFarbe(LinienEinstellungen::farbCombo(1), 0xFFDC143C); // crimson
+            f.c.ChartdarstellungFloat(1, 1, 20 + 10 * std::sin(i * 0.01));
+            f.c.ChartdarstellungFloat(1, 2, (i * 37) % 101);
+            if (i % 3 != 1)
+                f.c.ChartdarstellungFloat(2, 1, i % 500);
+        }
+        QCOMPARE(f.c.daten().serie(0).punkte.farbLaeufe().size(), std::size_t(2));
+        f.seite.aktualisieren();
+        const QImage vorab = f.seite.Chart1->grab().toImage();
+        LinienPlottable::setAlleVorab(false);
+        f.seite.Chart1->replot();
+        const QImage einzeln = f.seite.Chart1->grab().toImage();
+        LinienPlottable::setAlleVorab(true);
+        QVERIFY(vorab == einzeln);
+        // The lines are drawn: the second run's colour shows.
+        bool rot = false;
+        for (int y = 0; y < vorab.height() && !rot; ++y)
+            for (int x = 0; x < vorab.width() && !rot; ++x)
+                rot = vorab.pixel(x, y) == 0xFFDC143C;
+        QVERIFY(rot);
     }
 
     void wertanzeigeRechteAchse()

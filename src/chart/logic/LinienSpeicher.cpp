@@ -10,15 +10,24 @@ void LinienSpeicher::anhaengen(double x, double y, qint64 zeitMs, quint32 farbe)
     if (o == 0)
         m_bloecke.push_back(std::make_unique_for_overwrite<Block>());
     Block &b = *m_bloecke.back();
-    b.x[o] = x;
-    b.y[o] = y;
+    MittelGruppe &g = b.mittel[o >> StufenBits[1]];
+    const qsizetype og = o & (MittelGroesse - 1);
+    g.x[og] = x;
+    g.y[og] = y;
     b.t[o] = zeitMs;
-    if (o == 0) {
-        b.minY = b.maxY = y;
-    } else {
-        b.minY = qMin(b.minY, y);
-        b.maxY = qMax(b.maxY, y);
-    }
+    auto fasseZusammen = [x, y](Extreme &e, bool neu) {
+        if (neu) {
+            e = {x, x, y, y};
+            return;
+        }
+        e.minX = qMin(e.minX, x);
+        e.maxX = qMax(e.maxX, x);
+        e.minY = qMin(e.minY, y);
+        e.maxY = qMax(e.maxY, y);
+    };
+    fasseZusammen(g.fein[og >> StufenBits[0]], (og & (FeinGroesse - 1)) == 0);
+    fasseZusammen(b.mittelExtreme[o >> StufenBits[1]], og == 0);
+    fasseZusammen(b.ganz, o == 0);
     if (m_anzahl == 0) {
         m_minX = m_maxX = x;
     } else {
@@ -96,21 +105,28 @@ bool LinienSpeicher::yBereich(qsizetype von, qsizetype bis, double &min, double 
         return false;
     min = y(von);
     max = min;
-    while (von < bis) {
-        const Block &b = *m_bloecke[von >> BlockBits];
-        const qsizetype o = von & Maske;
-        const qsizetype n = qMin(bis - von, BlockGroesse - o);
-        const bool ganzerBlock = o == 0 && (n == BlockGroesse || von + n == m_anzahl);
-        if (ganzerBlock) {
-            min = qMin(min, b.minY);
-            max = qMax(max, b.maxY);
-        } else {
-            for (qsizetype k = o; k < o + n; ++k) {
-                min = qMin(min, b.y[k]);
-                max = qMax(max, b.y[k]);
-            }
+    // The largest whole groups that fit; points one by one only where no group starts.
+    qsizetype i = von;
+    while (i < bis) {
+        int s = StufenAnzahl - 1;
+        for (; s >= 0; --s) {
+            if ((i & ((qsizetype(1) << StufenBits[s]) - 1)) != 0)
+                continue;
+            const qsizetype ende = gruppenEnde(s, i);
+            if (ende > bis)
+                continue;
+            const Extreme &e = extreme(s, i);
+            min = qMin(min, e.minY);
+            max = qMax(max, e.maxY);
+            i = ende;
+            break;
         }
-        von += n;
+        if (s < 0) {
+            const double w = y(i);
+            min = qMin(min, w);
+            max = qMax(max, w);
+            ++i;
+        }
     }
     return true;
 }

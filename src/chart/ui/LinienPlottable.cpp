@@ -1,25 +1,18 @@
 #include "LinienPlottable.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace velquor {
 
 namespace {
 
-// A linear map from axis values to pixels.
-struct Abbildung {
-    double a = 1, b = 0;
-    Abbildung(const QCPAxis *achse)
-    {
-        const QCPRange r = achse->range();
-        const double p0 = achse->coordToPixel(r.lower), p1 = achse->coordToPixel(r.upper);
-        a = (p1 - p0) / (r.upper - r.lower);
-        b = p0 - a * r.lower;
-    }
-    // Far-off neighbours of the visible range are kept within what QPainter draws safely.
-    double operator()(double v) const { return qBound(-1e6, a * v + b, 1e6); }
-};
+// Threads of their own for the thinning, so that a replot waits only for its own work.
+Q_GLOBAL_STATIC(QThreadPool, ausduennHelfer)
 
 // The colour moved towards white by anteil (0..1); works for black too.
 QColor mische(const QColor &c, double anteil, int alpha)
@@ -29,6 +22,16 @@ QColor mische(const QColor &c, double anteil, int alpha)
 }
 
 } // namespace
+
+PixelAbbildung LinienPlottable::abbildung(const QCPAxis *achse)
+{
+    const QCPRange r = achse->range();
+    const double p0 = achse->coordToPixel(r.lower), p1 = achse->coordToPixel(r.upper);
+    PixelAbbildung m;
+    m.a = (p1 - p0) / (r.upper - r.lower);
+    m.b = p0 - m.a * r.lower;
+    return m;
+}
 
 LinienPlottable::LinienPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const ChartDaten &daten, int index)
     : QCPAbstractPlottable(keyAxis, valueAxis), m_daten(daten), m_index(index)
@@ -106,45 +109,110 @@ QCPRange LinienPlottable::getValueRange(bool &foundRange, QCP::SignDomain, const
     return QCPRange(lo, hi);
 }
 
+bool LinienPlottable::sicht(Sicht &v) const
+{
+    const LinienSpeicher &p = serie().punkte;
+    if (!mKeyAxis || !mValueAxis || p.leer())
+        return false;
+    const QCPRange kr = mKeyAxis->range();
+    v.von = p.ersterAb(kr.lower);
+    v.bis = p.endeNach(kr.upper);
+    // One neighbour on each side, so the line runs into the view from outside.
+    if (v.von > 0)
+        --v.von;
+    if (v.bis < p.anzahl())
+        ++v.bis;
+    if (v.von >= v.bis)
+        return false;
+    v.anzahl = p.anzahl();
+    v.px = abbildung(mKeyAxis.data());
+    v.py = abbildung(mValueAxis.data());
+    v.dicht = double(v.bis - v.von) > 2.0 * qMax(1, clipRect().width());
+    return true;
+}
+
+template <typename F> void LinienPlottable::fuerLaeufe(const Sicht &v, F &&f) const
+{
+    const auto &laeufe = serie().punkte.farbLaeufe();
+    auto lauf = std::upper_bound(laeufe.begin(), laeufe.end(), v.von,
+                                 [](qsizetype i, const LinienSpeicher::FarbLauf &l) { return i < l.ab; });
+    if (lauf != laeufe.begin())
+        --lauf;
+    for (; lauf != laeufe.end() && lauf->ab < v.bis; ++lauf) {
+        const qsizetype a = qMax(lauf->ab, v.von);
+        const qsizetype b = std::next(lauf) == laeufe.end() ? v.bis : qMin(std::next(lauf)->ab, v.bis);
+        f(a > v.von ? a - 1 : a, b, lauf->farbe);
+    }
+}
+
+void LinienPlottable::alleVorbereiten(QCustomPlot *plot)
+{
+    struct Aufgabe {
+        const LinienSpeicher *p;
+        qsizetype start, b;
+        PixelAbbildung px, py;
+        std::vector<PixelSpalte> *aus;
+    };
+    QList<Aufgabe> aufgaben;
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        auto *l = qobject_cast<LinienPlottable *>(plot->plottable(i));
+        Sicht v;
+        if (!l || !l->realVisibility() || !l->sicht(v) || !v.dicht)
+            continue;
+        qsizetype n = 0;
+        l->fuerLaeufe(v, [&](qsizetype, qsizetype, quint32) { ++n; });
+        if (qsizetype(l->m_vorab.size()) < n)
+            l->m_vorab.resize(n);
+        n = 0;
+        l->fuerLaeufe(v, [&](qsizetype start, qsizetype b, quint32) {
+            aufgaben.append({&l->serie().punkte, start, b, v.px, v.py, &l->m_vorab[n++]});
+        });
+        l->m_vorabSicht = v;
+        l->m_vorabGueltig = true;
+    }
+    // The lines only read their stores, each writes its own columns; this thread waits.
+    std::atomic<qsizetype> naechste{0};
+    auto arbeite = [&] {
+        for (qsizetype k; (k = naechste++) < aufgaben.size();) {
+            const Aufgabe &a = aufgaben[k];
+            duenneAus(*a.p, a.start, a.b, a.px, a.py, *a.aus);
+        }
+    };
+    const int helfer = int(qMin<qsizetype>(QThread::idealThreadCount() - 1, aufgaben.size() - 1));
+    QSemaphore fertig;
+    for (int h = 0; h < helfer; ++h)
+        ausduennHelfer()->start([&] {
+            arbeite();
+            fertig.release();
+        });
+    arbeite();
+    fertig.acquire(qMax(helfer, 0));
+}
+
 void LinienPlottable::draw(QCPPainter *painter)
 {
     const ChartSerie &s = serie();
     const LinienSpeicher &p = s.punkte;
-    if (!mKeyAxis || !mValueAxis || p.leer())
+    Sicht v;
+    if (!sicht(v))
         return;
-    const QCPRange kr = mKeyAxis->range();
-    qsizetype von = p.ersterAb(kr.lower);
-    qsizetype bis = p.endeNach(kr.upper);
-    // One neighbour on each side, so the line runs into the view from outside.
-    if (von > 0)
-        --von;
-    if (bis < p.anzahl())
-        ++bis;
-    if (von >= bis)
-        return;
+    if (v.dicht && s_alleVorab && !(m_vorabGueltig && m_vorabSicht == v))
+        alleVorbereiten(mParentPlot);
+    const bool vorab = v.dicht && m_vorabGueltig && m_vorabSicht == v;
+    m_vorabGueltig = false; // used once
 
-    const Abbildung px(mKeyAxis.data()), py(mValueAxis.data());
-    const bool dicht = double(bis - von) > 2.0 * qMax(1, clipRect().width());
+    const PixelAbbildung &px = v.px, &py = v.py;
+    const bool dicht = v.dicht;
     const double tiefe = m_daten.view3D() ? 4.0 * s.tiefe : 0.0;
     painter->setAntialiasing(!dicht);
 
-    QPolygonF linie;
-    QVector<QRectF> marken;
-    auto marke = [&](double x, double y) {
-        marken.append(QRectF(x - MarkeHalb, y - MarkeHalb, 2 * MarkeHalb, 2 * MarkeHalb));
-    };
+    QPolygonF &linie = m_linie;
+    QList<QPointF> &marken = m_marken; // centres of the point marks
+    auto marke = [&](double x, double y) { marken.append(QPointF(x, y)); };
 
-    // Each run of one colour is drawn on its own, starting at the last point of the run
-    // before, so the line stays connected.
-    const auto &laeufe = p.farbLaeufe();
-    auto lauf = std::upper_bound(laeufe.begin(), laeufe.end(), von,
-                                 [](qsizetype v, const LinienSpeicher::FarbLauf &l) { return v < l.ab; });
-    if (lauf != laeufe.begin())
-        --lauf;
-    for (; lauf != laeufe.end() && lauf->ab < bis; ++lauf) {
-        const qsizetype a = qMax(lauf->ab, von);
-        const qsizetype b = std::next(lauf) == laeufe.end() ? bis : qMin(std::next(lauf)->ab, bis);
-        const qsizetype start = a > von ? a - 1 : a;
+    // Each run of one colour is drawn on its own.
+    qsizetype laufNr = 0;
+    fuerLaeufe(v, [&](qsizetype start, qsizetype b, quint32 farbe) {
         linie.clear();
         marken.clear();
 
@@ -159,44 +227,28 @@ void LinienPlottable::draw(QCPPainter *painter)
             });
         } else {
             // Per pixel column: first, lowest, highest and last point, in that order.
-            bool offen = false;
-            double spalte = 0, X0 = 0, ersterY = 0, minY = 0, maxY = 0, letzterY = 0;
-            auto schliessen = [&] {
-                if (!offen)
-                    return;
-                linie.append(QPointF(X0, ersterY));
-                if (minY != maxY) {
-                    linie.append(QPointF(X0, minY));
-                    linie.append(QPointF(X0, maxY));
-                    marke(X0, minY);
-                    marke(X0, maxY);
+            if (!vorab)
+                duenneAus(p, start, b, px, py, m_spalten);
+            const std::vector<PixelSpalte> &spalten = vorab ? m_vorab[laufNr] : m_spalten;
+            linie.reserve(4 * qsizetype(spalten.size()));
+            marken.reserve(2 * qsizetype(spalten.size()));
+            for (const PixelSpalte &sp : spalten) {
+                linie.append(QPointF(sp.x, sp.ersterY));
+                if (sp.minY != sp.maxY) {
+                    linie.append(QPointF(sp.x, sp.minY));
+                    linie.append(QPointF(sp.x, sp.maxY));
+                    marke(sp.x, sp.minY);
+                    marke(sp.x, sp.maxY);
                 } else {
-                    marke(X0, minY);
+                    marke(sp.x, sp.minY);
                 }
-                if (letzterY != linie.last().y())
-                    linie.append(QPointF(X0, letzterY));
-            };
-            p.fuerAbschnitte(start, b, [&](const double *x, const double *y, qsizetype, qsizetype n) {
-                for (qsizetype k = 0; k < n; ++k) {
-                    const double X = px(x[k]), Y = py(y[k]);
-                    const double sp = std::floor(X);
-                    if (!offen || sp != spalte) {
-                        schliessen();
-                        offen = true;
-                        spalte = sp;
-                        X0 = X;
-                        ersterY = minY = maxY = letzterY = Y;
-                    } else {
-                        minY = qMin(minY, Y);
-                        maxY = qMax(maxY, Y);
-                        letzterY = Y;
-                    }
-                }
-            });
-            schliessen();
+                if (sp.letzterY != linie.last().y())
+                    linie.append(QPointF(sp.x, sp.letzterY));
+            }
         }
+        ++laufNr;
 
-        const QColor c = punktFarbe(lauf->farbe);
+        const QColor c = punktFarbe(farbe);
         if (tiefe > 0 && linie.size() > 0) {
             // Our depth effect for the 3D view: a ribbon from the line back to a copy of it
             // shifted up and to the right by the series depth.
@@ -217,10 +269,8 @@ void LinienPlottable::draw(QCPPainter *painter)
         painter->setPen(stift);
         painter->setBrush(Qt::NoBrush);
         painter->drawPolyline(linie);
-        painter->setPen(QPen(c.darker(160), 1));
-        painter->setBrush(c);
-        painter->drawRects(marken);
-    }
+        m_stempel.zeichne(painter, marken, c);
+    });
 }
 
 void LinienPlottable::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const

@@ -1,4 +1,5 @@
 #include "TForm17.h"
+#include "widgets/Fensterhilfen.h"
 #include "widgets/Fokusverlust.h"
 #include "widgets/Tastatur.h"
 
@@ -20,13 +21,6 @@
 namespace velquor {
 
 namespace {
-
-QFont arial(int pixel)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixel);
-    return f;
-}
 
 QIcon farbIcon(quint32 argb)
 {

@@ -23,12 +23,6 @@ namespace velquor {
 
 namespace {
 
-template <typename W> W *benannt(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 // A number field in the user's locale, -1000000..1000000, without trailing zeros.
 class Zahlenfeld : public QDoubleSpinBox {
 public:

@@ -20,14 +20,6 @@
 
 namespace velquor {
 
-namespace {
-template <typename W> W *benannt(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-} // namespace
-
 TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, SystemMeldung &meldung, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_t(t), m_einstellungen(einstellungen), m_meldung(meldung)

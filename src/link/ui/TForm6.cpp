@@ -29,12 +29,6 @@ namespace velquor {
 namespace {
 const QString Ethernet = QStringLiteral("ETHERNET");
 
-template <typename W> W *benannt(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLabel *wertText(const QString &text, const char *name)
 {
     auto *l = benannt(new QLabel(text), name);

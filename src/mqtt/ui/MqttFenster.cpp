@@ -16,14 +16,6 @@
 
 namespace velquor {
 
-namespace {
-template <typename W> W *benannt(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-} // namespace
-
 MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)

@@ -30,12 +30,6 @@ const QString Zeilenumbruch = QStringLiteral("\n\r");
 constexpr int NameRolle = Qt::UserRole;
 constexpr int ZeitRolle = Qt::UserRole + 1;
 
-template <typename T> T *benannt(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QString verbindungsText()
 {
     return QStringLiteral("PLEASE CHECK INTERNET CONNECTION OR ") + Zeilenumbruch + QStringLiteral(" FIREWALL SETTINGS");

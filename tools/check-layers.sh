@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Shows that the source tree keeps its layers:
+#   app -> subsystem windows (src/<sub>/ui) -> subsystem logic (src/<sub>/logic) -> core/logic,
+#   with src/widgets shared by every window and core/logic beneath everything.
+# It fails on an include that goes the wrong way, on a designer control name below the windows,
+# and on a source file over 600 lines. Run from anywhere: tools/check-layers.sh [SOURCE_ROOT]
+set -uo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root" || exit 2
+fehler=0
+melde() { echo "layers: $*"; fehler=1; }
+
+# Includes of our own headers, as "file:folder/kind" pairs.
+includes() { grep -Ho '#include "[a-z]*/[a-z]*' "$@" 2>/dev/null | sed 's/#include "//'; }
+
+for datei in $(find src -name '*.h' -o -name '*.cpp' | sort); do
+  ort=${datei#src/}; sub=${ort%%/*}; rest=${ort#*/}; art=${rest%%/*}
+  while IFS= read -r ziel; do
+    [ -n "$ziel" ] || continue
+    zsub=${ziel%%/*}; zart=${ziel#*/}
+    case "$sub/$art" in
+      core/logic) [ "$zsub/$zart" = core/logic ] || melde "$datei includes $ziel (core/logic includes core/logic only)";;
+      */logic)    [ "$zart" = logic ] && { [ "$zsub" = core ] || [ "$zsub" = "$sub" ] || [ "$sub/$zsub" = health/dashboard ]; } \
+                    || melde "$datei includes $ziel (a subsystem's logic includes its own logic and core/logic)";;
+      widgets/*)  { [ "$zsub" = widgets ] || [ "$zsub/$zart" = core/logic ]; } \
+                    || melde "$datei includes $ziel (widgets include widgets and core/logic only)";;
+      app/*)      ;;
+      */ui)       { [ "$zsub" = widgets ] || [ "$zsub/$zart" = core/logic ] || [ "$zsub" = "$sub" ]; } \
+                    || melde "$datei includes $ziel (a subsystem's windows include their own subsystem, widgets and core/logic)";;
+    esac
+  done < <(includes "$datei" | cut -d: -f2)
+done
+
+# Designer control names (handlers of buttons, menu items, the pass-through server) belong to the
+# window classes: src/app, src/widgets, src/<sub>/ui and the forms without a window (TForm*).
+namen=$(grep -rnE '\b(Button[0-9]+Click|MenuItem[0-9]+Click|IdTCPServer1)' src --include='*.h' --include='*.cpp' \
+  | grep -vE '^src/(app|widgets|[a-z]+/ui)/|/TForm[0-9]+\.(h|cpp):')
+[ -z "$namen" ] || melde "designer names below the windows:"$'\n'"$namen"
+
+# No source file over 600 lines.
+while read -r n datei; do
+  [ "$datei" = total ] && continue
+  [ "$n" -le 600 ] || melde "$datei has $n lines (at most 600)"
+done < <(find src tests tools bench fuzz -name '*.h' -o -name '*.cpp' | xargs wc -l)
+
+[ $fehler -eq 0 ] && echo "layers: ok"
+exit $fehler
