@@ -1,7 +1,9 @@
 // The whole program against the bundled controller simulator on loopback: CONNECT, the
 // requests on ticks 4 and 7, identity and device list, the OWD page, the pass-through server.
 
-#include "core/logic/Ordner.h"
+#include "support/Programm.h"
+#include "support/Simulator.h"
+
 #include "app/Anwendung.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
@@ -19,9 +21,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "SimulatorProzess.h"
-
 using namespace velquor;
+using testhilfe::freierPort;
 
 class TstAnwendung : public QObject {
     Q_OBJECT
@@ -32,17 +33,8 @@ class TstAnwendung : public QObject {
 
     std::unique_ptr<Anwendung> neueAnwendung(quint16 passPort)
     {
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(passPort));
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
-        auto a = std::make_unique<Anwendung>(o);
-        a->setSystemMeldung([this](const QString &c, const QString &t) { m_systemMeldungen << c + ":" + t; });
-        return a;
-    }
-    static quint16 freierPort()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
+        testhilfe::passthroughAuf(passPort);
+        return testhilfe::programm(m_daten.path(), &m_systemMeldungen);
     }
 
 private slots:

@@ -2,7 +2,8 @@
 // the settings are saved, and no window is left behind that would keep the program running.
 // First inside this process, then the real program ending on --quit-after with a question open.
 
-#include "core/logic/Ordner.h"
+#include "support/Programm.h"
+
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "link/logic/TForm3.h"
@@ -31,12 +32,11 @@ private slots:
     void hauptfensterZuBeiOffenerMeldung()
     {
         QFETCH(bool, alleFenster);
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
-                                          m_daten.path() + "/lauf" + QString::number(++m_lauf));
+        const Ordner o = testhilfe::datenOrdner(m_daten.path() + "/lauf" + QString::number(++m_lauf));
         QVERIFY(o.anlegen());
-        Anwendung a(o);
         QStringList systemMeldungen;
-        a.setSystemMeldung([&](const QString &c, const QString &t) { systemMeldungen << c + t; });
+        const auto programm = testhilfe::programm(o, &systemMeldungen);
+        Anwendung &a = *programm;
         a.starten();
         a.form1()->resize(777, 500);
 
@@ -84,7 +84,7 @@ private slots:
         tot.close(); // nothing listens there now
 
         QTemporaryDir daten;
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", daten.path());
+        const Ordner o = testhilfe::datenOrdner(daten.path());
         QVERIFY(o.anlegen());
         {
             QFile f(o.PfadDateienIntern + QStringLiteral("VisuSetup.ini"));

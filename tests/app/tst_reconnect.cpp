@@ -2,12 +2,12 @@
 // over TCP and over a pty, with the waits between tries read from the program's injected clock.
 // The user's own disconnect is never undone, and the chart survives an automatic reconnect.
 
-#include "link/SocatPaar.h"
+#include "support/SocatPaar.h"
 #include "support/Meldungen.h"
 #include "support/Programm.h"
+#include "support/Simulator.h"
 
 #include "chart/logic/Chartlines.h"
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "health/logic/HealthMonitor.h"
@@ -21,6 +21,7 @@
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::beantworteMeldungen;
 
 class TstReconnect : public QObject {
     Q_OBJECT
@@ -28,26 +29,16 @@ class TstReconnect : public QObject {
     int m_lauf = 0;
     qint64 m_jetzt = 1'800'000'000'000;
 
-    static quint16 freierPort()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-        return s.serverPort();
-    }
+    static quint16 freierPort() { return testhilfe::freierPort(QHostAddress(QStringLiteral("127.0.0.2"))); }
 
     std::unique_ptr<Anwendung> neueAnwendung(const QByteArray &setting)
     {
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
-        auto a = programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
-                                          "[SETTING]\nAutoReconnect=1\n" + setting);
+        testhilfe::passthroughAuf(freierPort());
+        auto a = testhilfe::programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
+                                                     "[SETTING]\nAutoReconnect=1\n" + setting);
         if (a)
             a->setHealthUhr([this] { return m_jetzt; });
         return a;
-    }
-
-    static bool starteSimulator(QProcess &sim, const QStringList &argumente)
-    {
-        return starteSimulatorProzess(sim, argumente);
     }
 
     static qint64 chartPunkte(Anwendung &a) { return a.chartlines().daten().serie(0).punkte.anzahl(); }
@@ -66,7 +57,7 @@ private slots:
         const quint16 port = freierPort();
         const QStringList ort{"--port", QString::number(port), "--bind", "127.0.0.2"};
         auto sim = std::make_unique<QProcess>();
-        QVERIFY(starteSimulator(*sim, ort));
+        QVERIFY(starteSimulatorProzess(*sim, ort));
         QTimer antwort;
         QStringList captions;
         auto a = neueAnwendung("PORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(port) + "\n");
@@ -96,7 +87,7 @@ private slots:
         QVERIFY(!a->form3()->TcpVerbunden());
 
         sim = std::make_unique<QProcess>();
-        QVERIFY(starteSimulator(*sim, ort));
+        QVERIFY(starteSimulatorProzess(*sim, ort));
         takt(*a, weg, 2999); // the next try two seconds after the first
         QVERIFY(!a->form3()->verbindet());
         takt(*a, weg, 3000);
@@ -124,7 +115,7 @@ private slots:
         auto paar = std::make_unique<SocatPaar>(m_tmp.path() + "/r-a", m_tmp.path() + "/r-b");
         QCOMPARE(paar->starten(), QString());
         auto sim = std::make_unique<QProcess>();
-        QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
+        QVERIFY(starteSimulatorProzess(*sim, {"--serial", paar->a}));
         auto a = neueAnwendung("PORT=COM5\n\n[SerialPorts]\nCOM5=" + paar->b.toUtf8() + "\n");
         QVERIFY(a);
         // A message that opened anyway would be answered, and noted.
@@ -153,7 +144,7 @@ private slots:
         paar = std::make_unique<SocatPaar>(m_tmp.path() + "/r-a", m_tmp.path() + "/r-b");
         QCOMPARE(paar->starten(), QString());
         sim = std::make_unique<QProcess>();
-        QVERIFY(starteSimulator(*sim, {"--serial", paar->a}));
+        QVERIFY(starteSimulatorProzess(*sim, {"--serial", paar->a}));
         takt(*a, weg, 3000);
         QVERIFY(a->seriell()->CommOpened());
         takt(*a, weg, 3001);

@@ -5,7 +5,6 @@
 
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "dashboard/ui/TForm4.h"
@@ -13,6 +12,8 @@
 #include "link/logic/ComZuordnung.h"
 #include "link/ui/TForm6.h"
 #include "widgets/TForm7.h"
+#include "support/Meldungen.h"
+#include "support/Programm.h"
 #include "support/Schreibsperren.h"
 
 #include <QProcess>
@@ -73,12 +74,11 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, voll);
 
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
-                                          m_daten.path() + "/lauf" + QString::number(++m_lauf));
+        const Ordner o = testhilfe::datenOrdner(m_daten.path() + "/lauf" + QString::number(++m_lauf));
         QVERIFY(o.anlegen());
-        Anwendung a(o);
         QStringList meldungen;
-        a.setSystemMeldung([&](const QString &c, const QString &t) { meldungen << c + QLatin1Char('|') + t; });
+        const auto programm = testhilfe::programm(o, &meldungen);
+        Anwendung &a = *programm;
         a.starten();
         OwdTabellen &t = a.tabellen();
         t.ControllerSerienNr = QStringLiteral("4711");
@@ -157,23 +157,17 @@ private slots:
     // cut-off one) appears under the chosen name.
     void bildAufVollerPlatte()
     {
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..",
-                                          m_daten.path() + "/lauf" + QString::number(++m_lauf));
+        const Ordner o = testhilfe::datenOrdner(m_daten.path() + "/lauf" + QString::number(++m_lauf));
         QVERIFY(o.anlegen());
-        Anwendung a(o);
+        const auto programm = testhilfe::programm(o);
+        Anwendung &a = *programm;
         a.starten();
         const QString pfad = o.PfadDateienIntern + QStringLiteral("chart.bmp");
         a.form1()->chartSeite->setDateiWahl([&] { return pfad; });
         // The report opens modally; answer it from the timer that keeps running underneath.
         QStringList gezeigt;
         QTimer antwort;
-        connect(&antwort, &QTimer::timeout, &antwort, [&] {
-            if (a.form7()->isVisible()) {
-                gezeigt << a.form7()->windowTitle();
-                a.form7()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-            }
-        });
-        antwort.start(20);
+        testhilfe::beantworteMeldungen(antwort, a, "Button1", gezeigt);
         {
             VolleFestplatte festplatte;
             a.form1()->chartSeite->MenuItem4->trigger();

@@ -3,12 +3,12 @@
 // list as over Ethernet, the pass-through server relaying, the pty vanishing and coming back, and
 // a port held by another program leading to the configuration tool's route.
 
-#include "link/SocatPaar.h"
+#include "support/SocatPaar.h"
 #include "support/Meldungen.h"
 #include "support/Programm.h"
+#include "support/Simulator.h"
 
 #include "catalogue/ui/OwdSeite.h"
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
@@ -28,31 +28,22 @@
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::beantworteMeldungen;
+using testhilfe::freierPort;
 
 class TstSeriellE2e : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
     int m_lauf = 0;
 
-    static quint16 freierPort()
-    {
-        QTcpServer s;
-        s.listen(QHostAddress::LocalHost, 0);
-        return s.serverPort();
-    }
-
     // A fresh data folder whose settings select COM5 and map it to the given device.
     std::unique_ptr<Anwendung> neueAnwendung(quint16 passPort, const QString &port, const QString &com5)
     {
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(passPort));
-        return programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
-                                        "[SETTING]\nPORT=" + port.toUtf8() + "\n\n[SerialPorts]\nCOM5=" + com5.toUtf8() + "\n");
+        testhilfe::passthroughAuf(passPort);
+        return testhilfe::programmMitEinstellungen(m_tmp.path() + "/daten" + QString::number(++m_lauf),
+                                                   "[SETTING]\nPORT=" + port.toUtf8() + "\n\n[SerialPorts]\nCOM5=" + com5.toUtf8() + "\n");
     }
 
-    static bool starteSimulator(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
-    {
-        return starteSimulatorProzess(sim, argumente, erste);
-    }
     static void beende(QProcess &sim)
     {
         sim.kill();
@@ -76,10 +67,6 @@ class TstSeriellE2e : public QObject {
             l << liste->item(i)->text();
         return l;
     }
-    static void beantworte(QTimer &t, Anwendung &a, const char *knopf, QStringList &captions)
-    {
-        beantworteMeldungen(t, a, knopf, captions);
-    }
     static bool connectGruen(Anwendung &a)
     {
         return a.form1()->Rectangle8->farbeOben() == QColor::fromRgba(a.tabellen().ButtonfarbeAktivEnd);
@@ -99,7 +86,7 @@ private slots:
         {
             QProcess sim;
             QByteArray erste;
-            QVERIFY(starteSimulator(sim, {"--port", "0", "--bind", "127.0.0.2"}, &erste));
+            QVERIFY(starteSimulatorProzess(sim, {"--port", "0", "--bind", "127.0.0.2"}, &erste));
             auto a = neueAnwendung(freierPort(), "ETHERNET", "/nowhere");
             QVERIFY(a);
             a->starten();
@@ -114,7 +101,7 @@ private slots:
         SocatPaar paar(m_tmp.path() + "/gleich-a", m_tmp.path() + "/gleich-b");
         QCOMPARE(paar.starten(), QString());
         QProcess sim;
-        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        QVERIFY(starteSimulatorProzess(sim, {"--serial", paar.a}));
         auto a = neueAnwendung(freierPort(), "COM5", paar.b);
         QVERIFY(a);
         a->starten();
@@ -141,13 +128,13 @@ private slots:
         SocatPaar paar(m_tmp.path() + "/weg-a", m_tmp.path() + "/weg-b");
         QCOMPARE(paar.starten(), QString());
         QProcess sim;
-        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        QVERIFY(starteSimulatorProzess(sim, {"--serial", paar.a}));
         auto a = neueAnwendung(passPort, "COM5", paar.b);
         QVERIFY(a);
         a->starten();
         QTimer antwort;
         QStringList captions;
-        beantworte(antwort, *a, "Button1", captions);
+        beantworteMeldungen(antwort, *a, "Button1", captions);
         a->Text4Click();
         QVERIFY(a->seriell()->CommOpened());
 
@@ -175,7 +162,7 @@ private slots:
 
         SocatPaar wieder(paar.a, paar.b);
         QCOMPARE(wieder.starten(), QString());
-        QVERIFY(starteSimulator(sim, {"--serial", paar.a}));
+        QVERIFY(starteSimulatorProzess(sim, {"--serial", paar.a}));
         QTRY_VERIFY_WITH_TIMEOUT(a->form1()->Rectangle8->isEnabled(), 3000);
         a->Text4Click();
         QVERIFY(a->seriell()->CommOpened());
@@ -196,14 +183,14 @@ private slots:
         SocatPaar paar(m_tmp.path() + "/belegt-a", m_tmp.path() + "/belegt-b");
         QCOMPARE(paar.starten(), QString());
         QProcess anderes;
-        QVERIFY(starteSimulator(anderes, {"--serial", paar.b}));
+        QVERIFY(starteSimulatorProzess(anderes, {"--serial", paar.b}));
         auto a = neueAnwendung(passPort, "COM5", paar.b);
         QVERIFY(a);
         a->starten();
 
         QTimer antwort;
         QStringList captions;
-        beantworte(antwort, *a, "Button3", captions); // YES
+        beantworteMeldungen(antwort, *a, "Button3", captions); // YES
 
         a->Text4Click();
         QVERIFY(!a->seriell()->CommOpened());

@@ -1,7 +1,6 @@
 // Keyboard use of the windows: Tab walks every input control of a window in reading order and
 // comes back to the start, and Escape closes the small windows the way CLOSE does (saving).
 
-#include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
 #include "app/Anwendung.h"
 #include "widgets/StatusFeld.h"
@@ -15,6 +14,7 @@
 #include "update/ui/TForm15.h"
 #include "app/TForm16.h"
 #include "app/TForm8.h"
+#include "support/Programm.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -126,9 +126,7 @@ class TstTastatur : public QObject {
 private slots:
     void initTestCase()
     {
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
-        m_a = std::make_unique<Anwendung>(o);
-        m_a->setSystemMeldung([](const QString &, const QString &) {});
+        m_a = testhilfe::programm(m_daten.path());
         m_a->starten();
     }
     void cleanupTestCase() { m_a.reset(); }

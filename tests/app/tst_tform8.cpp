@@ -7,6 +7,7 @@
 #include "update/ui/TForm15.h"
 #include "app/TForm16.h"
 #include "app/TForm8.h"
+#include "support/Dateien.h"
 
 #include <QImage>
 #include <QLabel>
@@ -16,20 +17,13 @@
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
 
 namespace {
 
 struct KeineMeldung : Meldungsfenster {
     int meldung(const QString &, const QString &, int) override { return KnopfOk; }
 };
-
-void schreibe(const QString &pfad, const QByteArray &inhalt)
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
 
 struct Aufbau {
     QTemporaryDir dir;

@@ -5,11 +5,12 @@
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
 #include "chart/ui/TForm17.h"
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
+#include "support/Programm.h"
+#include "support/Simulator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +19,6 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
-
-#include "SimulatorProzess.h"
 
 using namespace velquor;
 
@@ -31,13 +30,8 @@ class TstChartAnwendung : public QObject {
 
     std::unique_ptr<Anwendung> verbundeneAnwendung()
     {
-        QTcpServer frei;
-        frei.listen(QHostAddress::LocalHost, 0);
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(frei.serverPort()));
-        frei.close();
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
-        auto a = std::make_unique<Anwendung>(o);
-        a->setSystemMeldung([](const QString &, const QString &) {});
+        testhilfe::passthroughAuf();
+        auto a = testhilfe::programm(m_daten.path());
         a->starten();
         a->form6()->setIpAdresse("127.0.0.2");
         a->form6()->setPort(m_simPort);

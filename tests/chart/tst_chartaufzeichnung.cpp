@@ -2,9 +2,9 @@
 // that are counted but not drawn, automatic binding, names and titles, paging, and the point store.
 
 #include "chart/logic/Chartlines.h"
+#include "support/ChartAufbau.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -13,29 +13,9 @@ using namespace velquor;
 
 namespace {
 
-struct Aufbau {
-    QTemporaryDir dir;
-    OwdTabellen t;
-    Chartlines c{t};
-    LinienEinstellungen &e = c.einstellungen();
-    ChartAufzeichnung &a = c.aufzeichnung();
-    ChartDaten &d = c.daten();
-
-    Aufbau()
-    {
-        t.PfadDateienIntern = dir.path() + "/";
-        t.PfadEXE = dir.path() + "/keinprogramm/";
-        t.ControllerSerienNr = "4711";
-        a.ChartEinstellungenGeladen = true;
-        for (int i = 1; i <= 20; ++i)
-            d.serie(i - 1).titel = "-";
-    }
-    void binde(int linie, int owd, int kanal)
-    {
-        e.setComboIndex(LinienEinstellungen::owdCombo(linie), owd);
-        e.setComboIndex(LinienEinstellungen::kanalCombo(linie), kanal);
-        e.setCheck(LinienEinstellungen::zeigenCheck(linie), true);
-    }
+// A chart ready to record, on a data folder without chart settings and no shipped defaults.
+struct Aufbau : testhilfe::ChartAufbau {
+    Aufbau() : ChartAufbau(QString(), "keinprogramm", "4711") { aufnahmebereit(); }
     const LinienSpeicher &punkte(int linie) { return d.serie(linie - 1).punkte; }
     double letztesX(int linie) { return punkte(linie).x(punkte(linie).anzahl() - 1); }
 };

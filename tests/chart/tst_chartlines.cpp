@@ -5,37 +5,20 @@
 #include "chart/logic/ChartFarben.h"
 #include "chart/logic/Chartlines.h"
 #include "core/logic/IniDatei.h"
+#include "support/ChartAufbau.h"
+#include "support/Dateien.h"
 
 #include <QColor>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 using namespace velquor;
+using testhilfe::schreibe;
 
 namespace {
 
-struct Aufbau {
-    QTemporaryDir dir;
-    OwdTabellen t;
-    Chartlines c{t};
-    LinienEinstellungen &e = c.einstellungen();
-    ChartDaten &d = c.daten();
-
-    Aufbau()
-    {
-        QDir(dir.path()).mkpath("intern");
-        QDir(dir.path()).mkpath("programm/Dateien");
-        t.PfadDateienIntern = dir.path() + "/intern/";
-        t.PfadEXE = dir.path() + "/programm/";
-        t.ControllerSerienNr = "987654";
-    }
-    void schreibe(const QString &pfad, const QByteArray &inhalt)
-    {
-        QFile f(pfad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
+struct Aufbau : testhilfe::ChartAufbau {
+    Aufbau() : ChartAufbau("intern", "programm", "987654") {}
     QStringList schluesselImFile(const QString &pfad)
     {
         QFile f(pfad);
@@ -79,7 +62,7 @@ private slots:
     void nurKopfzeile()
     {
         Aufbau f;
-        f.schreibe(f.c.chartDatei(), "[Chart]\n");
+        schreibe(f.c.chartDatei(), "[Chart]\n");
         f.c.MyShow();
         QVERIFY(f.c.aufzeichnung().ChartEinstellungenGeladen);
         const quint32 farben[] = {0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFF008000, 0xFF000000};
@@ -106,7 +89,7 @@ private slots:
     void kaputteDatei()
     {
         Aufbau f;
-        f.schreibe(f.c.chartDatei(),
+        schreibe(f.c.chartDatei(),
                    "[Chart]\nOWD-Nr1=3\nOWD-Nr2=31\nOWD-Nr3=-1\nOWD-Nr4=abc\ngarbage line\n=5\nOWD-Par1=6\n"
                    "OWD-Par2=7\nOWD-Par3=-2\nFarbe1=12345\nFarbe2=red\nFarbe3=-16776961\nVisible1=x\n"
                    "Visible2=2\nLinksRechts2=1\nScalingAutomLinks=0\nLinksMin=abc\nLinksMax=9e9\n"
@@ -232,7 +215,7 @@ private slots:
     {
         Aufbau f;
         f.t.ProductsCsvOwdKanalVisible[2][2] = true;
-        f.schreibe(f.c.chartDatei(), "[Chart]\nOWD-Nr1=5\nOWD-Par1=3\nVisible1=1\nLinksRechts1=1\nFarbe1=-65536\n"
+        schreibe(f.c.chartDatei(), "[Chart]\nOWD-Nr1=5\nOWD-Par1=3\nVisible1=1\nLinksRechts1=1\nFarbe1=-65536\n"
                                      "PointsPerPage=100\n");
         f.c.MyShow();
         f.c.aufzeichnung().ChartdarstellungFloat(5, 3, 1.0);

@@ -3,31 +3,25 @@
 
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/TForm17.h"
+#include "support/ChartAufbau.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velquor;
 
 namespace {
 
-struct Aufbau {
-    QTemporaryDir dir;
-    OwdTabellen t;
-    Chartlines c{t};
+// The window on a data folder without chart settings, with the shipped defaults.
+struct Aufbau : testhilfe::ChartAufbau {
     TForm17 f17{c};
 
-    Aufbau()
+    Aufbau() : ChartAufbau(QString(), "programm", "42")
     {
-        QDir(dir.path()).mkpath("programm/Dateien");
-        t.PfadDateienIntern = dir.path() + "/";
-        t.PfadEXE = dir.path() + "/programm/";
-        t.ControllerSerienNr = "42";
         QFile::copy(QStringLiteral(VELQUOR_DATA_SOURCE) + "/VisuSetup.ini", c.vorgabeDatei());
         f17.MyShow();
     }

@@ -64,8 +64,10 @@ private slots:
     void langsameJobsJedenElftenTakt()
     {
         Aufbau a;
+        // A failing probe does not stop the tick or the next slow job, and leaves a log line.
+        for (int i = 0; i < 2; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^internet probe failed"));
         a.ticks(23);
-        // A failing probe does not stop the tick or the next slow job.
         QCOMPARE(a.nur({"tcp", "ping"}), QStringList({"11:tcp", "11:ping", "22:tcp", "22:ping"}));
     }
     void werteErstNachPause()

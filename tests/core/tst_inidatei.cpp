@@ -4,6 +4,18 @@
 
 using namespace velquor;
 
+namespace {
+
+// Log lines as "category|text", for warnings and above.
+QStringList g_warnungen;
+void sammleWarnungen(QtMsgType typ, const QMessageLogContext &ctx, const QString &text)
+{
+    if (typ != QtDebugMsg && typ != QtInfoMsg)
+        g_warnungen << QString::fromLatin1(ctx.category) + QLatin1Char('|') + text;
+}
+
+} // namespace
+
 class TstIniDatei : public QObject {
     Q_OBJECT
 private slots:
@@ -167,13 +179,22 @@ void TstIniDatei::speichernFehlschlag()
     QTemporaryDir dir;
     IniDatei ini(dir.filePath("fehlt/VisuSetup.ini"));
     ini.schreibeInt("A", "b", 1);
-    QVERIFY(!ini.speichern()); // folder missing: reported, not silently lost
+    g_warnungen.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler(sammleWarnungen);
+    const bool gespeichert = ini.speichern(); // folder missing: reported, not silently lost
+    qInstallMessageHandler(vorher);
+    QVERIFY(!gespeichert);
+    // One warning in the settings category, naming the file.
+    QCOMPARE(g_warnungen.size(), 1);
+    QVERIFY2(g_warnungen[0].startsWith("velquor.settings|") && g_warnungen[0].contains(ini.pfad()),
+             qPrintable(g_warnungen[0]));
 
     // A file that cannot be replaced keeps its old content.
     const QString pfad = dir.filePath("ordner.ini");
     QVERIFY(QDir(dir.path()).mkdir("ordner.ini"));
     IniDatei alsOrdner(pfad);
     alsOrdner.schreibeInt("A", "b", 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^settings not written to"));
     QVERIFY(!alsOrdner.speichern());
     QVERIFY(QFileInfo(pfad).isDir());
 }

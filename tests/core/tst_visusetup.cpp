@@ -1,22 +1,17 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/Ordner.h"
 #include "core/logic/VisuSetup.h"
+#include "support/Dateien.h"
 
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
 
 class TstVisuSetup : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     Ordner m_o;
-    void schreibe(const QString &pfad, const QByteArray &text)
-    {
-        QDir().mkpath(QFileInfo(pfad).path());
-        QFile f(pfad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
 private slots:
     void init()
     {

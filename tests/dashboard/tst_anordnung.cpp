@@ -5,6 +5,7 @@
 #include "dashboard/logic/Wertverteilung.h"
 
 #include <QtTest>
+#include <stdexcept>
 #include <memory>
 #include <set>
 
@@ -22,6 +23,7 @@ struct Rahmen : Instrument {
     float wert = 0;
     QString beschreibung;
     int modus = -1;
+    bool wirft = false; // showing a value and going away fail
 
     explicit Rahmen(int a) : art(a), h(a == 1 || a == 4 ? KurzeHoehe : HoheHoehe) {}
     QString name() const override { return n; }
@@ -37,11 +39,18 @@ struct Rahmen : Instrument {
     double skalaY() const override { return sy; }
     void WertAnzeigen(float, float, float, float, float akt, const QString &b, int m) override
     {
+        if (wirft)
+            throw std::runtime_error("frame broken");
         wert = akt;
         beschreibung = b;
         modus = m;
     }
-    void zerstoere() override { zerstoert = true; }
+    void zerstoere() override
+    {
+        if (wirft)
+            throw std::runtime_error("frame broken");
+        zerstoert = true;
+    }
 };
 
 struct Fabrik : InstrumentFabrik {
@@ -353,10 +362,13 @@ private slots:
         QCOMPARE(u.fabrik.alle.size(), std::size_t(3));
         QCOMPARE(u.r(2)->erstellt, 1);
         QCOMPARE(u.r(2)->n, QString("MeinFrame2_Owd07Par2"));
+        // A frame that fails to go is logged and does not keep the others.
+        u.r(2)->wirft = true;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^frame of kind 2 OWD 7 channel 2 failed to go: .*frame broken"));
         u.tabelle.AlleFramesLoeschen();
         QCOMPARE(u.tabelle.anzahl(), 0);
         for (const auto &r : u.fabrik.alle)
-            QVERIFY(r->zerstoert);
+            QCOMPARE(r->zerstoert, !r->wirft);
         u.lauf(640);
         QCOMPARE(u.fabrik.alle.size(), std::size_t(6));
     }
@@ -398,6 +410,14 @@ private slots:
         QCOMPARE(u.r(4)->modus, 1);
         for (int o = 1; o <= 4; ++o)
             QVERIFY(!u.t->OWD_Aktiv[o]);
+
+        // A frame that fails ends the pass with a warning; the ones after it keep their value.
+        u.r(2)->wirft = true;
+        u.t->OWD_Kanal_Wert[4][1] = 30.0f;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^value pass ends at instrument 2 .*frame broken"));
+        QCOMPARE(NeuerOwdWert(*u.t, u.tabelle, u.fabrik, 0), 1);
+        QCOMPARE(u.r(4)->wert, 21.5f);
+        u.r(2)->wirft = false;
 
         // A frame that does not exist yet ends the pass; the flags are cleared all the same.
         u.tabelle.AlleFramesLoeschen();

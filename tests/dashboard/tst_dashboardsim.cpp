@@ -4,7 +4,6 @@
 
 #include "catalogue/ui/OwdSeite.h"
 #include "core/logic/IniDatei.h"
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "dashboard/logic/DashboardIni.h"
@@ -13,13 +12,13 @@
 #include "dashboard/ui/TFrame1.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
+#include "support/Programm.h"
+#include "support/Simulator.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QTcpServer>
 #include <QtTest>
-
-#include "SimulatorProzess.h"
 
 using namespace velquor;
 
@@ -38,13 +37,9 @@ private slots:
 
     void instrumenteAusDemSimulator()
     {
-        QTcpServer frei;
-        frei.listen(QHostAddress::LocalHost, 0);
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(frei.serverPort()));
-        frei.close();
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
-        Anwendung a(o);
-        a.setSystemMeldung([](const QString &, const QString &) {});
+        testhilfe::passthroughAuf();
+        const auto programm = testhilfe::programm(m_daten.path());
+        Anwendung &a = *programm;
         a.starten();
         TForm1 *f = a.form1();
         a.form6()->setIpAdresse("127.0.0.2");

@@ -5,6 +5,7 @@
 #include "dashboard/ui/TFrame1.h"
 #include "dashboard/ui/TFrame2.h"
 #include "dashboard/ui/TFrame3.h"
+#include "support/DashboardAufbau.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -14,38 +15,18 @@
 using namespace velquor;
 
 namespace {
-struct Seite {
-    std::unique_ptr<OwdTabellen> t = std::make_unique<OwdTabellen>();
-    QWidget fenster;
-    QWidget *flaeche = new QWidget(&fenster);
-    QScrollBar *bar = new QScrollBar(Qt::Vertical, &fenster);
-    DashboardSeite seite{*t, flaeche, bar};
+// The page records the channels clicked.
+struct Seite : testhilfe::DashboardAufbau {
     QList<QPair<int, int>> klicks;
 
-    Seite()
+    Seite() : DashboardAufbau(680, 400)
     {
-        t->LayoutSperre = 0;
-        fenster.resize(680, 400);
-        flaeche->setGeometry(0, 0, 660, 400);
-        bar->setGeometry(660, 0, 18, 400);
         seite.setKlick([this](int o, int k) { klicks << qMakePair(o, k); });
         fenster.show();
     }
     void instrument(int owd, int kanal, int art, double min = 0, double max = 100, double aMin = 20, double aMax = 80)
     {
-        const int i = ++t->InstrumentenanzahlGlobal;
-        t->OwdNrGlobal[i] = owd;
-        t->KanalNrGlobal[i] = kanal;
-        t->InstrumententypGlobal[i] = art;
-        t->AutoOwdMin[owd][kanal] = min;
-        t->AutoOWDMax[owd][kanal] = max;
-        t->AutoOwdAlarmMin[owd][kanal] = aMin;
-        t->AutoOWDAlarmMax[owd][kanal] = aMax;
-        t->AutoOwdParametername[owd][kanal] = QStringLiteral("OWD%1_%2").arg(owd).arg(kanal);
-    }
-    template <typename F> F *frame(int art, int owd, int kanal) const
-    {
-        return dynamic_cast<F *>(seite.frame(art, owd, kanal));
+        DashboardAufbau::instrument(owd, kanal, art, min, max, aMin, aMax);
     }
 };
 } // namespace

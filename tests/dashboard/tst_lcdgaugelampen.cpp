@@ -10,6 +10,7 @@
 #include "dashboard/ui/TFrame5.h"
 #include "dashboard/ui/TFrame6.h"
 #include "dashboard/ui/TFrame7.h"
+#include "support/DashboardAufbau.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -30,43 +31,19 @@ int zaehle(const QImage &bild, int bisX, quint32 farbe)
     return n;
 }
 
-struct Seite {
-    std::unique_ptr<OwdTabellen> t = std::make_unique<OwdTabellen>();
-    QWidget fenster;
-    QWidget *flaeche = new QWidget(&fenster);
-    QScrollBar *bar = new QScrollBar(Qt::Vertical, &fenster);
-    DashboardSeite seite{*t, flaeche, bar};
-
-    Seite()
-    {
-        t->LayoutSperre = 0;
-        fenster.resize(1000, 600);
-        flaeche->setGeometry(0, 0, 980, 600);
-        bar->setGeometry(980, 0, 18, 600);
-        fenster.show();
-    }
+struct Seite : testhilfe::DashboardAufbau {
+    Seite() : DashboardAufbau(1000, 600) { fenster.show(); }
+    // Range 0 to 100; `halte` keeps the lowest and highest value shown.
     void instrument(int owd, int kanal, int art, double aMin = 5, double aMax = 30, bool halte = false)
     {
-        const int i = ++t->InstrumentenanzahlGlobal;
-        t->OwdNrGlobal[i] = owd;
-        t->KanalNrGlobal[i] = kanal;
-        t->InstrumententypGlobal[i] = art;
-        t->AutoOwdMin[owd][kanal] = 0;
-        t->AutoOWDMax[owd][kanal] = 100;
-        t->AutoOwdAlarmMin[owd][kanal] = aMin;
-        t->AutoOWDAlarmMax[owd][kanal] = aMax;
+        DashboardAufbau::instrument(owd, kanal, art, 0, 100, aMin, aMax);
         t->AutoOwdDragIndicatorMin[owd][kanal] = halte;
         t->AutoOwdDragIndicatorMax[owd][kanal] = halte;
-        t->AutoOwdParametername[owd][kanal] = QStringLiteral("OWD%1_%2").arg(owd).arg(kanal);
     }
     void wert(int owd, int kanal, float v, int modus = 0)
     {
         t->OWD_Kanal_Wert[owd][kanal] = v;
         seite.NeuerOwdWert(modus);
-    }
-    template <typename F> F *frame(int art, int owd, int kanal) const
-    {
-        return dynamic_cast<F *>(seite.frame(art, owd, kanal));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/logic/Meldungsfenster.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TForm5.h"
+#include "support/Dateien.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -39,10 +40,7 @@ struct Protokoll : KonfigUmgebung, Meldungsfenster {
 
 void schreibe(const QString &pfad, const QString &inhalt)
 {
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(inhalt.toUtf8());
+    testhilfe::schreibe(pfad, inhalt.toUtf8());
 }
 } // namespace
 

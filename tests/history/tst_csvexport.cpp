@@ -2,7 +2,7 @@
 // retention, names as they were, local times across a daylight-saving change, and the command
 // line with its errors.
 
-#include "HistorieHilfen.h"
+#include "support/HistorieHilfen.h"
 #include "history/logic/CsvExport.h"
 #include "history/logic/ExportKommando.h"
 

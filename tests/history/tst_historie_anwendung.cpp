@@ -1,8 +1,8 @@
 // The program records what the interpreter stores, from the controller's serial number on, into
 // that controller's file, and the main window opens the history window with HISTORY and Ctrl+H.
 
-#include "HistorieHilfen.h"
-#include "core/logic/Ordner.h"
+#include "support/HistorieHilfen.h"
+#include "support/Programm.h"
 #include "app/Anwendung.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
@@ -21,10 +21,10 @@ class TstHistorieAnwendung : public QObject {
 private slots:
     void zeichnetAbDerSeriennummerAuf()
     {
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_daten.path());
+        const Ordner o = testhilfe::datenOrdner(m_daten.path());
         QVERIFY(o.anlegen());
-        Anwendung a(o);
-        a.setSystemMeldung([](const QString &, const QString &) {});
+        const auto programm = testhilfe::programm(o);
+        Anwendung &a = *programm;
         a.starten();
         a.timer1().stop(); // no link: the timer's requests would only bring up messages
         a.BefehlAuswerten(QStringLiteral("1_VISU|1"));

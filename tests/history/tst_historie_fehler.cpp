@@ -3,7 +3,7 @@
 // stops root as well) and a read-only folder stop recording with one report and resume without
 // losing what waited; a damaged file is moved aside and a new one started.
 
-#include "HistorieHilfen.h"
+#include "support/HistorieHilfen.h"
 #include "support/Schreibsperren.h"
 
 #include <QProcess>

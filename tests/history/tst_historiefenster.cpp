@@ -2,7 +2,7 @@
 // and the 20-line limit, range presets and the choice of raw values or rollups, gaps, the read-out,
 // exports, and the delete question of the wiring.
 
-#include "HistorieHilfen.h"
+#include "support/HistorieHilfen.h"
 #include "core/logic/OwdTabellen.h"
 #include "history/logic/Zeitachse.h"
 #include "history/ui/HistorieAnbindung.h"

@@ -2,7 +2,7 @@
 // different arrival patterns, retention, names that change, the bounded queue, and which file a
 // value goes to.
 
-#include "HistorieHilfen.h"
+#include "support/HistorieHilfen.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // line and comes back, a line ended by LF alone, a serial device that vanishes while data flows,
 // and a pass-through client that floods the program with lines.
 
-#include "SocatPaar.h"
+#include "support/SocatPaar.h"
 
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/SerielleVerbindung.h"

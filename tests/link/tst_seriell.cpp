@@ -2,7 +2,7 @@
 // as real serial devices (open by COM name, blocks over several polls, sending, a vanishing
 // device, a busy or unusable port, a flood without line ends).
 
-#include "SocatPaar.h"
+#include "support/SocatPaar.h"
 
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/SerielleVerbindung.h"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "MqttBroker.h"
+#include "support/MqttBroker.h"
 
 using namespace velquor;
 

@@ -1,7 +1,6 @@
 // The MQTT settings window offscreen (TEST button, saving on close, a password from the
 // environment), and the whole program publishing a simulated controller to a real broker.
 
-#include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
 #include "link/ui/TForm6.h"
 #include "mqtt/logic/MqttBruecke.h"
@@ -17,8 +16,9 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "MqttBroker.h"
-#include "SimulatorProzess.h"
+#include "support/MqttBroker.h"
+#include "support/Programm.h"
+#include "support/Simulator.h"
 
 using namespace velquor;
 
@@ -64,7 +64,7 @@ private slots:
         MqttFenster f(b, datei());
         f.show();
         kind<QLineEdit>(f, "Host")->setText("127.0.0.1");
-        kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : MqttBroker::freierPort());
+        kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : testhilfe::freierPort());
         QTest::mouseClick(kind<QPushButton>(f, "Test"), Qt::LeftButton);
         QLabel *ergebnis = kind<QLabel>(f, "TestErgebnis");
         QTRY_VERIFY_WITH_TIMEOUT(ergebnis->text().startsWith(anfang), 15000);
@@ -130,19 +130,15 @@ private slots:
         SimulatorProzess sim;
         QVERIFY(sim.starte("0.3", "1"));
         QTemporaryDir daten;
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", daten.path());
-        QVERIFY(o.anlegen());
-        QFile ini(o.PfadDateienIntern + "VisuSetup.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(sim.port())
-                  + "\n\n[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(m_broker.port()) + "\n");
-        ini.close();
         MqttMitleser sub;
         QVERIFY(sub.starte(m_broker.port()));
 
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(MqttBroker::freierPort()));
-        Anwendung a(o);
-        a.setSystemMeldung([](const QString &, const QString &) {});
+        testhilfe::passthroughAuf();
+        const auto programm = testhilfe::programmMitEinstellungen(
+            daten.path(), "[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(sim.port())
+                              + "\n\n[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(m_broker.port()) + "\n");
+        QVERIFY(programm);
+        Anwendung &a = *programm;
         a.starten();
         QCOMPARE(a.mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Wartet);
         a.form6()->show();

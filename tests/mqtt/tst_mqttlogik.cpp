@@ -7,6 +7,7 @@
 #include "mqtt/logic/KlassenTabelle.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 #include "mqtt/logic/MqttThemen.h"
+#include "support/Dateien.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,21 +15,10 @@
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
+using testhilfe::lies;
 
 namespace {
-
-void schreibe(const QString &pfad, const QByteArray &text)
-{
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
-}
-
-QByteArray lies(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 KlassenTabelle ausgelieferteKlassen()
 {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+namespace testhilfe {
+
 inline void beantworteMeldungen(QTimer &t, velquor::Anwendung &a, const char *knopf, QStringList &captions)
 {
     QObject::connect(&t, &QTimer::timeout, &t, [&a, knopf, &captions] {
@@ -20,3 +22,5 @@ inline void beantworteMeldungen(QTimer &t, velquor::Anwendung &a, const char *kn
     });
     t.start(20);
 }
+
+} // namespace testhilfe

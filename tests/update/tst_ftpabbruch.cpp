@@ -6,10 +6,11 @@
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 #include "app/TForm1.h"
-#include "update/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "update/logic/FtpSitzung.h"
 #include "update/logic/Signatur.h"
 #include "update/ui/TForm15.h"
+#include "support/Dateien.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <csignal>
 
 using namespace velquor;
+using testhilfe::schreibe;
+using testhilfe::lies;
 using velquor::test::FtpTestServer;
 using F = FtpSitzung::Fehler;
 
@@ -28,20 +31,6 @@ namespace {
 
 constexpr int Tempo = 256 * 1024;  // bytes a second the server sends
 constexpr int Groesse = 2 * 1024 * 1024; // about eight seconds at that speed
-
-void schreibe(const QString &pfad, const QByteArray &inhalt)
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(inhalt), inhalt.size());
-}
-
-QByteArray lies(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray inhalt(bool text)
 {

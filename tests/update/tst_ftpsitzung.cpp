@@ -1,34 +1,20 @@
 // The FTP client of the update check against a real FTP server on loopback.
 
-#include "update/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "update/logic/FtpSitzung.h"
+#include "support/Dateien.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
+using testhilfe::lies;
 using velquor::test::FtpTestServer;
 using F = FtpSitzung::Fehler;
 
 namespace {
-
-void schreibe(const QString &pfad, const QByteArray &inhalt, const QDateTime &zeit = {})
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-    f.flush(); // before the time is set, or closing the file would change it again
-    if (zeit.isValid())
-        QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
-}
-
-QByteArray lies(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray zufall(int n)
 {

@@ -2,23 +2,17 @@
 // updater starts, and the maker's tool velquor-sign.
 
 #include "update/logic/Signatur.h"
+#include "support/Dateien.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
 using Art = signatur::Pruefergebnis::Art;
 
 namespace {
-
-void schreibe(const QString &pfad, const QByteArray &inhalt)
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-}
 
 // Signs name (content in ordner) into signaturOrdner.
 void signiere(const QString &ordner, const QString &signaturOrdner, const QString &name, const QByteArray &sk)

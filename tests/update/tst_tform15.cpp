@@ -5,9 +5,10 @@
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 #include "app/TForm1.h"
-#include "update/FtpTestServer.h"
+#include "support/FtpTestServer.h"
 #include "update/logic/Signatur.h"
 #include "update/ui/TForm15.h"
+#include "support/Dateien.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
+using testhilfe::lies;
 using velquor::test::FtpTestServer;
 
 namespace {
@@ -31,23 +34,6 @@ struct Meldungen : Meldungsfenster {
         return KnopfOk;
     }
 };
-
-void schreibe(const QString &pfad, const QByteArray &inhalt, const QDateTime &zeit = {})
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
-    f.flush();
-    if (zeit.isValid())
-        QVERIFY(f.setFileTime(zeit, QFileDevice::FileModificationTime));
-}
-
-QByteArray lies(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList texte(const QListWidget *l)
 {
@@ -299,6 +285,8 @@ private slots:
             a.einstellungen(m_server.port(), QString::fromLatin1(signatur::erzeugeSchluessel().publicKey.toBase64()));
         else if (fall == QLatin1String("no-key"))
             a.einstellungen(m_server.port(), QString());
+        // The refusal also leaves a line in the log.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^update refused: ")));
         a.f->Button1->click();
         QCOMPARE(a.gestartet.size(), 0);
         QCOMPARE(a.beendet, 0);

@@ -4,13 +4,17 @@
 
 #include "update/logic/UpdateEinstellungen.h"
 #include "update/logic/UpdateVergleich.h"
+#include "support/Dateien.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velquor;
+using testhilfe::schreibe;
 
 namespace {
+
+void schreibe(const QString &pfad) { testhilfe::schreibe(pfad, "x"); }
 
 // "name@2024-03-12T10:05:59", or "name" for an entry without time.
 Dateieintrag eintrag(const QString &text)
@@ -36,14 +40,6 @@ QStringList namen(const QList<Dateieintrag> &l)
     for (const Dateieintrag &d : l)
         n.append(d.name);
     return n;
-}
-
-void schreibe(const QString &pfad, const QByteArray &inhalt = "x")
-{
-    QDir().mkpath(QFileInfo(pfad).path());
-    QFile f(pfad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(inhalt);
 }
 
 } // namespace

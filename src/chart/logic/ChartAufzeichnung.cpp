@@ -1,4 +1,5 @@
 #include "ChartAufzeichnung.h"
+#include "core/logic/Logging.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -61,8 +62,10 @@ void ChartAufzeichnung::baueLinienName(int i, int d, int f)
 
 void ChartAufzeichnung::ChartdarstellungFloat(int OwdNr, int KanalNr, double PWert)
 {
-    if (!ChartEinstellungenGeladen)
+    if (!ChartEinstellungenGeladen) {
+        qCDebug(lcChart) << "value of OWD" << OwdNr << "channel" << KanalNr << "ignored: chart settings not loaded yet";
         return;
+    }
 
     ChartLoeschenErlaubt = false;
     automatischZuordnen(OwdNr, KanalNr);
@@ -90,8 +93,11 @@ void ChartAufzeichnung::ChartdarstellungFloat(int OwdNr, int KanalNr, double PWe
         baueLinienName(i, d, f);
         WertF[i] = PWert;
         // Not a number, the no-value mark and below, and infinities are counted, not drawn.
-        if (!(PWert > KeinWert) || !std::isfinite(PWert))
+        if (!(PWert > KeinWert) || !std::isfinite(PWert)) {
+            qCDebug(lcChart) << "line" << i << ": value" << PWert << "of OWD" << OwdNr << "channel" << KanalNr
+                             << "counted, not drawn";
             continue;
+        }
 
         ChartSerie &s = m_d.serie(i - 1);
         s.punkte.anhaengen(double(XPosition), PWert, m_uhr(), m_e.linienFarbe(i));

@@ -200,7 +200,7 @@ bool Chartlines::MyClose(bool fensterSichtbar)
     ini.schreibeText(Sektion, QStringLiteral("LinksMax"), m_e.edit(3));
     ini.schreibeText(Sektion, QStringLiteral("RechtsMax"), m_e.edit(4));
     ini.schreibeText(Sektion, QStringLiteral("PointsPerPage"), m_e.edit(5));
-    // Written whole or not at all; a failure is not reported and the old file stays.
+    // Written whole or not at all; a failure is logged, not reported, and the old file stays.
     return ini.speichern();
 }
 

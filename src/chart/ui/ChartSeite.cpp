@@ -5,6 +5,7 @@
 #include "Sprechblase.h"
 
 #include "chart/logic/Chartlines.h"
+#include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 
@@ -307,6 +308,8 @@ void ChartSeite::MenuItem4Click()
     const QPixmap bild = Chart1->toPixmap();
     QSaveFile datei(pfad);
     const bool ok = datei.open(QIODevice::WriteOnly) && bild.save(&datei, "BMP") && datei.flush() && datei.commit();
+    if (!ok)
+        qCWarning(lcChart) << "chart picture not written to" << pfad << ":" << datei.errorString();
     if (!ok && m_meldung)
         m_meldung->meldung(QStringLiteral("INFORMATION"),
                           QStringLiteral("ERROR WRITING \n\r\"") + pfad + QStringLiteral("\""), 1);

@@ -1,5 +1,7 @@
 #include "Hauptzeitgeber.h"
 
+#include "core/logic/Logging.h"
+
 namespace velquor {
 
 bool Hauptzeitgeber::zaehle(int &countdown, int feuertBei)
@@ -49,8 +51,16 @@ void Hauptzeitgeber::Timer1Timer()
     if (++m_t.TaktZaehler > 10) {
         m_t.TaktZaehler = 0;
         // A failing slow job must not stop the tick.
-        try { m_u.TcpAbfrage(); } catch (...) {}
-        try { m_u.Internetabfrage(); } catch (...) {}
+        try {
+            m_u.TcpAbfrage();
+        } catch (...) {
+            qCWarning(lcLink) << "link check failed:" << gefangeneAusnahme();
+        }
+        try {
+            m_u.Internetabfrage();
+        } catch (...) {
+            qCWarning(lcLink) << "internet probe failed:" << gefangeneAusnahme();
+        }
     }
 
     if (zaehle(m_t.WerteCountdown, 0)) {
@@ -78,6 +88,7 @@ void Hauptzeitgeber::Timer1Timer()
                 m_u.trendTakt(m_t.OwdNrGlobal[i], m_t.KanalNrGlobal[i]);
     } catch (...) {
         // The first failure ends the instrument loop for this tick only.
+        qCWarning(lcDashboard) << "trend tick failed:" << gefangeneAusnahme();
     }
 }
 

@@ -1,5 +1,6 @@
 #define SI_CONVERT_ICU
 #include "IniDatei.h"
+#include "Logging.h"
 #include "TextDatei.h"
 #include "Zahlen.h"
 
@@ -206,21 +207,25 @@ QString IniDatei::alsText() const
 
 bool IniDatei::speichern() const
 {
-    if (m_pfad.isEmpty())
-        return false;
-    std::string out;
-    if (d->ini.Save(out, false) < 0)
-        return false;
-    QSaveFile f(m_pfad);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    // commit() does not notice when the last buffered bytes fail to reach the disk (a full disk)
-    // and would put a cut-off file in place: flush and check first.
-    if (f.write(out.data(), qint64(out.size())) != qint64(out.size()) || !f.flush()) {
-        f.cancelWriting();
+    if (m_pfad.isEmpty()) {
+        qCWarning(lcSettings) << "settings not written: no file name";
         return false;
     }
-    return f.commit();
+    std::string out;
+    if (d->ini.Save(out, false) < 0) {
+        qCWarning(lcSettings) << "settings not written to" << m_pfad << ": they could not be put into text";
+        return false;
+    }
+    QSaveFile f(m_pfad);
+    // commit() does not notice when the last buffered bytes fail to reach the disk (a full disk)
+    // and would put a cut-off file in place: flush and check first.
+    const bool ok = f.open(QIODevice::WriteOnly) && f.write(out.data(), qint64(out.size())) == qint64(out.size())
+        && f.flush() && f.commit();
+    if (!ok) {
+        qCWarning(lcSettings) << "settings not written to" << m_pfad << ":" << f.errorString();
+        f.cancelWriting();
+    }
+    return ok;
 }
 
 } // namespace velquor

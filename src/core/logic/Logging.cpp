@@ -1,5 +1,7 @@
 #include "core/logic/Logging.h"
 
+#include <exception>
+
 namespace velquor {
 
 Q_LOGGING_CATEGORY(lcLink, "velquor.link", QtWarningMsg)
@@ -12,6 +14,17 @@ Q_LOGGING_CATEGORY(lcSettings, "velquor.settings", QtWarningMsg)
 void loggingAusfuehrlich()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("velquor.*=true"));
+}
+
+QString gefangeneAusnahme()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an exception of unknown type");
+    }
 }
 
 } // namespace velquor

@@ -17,4 +17,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcSettings)    // "velquor.settings": INI files and o
 // Turns on every velquor category down to debug (the --verbose option).
 void loggingAusfuehrlich();
 
+// Inside a catch block: what the caught exception says, for the log line that reports it.
+QString gefangeneAusnahme();
+
 } // namespace velquor

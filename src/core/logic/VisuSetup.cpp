@@ -1,5 +1,6 @@
 #include "VisuSetup.h"
 #include "IniDatei.h"
+#include "Logging.h"
 #include "Zahlen.h"
 
 #include <QDir>
@@ -66,8 +67,10 @@ VisuSetup VisuSetup::lese(const QString &pfad)
 bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
                         const VisuSetupSicherung &s)
 {
-    if (pfadDateienIntern.isEmpty() || !QDir(pfadDateienIntern).exists())
+    if (pfadDateienIntern.isEmpty() || !QDir(pfadDateienIntern).exists()) {
+        qCDebug(lcSettings) << "window state not saved: no data folder";
         return true;
+    }
     IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
     ini.setzePfad(pfadDateienIntern + VisuSetup::dateiName());
     ini.schreibeText(Hintergrund, QStringLiteral("Startfarbe"), s.Startfarbe);

@@ -1,5 +1,6 @@
 #include "DashboardAllgemein.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/Logging.h"
 #include "core/logic/Zahlen.h"
 
 #include <QFileInfo>
@@ -45,8 +46,10 @@ DashboardIni::Schreiben DashboardAllgemein::schreibe(const OwdTabellen &t, const
     IniDatei ini(pfad);
     // A file that exists but cannot be read is left alone: writing it back would drop the
     // channel settings it holds.
-    if (!ini.gelesen() && QFileInfo::exists(pfad))
+    if (!ini.gelesen() && QFileInfo::exists(pfad)) {
+        qCWarning(lcSettings) << "dashboard settings not written to" << pfad << ": the file cannot be read";
         return DashboardIni::Schreiben::Fehler;
+    }
     if (e.Anordnung == DashboardEinstellungen::NachGeraet || e.Anordnung == DashboardEinstellungen::NachParameter)
         ini.schreibeInt(Allgemein, QStringLiteral("Anordnung"), e.Anordnung);
     ini.schreibeBool(Allgemein, QStringLiteral("Skalierung"), e.Skalierung);

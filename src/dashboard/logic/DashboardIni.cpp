@@ -1,5 +1,6 @@
 #include "DashboardIni.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/Logging.h"
 #include "core/logic/Zahlen.h"
 
 #include <QDir>
@@ -26,8 +27,10 @@ DashboardIni::Schreiben aendern(OwdTabellen &t, const std::function<void(IniDate
         return DashboardIni::Schreiben::Uebersprungen;
     const QString pfad = DashboardIni::dateiPfad(t);
     IniDatei ini(pfad);
-    if (!ini.gelesen() && QFileInfo::exists(pfad))
+    if (!ini.gelesen() && QFileInfo::exists(pfad)) {
+        qCWarning(lcSettings) << "dashboard settings not written to" << pfad << ": the file cannot be read";
         return DashboardIni::Schreiben::Fehler;
+    }
     aenderung(ini);
     return ini.speichern() ? DashboardIni::Schreiben::Geschrieben : DashboardIni::Schreiben::Fehler;
 }
@@ -119,6 +122,8 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
                 g = 0;
             t.AutoOwdTypNr[o] = g;
             if (((g > 0 && klasse > 0 && g != klasse) || klasse == 0) && ini.hatSektion(sek)) {
+                qCInfo(lcDashboard) << "settings of channel" << sek << "dropped: saved for OWD class" << g
+                                    << ", the OWD now has class" << klasse;
                 ini.loescheSektion(sek);
                 geloescht = true;
             }
@@ -149,7 +154,10 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
                         ini.leseText(sek, QStringLiteral("Text%1").arg(e), QString::number(e));
             }
 
-            if (t.AutoOwdKanalVisible[o][k] && t.InstrumentenanzahlGlobal < MaxInstrumente) {
+            if (t.AutoOwdKanalVisible[o][k] && t.InstrumentenanzahlGlobal >= MaxInstrumente) {
+                qCWarning(lcDashboard) << "channel" << sek << "not shown: the dashboard holds" << MaxInstrumente
+                                       << "instruments at most";
+            } else if (t.AutoOwdKanalVisible[o][k]) {
                 e.instrumente = true;
                 const int n = ++t.InstrumentenanzahlGlobal;
                 t.OwdNrGlobal[n] = o;

@@ -1,4 +1,5 @@
 #include "Instrument.h"
+#include "core/logic/Logging.h"
 #include "core/logic/Zahlen.h"
 
 namespace velquor {
@@ -44,6 +45,8 @@ void Rahmentabelle::AlleFramesLoeschen()
                     r->zerstoere();
                 } catch (...) {
                     // One frame that fails to go does not keep the others.
+                    qCWarning(lcDashboard) << "frame of kind" << art << "OWD" << owd << "channel" << kanal
+                                           << "failed to go:" << gefangeneAusnahme();
                 }
             }
 }

@@ -1,7 +1,8 @@
 #include "Wertverteilung.h"
 
+#include "core/logic/Logging.h"
+
 #include <algorithm>
-#include <stdexcept>
 
 namespace velquor {
 
@@ -9,25 +10,34 @@ int NeuerOwdWert(OwdTabellen &t, const Rahmentabelle &tabelle, const InstrumentF
 {
     const int n = std::clamp(t.InstrumentenanzahlGlobal, 0, MaxInstrumente);
     int gezeigt = 0;
-    try {
-        for (int i = 1; i <= n; ++i) {
-            const int art = t.InstrumententypGlobal[i];
-            const int owd = t.OwdNrGlobal[i];
-            const int kanal = t.KanalNrGlobal[i];
-            if (!Rahmentabelle::gueltig(art, owd, kanal) || !fabrik.kennt(art))
-                continue;
-            Instrument *r = tabelle.rahmen(art, owd, kanal);
-            if (!r)
-                throw std::runtime_error("no frame");
-            // A digital-input instrument is captioned with the OWD's caption row entry 0.
-            const QString &beschreibung = t.AutoOwdParametername[owd][art == 6 ? 0 : kanal];
+    for (int i = 1; i <= n; ++i) {
+        const int art = t.InstrumententypGlobal[i];
+        const int owd = t.OwdNrGlobal[i];
+        const int kanal = t.KanalNrGlobal[i];
+        if (!Rahmentabelle::gueltig(art, owd, kanal) || !fabrik.kennt(art)) {
+            qCDebug(lcDashboard) << "value of instrument" << i << "dropped: kind" << art << "OWD" << owd << "channel"
+                                 << kanal << "has no frame";
+            continue;
+        }
+        Instrument *r = tabelle.rahmen(art, owd, kanal);
+        if (!r) {
+            // Frames are built after the list; the next dispatch tries again.
+            qCDebug(lcDashboard) << "value pass ends at instrument" << i << "kind" << art << "OWD" << owd
+                                 << "channel" << kanal << ": no frame yet";
+            break;
+        }
+        // A digital-input instrument is captioned with the OWD's caption row entry 0.
+        const QString &beschreibung = t.AutoOwdParametername[owd][art == 6 ? 0 : kanal];
+        try {
             r->WertAnzeigen(float(t.AutoOwdMin[owd][kanal]), float(t.AutoOWDMax[owd][kanal]),
                             float(t.AutoOwdAlarmMin[owd][kanal]), float(t.AutoOWDAlarmMax[owd][kanal]),
                             t.OWD_Kanal_Wert[owd][kanal], beschreibung, modus);
-            ++gezeigt;
+        } catch (...) {
+            qCWarning(lcDashboard) << "value pass ends at instrument" << i << "OWD" << owd << "channel" << kanal
+                                   << ": the frame failed:" << gefangeneAusnahme();
+            break;
         }
-    } catch (...) {
-        // Ends this pass only; the next dispatch tries again.
+        ++gezeigt;
     }
     for (int i = 1; i <= n; ++i)
         if (OwdTabellen::gueltigeOwd(t.OwdNrGlobal[i]))

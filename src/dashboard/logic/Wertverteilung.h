@@ -8,8 +8,8 @@
 namespace velquor {
 
 // Calls WertAnzeigen on the frame of every instrument whose kind has a frame class. The first
-// failure (a frame that does not exist yet, or one that throws) ends the loop quietly; the rest
-// keep their previous display. OWD_Aktiv is cleared for every instrument's OWD in any case.
+// failure (a frame that does not exist yet, or one that throws) ends the loop and leaves a line in
+// velquor.dashboard; the rest keep their previous display. OWD_Aktiv is cleared for every instrument's OWD in any case.
 // Returns the number of frames that were handed a value.
 int NeuerOwdWert(OwdTabellen &t, const Rahmentabelle &tabelle, const InstrumentFabrik &fabrik, int modus);
 

@@ -1,5 +1,6 @@
 #include "update/logic/UpdateEinstellungen.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/Logging.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -36,7 +37,10 @@ bool UpdateEinstellungen::schuetzeDatei(const QString &pfad)
     const QFile::Permissions nurBesitzer = QFile::ReadOwner | QFile::WriteOwner;
     if ((QFile::permissions(pfad) & ~(nurBesitzer | QFile::ReadUser | QFile::WriteUser)) == 0)
         return true;
-    return QFile::setPermissions(pfad, nurBesitzer);
+    if (QFile::setPermissions(pfad, nurBesitzer))
+        return true;
+    qCWarning(lcSettings) << "settings file with a password stays readable by others:" << pfad;
+    return false;
 }
 
 } // namespace velquor

@@ -1,5 +1,6 @@
 #include "update/ui/TForm15.h"
 #include "widgets/Fokusverlust.h"
+#include "core/logic/Logging.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/VisuSetup.h"
 #include "core/logic/Zahlen.h"
@@ -40,6 +41,33 @@ QString keinServerText(const QString &settingsDatei)
     return QStringLiteral("NO UPDATE SERVER IS CONFIGURED.") + Zeilenumbruch
            + QStringLiteral("PLEASE ENTER IT AS Host= IN THE SECTION [Update] OF") + Zeilenumbruch + QLatin1Char('"')
            + settingsDatei + QLatin1Char('"');
+}
+
+// For the log: why a transfer or a check failed.
+const char *fehlerText(FtpSitzung::Fehler f)
+{
+    switch (f) {
+    case FtpSitzung::Fehler::Keiner: return "no error";
+    case FtpSitzung::Fehler::Verbindung: return "no connection or login refused";
+    case FtpSitzung::Fehler::Ordner: return "the server folder cannot be listed";
+    case FtpSitzung::Fehler::Uebertragung: return "the transfer broke off or came short";
+    case FtpSitzung::Fehler::Schreiben: return "the local file cannot be written";
+    case FtpSitzung::Fehler::Name: return "not a plain file name";
+    case FtpSitzung::Fehler::Abgebrochen: return "aborted";
+    }
+    return "unknown error";
+}
+
+const char *pruefText(signatur::Pruefergebnis::Art a)
+{
+    switch (a) {
+    case signatur::Pruefergebnis::Art::Gueltig: return "valid";
+    case signatur::Pruefergebnis::Art::KeinSchluessel: return "no valid public key in the settings";
+    case signatur::Pruefergebnis::Art::DateiFehlt: return "file missing";
+    case signatur::Pruefergebnis::Art::SignaturFehlt: return "signature missing";
+    case signatur::Pruefergebnis::Art::SignaturFalsch: return "invalid signature";
+    }
+    return "unknown";
 }
 
 void leereOrdner(const QString &ordner)
@@ -266,6 +294,8 @@ void TForm15::geprueft(FtpSitzung::Fehler fehler, const QList<FtpEintrag> &eintr
 {
     if (fehler == FtpSitzung::Fehler::Abgebrochen)
         return;
+    if (fehler != FtpSitzung::Fehler::Keiner)
+        qCWarning(lcUpdate) << "update check failed:" << fehlerText(fehler);
     if (fehler == FtpSitzung::Fehler::Verbindung) {
         Text2->clear();
         meldung(QStringLiteral("INFORMATION 1"), verbindungsText());
@@ -289,12 +319,7 @@ void TForm15::geprueft(FtpSitzung::Fehler fehler, const QList<FtpEintrag> &eintr
     }
 
     ListBox1->clear();
-    QList<Dateieintrag> lokal;
-    try {
-        lokal = lokaleDateien(m_t.PfadEXE);
-    } catch (...) {
-        meldung(QStringLiteral("INFORMATION 1.1"), QStringLiteral("Fehler beim Einlesen der Lokaldateien"));
-    }
+    const QList<Dateieintrag> lokal = lokaleDateien(m_t.PfadEXE);
     for (const Dateieintrag &d : std::as_const(lokal))
         ListBox1->addItem(d.text());
 
@@ -306,13 +331,8 @@ void TForm15::geprueft(FtpSitzung::Fehler fehler, const QList<FtpEintrag> &eintr
     }
     ProgressBar1->setValue(0);
     ListBox2->clear();
-    QList<Dateieintrag> updates;
-    try {
-        updates = updateDateien(angebot, lokal);
-        sortiereNachName(updates);
-    } catch (...) {
-        meldung(QStringLiteral("INFORMATION 1.2"), QStringLiteral("Fehler beim Dateivergleich"));
-    }
+    QList<Dateieintrag> updates = updateDateien(angebot, lokal);
+    sortiereNachName(updates);
     for (const Dateieintrag &d : std::as_const(updates)) {
         auto *item = new QListWidgetItem(d.updateText(), ListBox2);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -378,6 +398,10 @@ void TForm15::geladen(const QString &name, FtpSitzung::Fehler fehler)
 {
     if (!m_t.DownloadAktiv)
         return;
+    if (fehler == FtpSitzung::Fehler::Abgebrochen)
+        qCInfo(lcUpdate) << "download of" << name << "aborted";
+    else if (fehler != FtpSitzung::Fehler::Keiner)
+        qCWarning(lcUpdate) << "download of" << name << "failed:" << fehlerText(fehler) << "- nothing is offered for install";
     switch (fehler) {
     case FtpSitzung::Fehler::Keiner:
         SetFileDate(QDir(tempOrdner()).filePath(name), ListBox2->item(m_index)->data(ZeitRolle).toDateTime());
@@ -466,6 +490,7 @@ void TForm15::Button1Click()
         case signatur::Pruefergebnis::Art::Gueltig:
             break;
         }
+        qCWarning(lcUpdate) << "update refused:" << pruefText(p.art) << p.datei;
         meldung(QStringLiteral("INFORMATION 4"), text);
         return;
     }
@@ -474,6 +499,7 @@ void TForm15::Button1Click()
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     if (!RunAs(updater, m_t.PfadEXE)) {
+        qCWarning(lcUpdate) << "the updater could not be started:" << updater;
         meldung(QStringLiteral("INFORMATION 5"), QStringLiteral("THE UPDATER COULD NOT BE STARTED:") + Zeilenumbruch
                                                      + QLatin1Char('"') + updaterName() + QLatin1Char('"'));
         return;

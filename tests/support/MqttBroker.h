@@ -3,6 +3,8 @@
 // configuration of the test's making, and mosquitto_sub as a subscriber whose messages the test
 // reads. Both end with the test.
 
+#include "Ports.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -23,7 +25,7 @@ public:
     bool starte(const QByteArray &zusatz = QByteArray(), bool anonym = true)
     {
         if (m_port == 0)
-            m_port = freierPort();
+            m_port = testhilfe::freierPort();
         if (m_port == 0)
             return false;
         QFile conf(m_dir.filePath("mosquitto.conf"));
@@ -67,12 +69,6 @@ public:
         const QString p = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
         return !p.isEmpty() ? p
                             : QStandardPaths::findExecutable(QStringLiteral("mosquitto"), {"/usr/sbin", "/usr/local/sbin"});
-    }
-    // A loopback port nobody listens on (0 when none could be had).
-    static quint16 freierPort()
-    {
-        QTcpServer s;
-        return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
     }
     QString pfad(const QString &name) const { return m_dir.filePath(name); }
     QByteArray ausgabe() { return m_p.readAll(); }

@@ -1,0 +1,52 @@
+#pragma once
+// The bundled controller simulator as a test peer, with a short burst interval and a fixed seed.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+// Starts the simulator with the given place (TCP port or serial device) and waits blocking for
+// its first line, kept in `erste`; true once it reports that it serves.
+inline bool starteSimulatorProzess(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
+{
+    sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
+    if (!sim.waitForStarted())
+        return false;
+    QByteArray aus;
+    while (!aus.contains('\n') && sim.waitForReadyRead(10000))
+        aus += sim.readAllStandardOutput();
+    if (erste)
+        *erste = aus;
+    return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+}
+
+// A simulator on a free TCP port, ended with the test.
+class SimulatorProzess {
+public:
+    ~SimulatorProzess()
+    {
+        m_p.kill();
+        m_p.waitForFinished();
+    }
+    // Starts the simulator on 127.0.0.2 (not 127.0.0.1, which counts as the configuration
+    // tool's route) with the given burst interval; false when it does not report its port.
+    // Events are processed while it starts.
+    bool starte(const QString &intervall, const QString &seed)
+    {
+        m_p.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", "0", "--bind", "127.0.0.2",
+                                                     "--interval", intervall, "--seed", seed});
+        if (!m_p.waitForStarted())
+            return false;
+        QByteArray out;
+        const bool gemeldet = QTest::qWaitFor([&] { return (out += m_p.readAllStandardOutput()).contains('\n'); }, 10000);
+        if (!gemeldet || !out.startsWith("LISTENING "))
+            return false;
+        m_port = quint16(out.mid(10).trimmed().toUInt());
+        return m_port > 0;
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QProcess m_p;
+    quint16 m_port = 0;
+};
