@@ -1,7 +1,6 @@
 #pragma once
 // A link with a scripted controller behind it, in place of the TCP or serial link: it records
-// every command sent, answers the commands the script knows with their lines at the next poll,
-// and can be lost as a real link is.
+// every command sent and answers the commands the script knows with their lines at the next poll.
 
 #include "link/logic/Verbindung.h"
 
@@ -9,23 +8,24 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class SkriptVerbindung : public velquor::Verbindung {
 public:
     QStringList gesendet;                 // every command, in order
     QHash<QString, QStringList> antworten; // command -> the lines the controller answers with
-    int oeffnungen = 0, polls = 0;
     // Called with each command sent, beside recording it.
     std::function<void(const QString &)> beimSenden;
 
-    void oeffnen() override
+    void oeffnen() override { m_offen = true; }
+    void schliessen() override
     {
-        if (m_offen)
+        if (!m_offen)
             return;
-        m_offen = true;
-        ++oeffnungen;
+        m_offen = false;
+        m_wartend.clear();
+        emit getrennt(false);
     }
-    void schliessen() override { trennen(false); }
     bool verbunden() const override { return m_offen; }
     void senden(const QString &zeile) override
     {
@@ -40,27 +40,12 @@ public:
     }
     void abfragen() override
     {
-        ++polls;
         const QStringList zeilen = std::exchange(m_wartend, {});
         for (const QString &z : zeilen)
             emit zeileEmpfangen(z);
     }
 
-    // The controller sends lines of its own accord; they arrive at the next poll.
-    void liefere(const QStringList &zeilen) { m_wartend += zeilen; }
-    // The other side goes away.
-    void verlieren() { trennen(true); }
-
 private:
-    void trennen(bool verloren)
-    {
-        if (!m_offen)
-            return;
-        m_offen = false;
-        m_wartend.clear();
-        emit getrennt(verloren);
-    }
-
     bool m_offen = false;
     QStringList m_wartend;
 };
