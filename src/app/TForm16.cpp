@@ -1,5 +1,4 @@
 #include "app/TForm16.h"
-#include "widgets/Fokusverlust.h"
 #include "core/logic/OwdTabellen.h"
 #include "widgets/Fensterhilfen.h"
 #include "update/logic/InfoTexte.h"
@@ -39,7 +38,6 @@ TForm16::TForm16(OwdTabellen &tabellen, QWidget *parent)
     Button17->setFixedSize(120, 28);
     Button17->setDefault(true);
     v->addWidget(Button17, 0, Qt::AlignRight);
-    new Fokusverlust(this);
     connect(Button17, &QPushButton::clicked, this, &TForm16::Button17Click);
 }
 

@@ -2,6 +2,7 @@
 // The terms window: the terms of use from "Dateien/terms.txt". Not modal; closes when it loses
 // the focus; Enter or CLOSE closes it.
 
+#include "widgets/Fokusverlust.h"
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -31,6 +32,8 @@ private:
     void FormShow();
 
     OwdTabellen &m_t;
+
+    Fokusverlust m_fokus{this};
 };
 
 } // namespace velquor

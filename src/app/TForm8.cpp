@@ -1,5 +1,4 @@
 #include "app/TForm8.h"
-#include "widgets/Fokusverlust.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/OwdTabellen.h"
 #include "widgets/Fensterhilfen.h"
@@ -137,7 +136,6 @@ TForm8::TForm8(OwdTabellen &tabellen, QWidget *parent)
     Button92->setGeometry(241, 26, 222, 28);
     Button1 = benannt(new QPushButton(QStringLiteral("SHOW TERMS"), Rectangle16), "Button1");
     Button1->setGeometry(472, 26, 222, 28);
-    new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button91, &QPushButton::clicked, this, &TForm8::Button91Click);
     connect(Button92, &QPushButton::clicked, this, &TForm8::Button92Click);
     connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);

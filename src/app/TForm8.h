@@ -3,6 +3,7 @@
 // "Dateien", mail, web and video links, and the ways to the download page, the update window
 // and the terms. Not modal; closes when it loses the focus; refilled on every show.
 
+#include "widgets/Fokusverlust.h"
 #include "update/ui/TForm15.h"
 
 #include <QPointer>
@@ -73,6 +74,8 @@ private:
     QString m_homeSoftwareVersion;
     QString m_videolink;
     Oeffner m_oeffner;
+
+    Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 };
 
 } // namespace velquor

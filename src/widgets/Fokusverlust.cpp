@@ -8,7 +8,7 @@
 namespace velquor {
 
 Fokusverlust::Fokusverlust(QWidget *fenster, std::function<void()> beiVerlust, Pruefung pruefung)
-    : QObject(fenster)
+    : QObject(nullptr)
     , m_fenster(fenster)
     , m_beiVerlust(std::move(beiVerlust))
     , m_pruefung(pruefung)

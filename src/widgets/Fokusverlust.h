@@ -10,6 +10,8 @@ class QWidget;
 
 namespace velquor {
 
+// A member of its window, so it goes before the window is torn down: no focus change during
+// the window's destruction reaches a half-destroyed window.
 class Fokusverlust : public QObject {
 public:
     enum class Pruefung {

@@ -1,6 +1,5 @@
 #include "TForm17.h"
 #include "widgets/Fensterhilfen.h"
-#include "widgets/Fokusverlust.h"
 #include "widgets/Tastatur.h"
 
 #include "chart/logic/ChartFarben.h"
@@ -177,8 +176,6 @@ void TForm17::baueUntenteil()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(419, 560, 302, 22);
     Button1->setFocusPolicy(Qt::NoFocus);
-    // Closes once the focus went elsewhere, not while one of its own lists is open.
-    new Fokusverlust(this, {}, Fokusverlust::Pruefung::NachListe);
     connect(Button1, &QPushButton::clicked, this, &TForm17::Button1Click);
     Button17 = new QPushButton(QStringLiteral("CLOSE"), this);
     Button17->setObjectName(QStringLiteral("Button17"));

@@ -4,6 +4,7 @@
 // settings of Chartlines and write every user change straight into them, so the chart follows at
 // once. It closes when it loses the focus and saves the settings file on every close.
 
+#include "widgets/Fokusverlust.h"
 #include <QWidget>
 #include <array>
 
@@ -55,6 +56,9 @@ private:
     std::array<QLineEdit *, 6> m_edit{};
     std::array<QWidget *, 4> m_verlauf{}; // Rectangle26, Rectangle1, Rectangle2, Rectangle3
     bool m_zentriert = false;
+
+    // Closes once the focus went elsewhere, not while one of its own lists is open.
+    Fokusverlust m_fokus{this, {}, Fokusverlust::Pruefung::NachListe};
 };
 
 } // namespace velquor

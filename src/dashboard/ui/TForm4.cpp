@@ -1,5 +1,4 @@
 #include "TForm4.h"
-#include "widgets/Fokusverlust.h"
 #include "StilVorschau.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/Zahlen.h"
@@ -75,7 +74,6 @@ TForm4::TForm4(OwdTabellen &t, KonfigUmgebung &umgebung, Meldungsfenster &meldun
     unten->addStretch(1);
     unten->addWidget(Button10);
     v->addLayout(unten);
-    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button10, &QPushButton::clicked, this, &TForm4::Button10Click);
 
     setFixedSize(sizeHint());
@@ -301,7 +299,7 @@ void TForm4::closeEvent(QCloseEvent *e)
 void TForm4::FormClose()
 {
     // A message shown while saving takes the focus; that must not close (and save) again.
-    m_fokus->schliessen([this] {
+    m_fokus.schliessen([this] {
         if (StilGeaendert)
             m_umgebung.AlleFramesLoeschen();
         m_umgebung.WriteIniEinstellungen();

@@ -4,6 +4,7 @@
 // closes on CLOSE and as soon as it loses the focus, and every close saves the channel into the
 // dashboard file and reloads the dashboard. It also holds the loader of the dashboard file.
 
+#include "widgets/Fokusverlust.h"
 #include "dashboard/logic/DashboardIni.h"
 #include "dashboard/logic/KonfigUmgebung.h"
 
@@ -21,7 +22,6 @@ class QStackedWidget;
 
 namespace velquor {
 
-class Fokusverlust;
 
 class Meldungsfenster;
 class Verlaufsflaeche;
@@ -105,7 +105,7 @@ private:
     Meldungsfenster &m_meldung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;
-    Fokusverlust *m_fokus;
+    Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 };
 
 } // namespace velquor

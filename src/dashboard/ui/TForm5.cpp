@@ -1,5 +1,4 @@
 #include "TForm5.h"
-#include "widgets/Fokusverlust.h"
 #include "core/logic/Meldungsfenster.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
@@ -61,7 +60,6 @@ TForm5::TForm5(OwdTabellen &t, DashboardEinstellungen &einstellungen, Meldungsfe
     unten->addWidget(Button10);
     v->addLayout(unten);
 
-    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(RadioButton4, &QRadioButton::clicked, this, &TForm5::RadioButton4Click);
     connect(RadioButton5, &QRadioButton::clicked, this, &TForm5::RadioButton5Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm5::CheckBox1Click);
@@ -234,7 +232,7 @@ void TForm5::closeEvent(QCloseEvent *e)
 void TForm5::FormClose()
 {
     // A message shown while saving takes the focus; that must not close (and save) again.
-    m_fokus->schliessen([this] { WriteIniEinstellungen(); });
+    m_fokus.schliessen([this] { WriteIniEinstellungen(); });
 }
 
 } // namespace velquor

@@ -5,6 +5,7 @@
 // are kept per controller in section "Allgemein" of its dashboard file. Not modal; it closes on
 // CLOSE and as soon as it loses the focus, and every close saves.
 
+#include "widgets/Fokusverlust.h"
 #include "dashboard/logic/DashboardEinstellungen.h"
 #include "core/logic/OwdTabellen.h"
 
@@ -19,7 +20,6 @@ class QSlider;
 
 namespace velquor {
 
-class Fokusverlust;
 
 class Meldungsfenster;
 class Verlaufsflaeche;
@@ -90,7 +90,7 @@ private:
     Anbindung m_anbindung;
     QWidget *m_hauptfenster = nullptr;
     Verlaufsflaeche *m_hintergrund = nullptr;
-    Fokusverlust *m_fokus;
+    Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 };
 
 } // namespace velquor

@@ -1,5 +1,4 @@
 #include "link/ui/TForm6.h"
-#include "widgets/Fokusverlust.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/OwdTabellen.h"
 #include "widgets/Fensterhilfen.h"
@@ -63,7 +62,6 @@ TForm6::TForm6(OwdTabellen &tabellen, QWidget *parent)
     // Outside the communication group, which is locked while a link is open.
     autoReconnect = benannt(new QCheckBox(QStringLiteral("RECONNECT AUTOMATICALLY"), this), "autoReconnect");
     autoReconnect->setGeometry(14, 236, 300, 24);
-    m_fokus = new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(autoReconnect, &QCheckBox::toggled, this, &TForm6::autoReconnectGeaendert);
 
     // Made before CLOSE, so the tab order reaches it first.
@@ -336,7 +334,7 @@ void TForm6::closeEvent(QCloseEvent *event)
 
 void TForm6::FormClose()
 {
-    m_fokus->schliessen([this] { speichereEinstellungen(); });
+    m_fokus.schliessen([this] { speichereEinstellungen(); });
 }
 
 void TForm6::speichereEinstellungen()

@@ -3,6 +3,7 @@
 // CONNECT, the network configuration tool, and the controller's identity. Not modal; it closes
 // itself when it loses the focus and saves its link settings on every close.
 
+#include "widgets/Fokusverlust.h"
 #include "link/logic/ControllerFenster.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class QSpinBox;
 
 namespace velquor {
 
-class Fokusverlust;
 
 struct OwdTabellen;
 class ControllerFensterUmgebung;
@@ -112,7 +112,7 @@ private:
     QPointer<QWidget> m_hauptfenster;
     QString m_werkzeug = QStringLiteral("Krandex");
     int m_button12Tag = 0;
-    Fokusverlust *m_fokus;
+    Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 
     Verlaufsflaeche *Rectangle5;
     Verlaufsflaeche *Rectangle6;

@@ -1,5 +1,4 @@
 #include "update/ui/TForm15.h"
-#include "widgets/Fokusverlust.h"
 #include "core/logic/Logging.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/VisuSetup.h"
@@ -127,7 +126,6 @@ TForm15::TForm15(OwdTabellen &tabellen, Meldungsfenster &meldung, QWidget *paren
     ListBox1 = benannt(new QListWidget(Rectangle15), "ListBox1");
     ListBox1->setGeometry(385, 198, 391, 146);
 
-    new Fokusverlust(this, [this] { FormDeactivate(); });
     connect(Button2, &QPushButton::clicked, this, &TForm15::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TForm15::Button1Click);
     connect(Button17, &QPushButton::clicked, this, &TForm15::Button17Click);

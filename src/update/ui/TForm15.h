@@ -4,6 +4,7 @@
 // signatures and hands over to the updater. Not modal, stays on top; the FTP work runs on a
 // worker thread, so the window keeps painting while files arrive.
 
+#include "widgets/Fokusverlust.h"
 #include "core/logic/Meldungsfenster.h"
 #include "update/logic/UpdateVerbindung.h"
 
@@ -112,6 +113,8 @@ private:
     int m_index = 0;                // download loop: entry of the update list now
     int m_anzahl = 0;               // download loop: files taken
     qint64 m_teiler = 1;            // progress bar unit for files past the int range
+
+    Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 };
 
 } // namespace velquor
