@@ -8,6 +8,8 @@
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 
+#include "support/KonfigProtokoll.h"
+
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -21,29 +23,6 @@
 using namespace velquor;
 
 namespace {
-struct Protokoll : KonfigUmgebung, Meldungsfenster {
-    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
-    QStringList aufrufe;
-    QStringList meldungen;
-    DashboardSeite *seite = nullptr;
-    void AlleFramesLoeschen() override
-    {
-        aufrufe << "AlleFramesLoeschen";
-        if (seite)
-            seite->AlleFramesLoeschen();
-    }
-    void FramesAktualisieren() override
-    {
-        aufrufe << "FramesAktualisieren";
-        if (seite)
-            seite->FramesAktualisieren();
-    }
-    void NeuerOwdWert(int modus) override { aufrufe << QStringLiteral("NeuerOwdWert(%1)").arg(modus); }
-    void WriteIniEinstellungen() override { aufrufe << "WriteIniEinstellungen"; }
-    void busyIndicatorVerbergen() override {}
-    void systemMeldung(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
-};
-
 struct KeineMeldung : Meldungsfenster {
     int meldung(const QString &, const QString &, int) override { return KnopfOk; }
     void systemMeldung(const QString &, const QString &) override {}
@@ -55,7 +34,7 @@ class TstTForm4 : public QObject {
     QTemporaryDir m_dir;
     Produktliste m_produkte;
     std::unique_ptr<OwdTabellen> m_t;
-    Protokoll m_p;
+    testhilfe::KonfigProtokoll m_p;
     std::unique_ptr<TForm4> m_f;
 
     QString pfad() const { return DashboardIni::dateiPfad(*m_t); }
@@ -82,7 +61,7 @@ private slots:
             m_t->OWD_Kanal_vorhanden[2][k] = true;
         m_t->OWD_Kanal_vorhanden[12][1] = true;
         m_t->OWD_Kanal_vorhanden[5][1] = true;
-        m_p = Protokoll();
+        m_p = testhilfe::KonfigProtokoll();
         m_f = std::make_unique<TForm4>(*m_t, m_p, m_p);
         m_f->LadeInstrumenteneinstellungen();
         m_p.aufrufe.clear();
@@ -265,7 +244,8 @@ private slots:
         auto *flaeche = new QWidget(&fenster);
         flaeche->resize(700, 400);
         DashboardSeite seite(*m_t, flaeche, new QScrollBar(&fenster));
-        m_p.seite = &seite;
+        m_p.beiAlleFramesLoeschen = [&seite] { seite.AlleFramesLoeschen(); };
+        m_p.beiFramesAktualisieren = [&seite] { seite.FramesAktualisieren(); };
         fenster.show();
         m_f->LadeInstrumenteneinstellungen();
         QCOMPARE(m_t->AutoOwdInstrumentTyp[2][1], stil);
@@ -281,7 +261,7 @@ private slots:
         QCOMPARE(IniDatei(pfad()).leseInt("2-1", "Stil", -1), gespeichert);
         QCOMPARE(m_t->AutoOwdInstrumentTyp[2][1], gespeichert);
         QCOMPARE(seite.frame(1, 2, 1) != nullptr, gespeichert == 1);
-        m_p.seite = nullptr;
+        m_p.beiAlleFramesLoeschen = m_p.beiFramesAktualisieren = nullptr;
     }
 
     void klickAufRahmenOeffnetKanal()
@@ -291,7 +271,8 @@ private slots:
         auto *bar = new QScrollBar(&fenster);
         flaeche->resize(700, 400);
         DashboardSeite seite(*m_t, flaeche, bar);
-        m_p.seite = &seite;
+        m_p.beiAlleFramesLoeschen = [&seite] { seite.AlleFramesLoeschen(); };
+        m_p.beiFramesAktualisieren = [&seite] { seite.FramesAktualisieren(); };
         seite.setKlick([this](int o, int k) { m_f->MyShow(o, k); });
         fenster.show();
         m_f->LadeInstrumenteneinstellungen();
@@ -308,7 +289,7 @@ private slots:
         m_f->close();
         QVERIFY(!seite.frame(2, 2, 1));
         QVERIFY(seite.frame(1, 2, 1));
-        m_p.seite = nullptr;
+        m_p.beiAlleFramesLoeschen = m_p.beiFramesAktualisieren = nullptr;
     }
 };
 

@@ -9,6 +9,8 @@
 #include "dashboard/ui/TForm5.h"
 #include "support/Dateien.h"
 
+#include "support/KonfigProtokoll.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
@@ -20,24 +22,6 @@
 using namespace velquor;
 
 namespace {
-struct Protokoll : KonfigUmgebung, Meldungsfenster {
-    int meldung(const QString &, const QString &, int) override { return KnopfOk; }
-    QStringList aufrufe;
-    QStringList meldungen;
-    TForm5 *form5 = nullptr;
-    void AlleFramesLoeschen() override { aufrufe << "AlleFramesLoeschen"; }
-    void FramesAktualisieren() override { aufrufe << "FramesAktualisieren"; }
-    void NeuerOwdWert(int) override {}
-    void WriteIniEinstellungen() override
-    {
-        aufrufe << "WriteIniEinstellungen";
-        if (form5)
-            form5->WriteIniEinstellungen();
-    }
-    void busyIndicatorVerbergen() override {}
-    void systemMeldung(const QString &caption, const QString &text) override { meldungen << caption + "|" + text; }
-};
-
 void schreibe(const QString &pfad, const QString &inhalt)
 {
     testhilfe::schreibe(pfad, inhalt.toUtf8());
@@ -49,7 +33,7 @@ class TstTForm5 : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<OwdTabellen> m_t;
     DashboardEinstellungen m_e;
-    Protokoll m_p;
+    testhilfe::KonfigProtokoll m_p;
     QSizeF m_referenz;
 
     QString eigene() const { return m_dir->path() + "/intern/Dashboard42.ini"; }
@@ -58,7 +42,7 @@ class TstTForm5 : public QObject {
     std::unique_ptr<TForm5> fenster()
     {
         auto f = std::make_unique<TForm5>(*m_t, m_e, m_p);
-        m_p.form5 = f.get();
+        m_p.beiWriteIniEinstellungen = [form5 = f.get()] { form5->WriteIniEinstellungen(); };
         TForm5::Anbindung a;
         a.FramesAktualisieren = [this] { m_p.aufrufe << "FramesAktualisieren"; };
         a.AlleFramesLoeschen = [this] { m_p.aufrufe << "AlleFramesLoeschen"; };
@@ -79,7 +63,7 @@ private slots:
         m_t->PfadDateienIntern = m_dir->path() + "/intern/";
         m_t->ControllerSerienNr = QStringLiteral("42");
         m_e = DashboardEinstellungen();
-        m_p = Protokoll();
+        m_p = testhilfe::KonfigProtokoll();
         m_referenz = QSizeF();
         schreibe(vorgabe(), "[Allgemein]\nAnordnung=1\nSkalierung=0\nZeilenumbruch=0\nZoom=50\n");
     }
