@@ -26,7 +26,10 @@ void Anwendung::linkAufbauen()
     m_form18->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
     // Every line either link receives goes to the interpreter.
     for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
-        connect(link, &Verbindung::zeileEmpfangen, this, &Anwendung::BefehlAuswerten);
+        connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
+            for (const QString &zeile : zeilen)
+                BefehlAuswerten(zeile);
+        });
 }
 
 void Anwendung::linkZieleSetzen()
@@ -152,7 +155,8 @@ void Anwendung::tcpEmpfang()
 
 void Anwendung::seriellEmpfang()
 {
-    if (m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_seriell)
+    // A closed port has nothing to take; the selected entry is looked at only when it is open.
+    if (m_seriell->verbunden() && m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_seriell)
         m_seriell->abfragen();
 }
 

@@ -62,7 +62,10 @@ void TstVerbindung::befehlUndAntwortUeberDieGewaehlteVerbindung()
     u.schnittstelle = schnittstelle;
     BefehlsInterpreter ip(t, u);
     for (SkriptVerbindung *link : {&u.tcp, &u.seriell}) {
-        QObject::connect(link, &Verbindung::zeileEmpfangen, link, [&ip](const QString &z) { ip.BefehlAuswerten(z); });
+        QObject::connect(link, &Verbindung::zeilenEmpfangen, link, [&ip](const QStringList &zeilen) {
+            for (const QString &z : zeilen)
+                ip.BefehlAuswerten(z);
+        });
         link->antworten.insert(QStringLiteral("get,sys,info"), {QStringLiteral("1_HW|HW 2.10"), QStringLiteral("1_ARTNO|OC-4100")});
         link->oeffnen();
     }

@@ -30,10 +30,12 @@ struct AufzeichnendeUmgebung : velquor::LinkUmgebung {
     // Records the lines the link receives, which the program hands to the interpreter.
     void hoere(velquor::Verbindung &link)
     {
-        QObject::connect(&link, &velquor::Verbindung::zeileEmpfangen, &link, [this](const QString &zeile) {
-            if (durchreiche)
-                durchreiche->anClientsSenden(zeile);
-            zeilen << zeile;
+        QObject::connect(&link, &velquor::Verbindung::zeilenEmpfangen, &link, [this](const QStringList &neue) {
+            for (const QString &zeile : neue) {
+                if (durchreiche)
+                    durchreiche->anClientsSenden(zeile);
+                zeilen << zeile;
+            }
         });
     }
 

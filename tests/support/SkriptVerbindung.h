@@ -41,8 +41,8 @@ public:
     void abfragen() override
     {
         const QStringList zeilen = std::exchange(m_wartend, {});
-        for (const QString &z : zeilen)
-            emit zeileEmpfangen(z);
+        if (!zeilen.isEmpty())
+            emit zeilenEmpfangen(zeilen);
     }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 // Everything the TCP and the serial link do to the rest of the program, beside the lines they
-// receive (those leave as the link's zeileEmpfangen signal). The composition root implements
+// receive (those leave as the link's zeilenEmpfangen signal). The composition root implements
 // it; tests use the recording environment.
 
 #include "core/logic/Meldungsfenster.h"

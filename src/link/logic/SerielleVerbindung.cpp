@@ -245,8 +245,8 @@ void SerielleVerbindung::ProcEmpfangen(const QString &Daten)
         explicit Sperre(bool &x) : b(x) { b = true; }
         ~Sperre() { b = false; }
     } sperre(m_inAuswertung);
-    for (const QString &zeile : zeilen)
-        emit zeileEmpfangen(zeile);
+    if (!zeilen.isEmpty())
+        emit zeilenEmpfangen(zeilen);
 }
 
 void SerielleVerbindung::SerialByteTransmitt(const QString &Daten)

@@ -241,8 +241,8 @@ void TForm3::Timer1()
         zeilen += m_empfang.abschliessen();
 
     m_inAuswertung = true;
-    for (const QString &zeile : zeilen)
-        emit zeileEmpfangen(zeile);
+    if (!zeilen.isEmpty())
+        emit zeilenEmpfangen(zeilen);
     m_inAuswertung = false;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A link to the controller as the rest of the program sees it: open and close it, send one
 // command line, poll it for received text. The TCP link and the serial link implement it; tests
-// put a scripted peer in its place. Lines come out one by one as zeileEmpfangen, each complete
-// and without its line end.
+// put a scripted peer in its place. The lines of one poll come out together as zeilenEmpfangen,
+// each complete and without its line end.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace velquor {
 
@@ -26,11 +27,12 @@ public:
     // Sends one command line; the link adds its own line end. While closed it asks the user to
     // connect.
     virtual void senden(const QString &zeile) = 0;
-    // Receive poll, once per main-timer tick: the complete lines come out as zeileEmpfangen.
+    // Receive poll, once per main-timer tick: the complete lines come out as zeilenEmpfangen.
     virtual void abfragen() = 0;
 
 signals:
-    void zeileEmpfangen(const QString &zeile);
+    // One signal a poll rather than a line: a burst of hundreds of lines costs one emission.
+    void zeilenEmpfangen(const QStringList &zeilen);
     // The link closed: verloren when the other side or the device ended it, not schliessen().
     void getrennt(bool verloren);
     // A fault the link could not hide: a failed write, a port that cannot be opened.
