@@ -20,10 +20,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcAnwendungHealth, "velquor.link.reconnect", QtWarningMsg)
 
 namespace velquor {
 
@@ -105,10 +102,7 @@ bool Anwendung::wartetAufReconnect() const
     if (!m_health->settings().autoReconnect || linkOffen() || m_nutzerTrennt)
         return false;
     // Lost since the last check, or already waiting for the next try.
-    if (!m_linkWarOffen && !m_health->reconnectWaiting())
-        return false;
-    qCInfo(lcAnwendungHealth) << "command not sent while the link comes back";
-    return true;
+    return m_linkWarOffen || m_health->reconnectWaiting();
 }
 
 QString Anwendung::linkText() const

@@ -178,7 +178,11 @@ void Anwendung::SchnittstellenweicheSenden(const QString &text)
 Verbindung *Anwendung::sendeVerbindung()
 {
     Verbindung *link = m_linkwahl.zumSenden(ausgewaehlteSchnittstelle(), m_t->ConfigtoolVerbunden);
-    return link && !wartetAufReconnect() ? link : nullptr;
+    if (link && wartetAufReconnect()) {
+        qCInfo(lcLink) << "command not sent while the link comes back";
+        return nullptr;
+    }
+    return link;
 }
 
 // --- Messages ---------------------------------------------------------------------------------

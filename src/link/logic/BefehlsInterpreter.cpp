@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace velquor {
 
@@ -150,11 +149,9 @@ void BefehlsInterpreter::BefehlAuswerten(const QString &Befehl)
     m_u.passThroughSenden(Befehl);
     try {
         auswerten(Befehl);
-    } catch (const std::exception &e) {
-        // A line that fails is abandoned; the next one is read as usual.
-        qCWarning(lcLink) << "line abandoned:" << e.what();
     } catch (...) {
-        qCWarning(lcLink) << "line abandoned: unknown exception";
+        // A line that fails is abandoned; the next one is read as usual.
+        qCWarning(lcLink) << "line abandoned:" << gefangeneAusnahme();
     }
 }
 

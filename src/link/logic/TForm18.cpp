@@ -6,8 +6,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <exception>
-
 namespace velquor {
 
 quint16 configtoolPortAusUmgebung()
@@ -142,11 +140,9 @@ void TForm18::liefern()
         if (m_ziel) {
             try {
                 m_ziel(zeile);
-            } catch (const std::exception &e) {
-                // A failed send loses only this line.
-                qCWarning(lcPassthrough) << "client line not sent:" << e.what();
             } catch (...) {
-                qCWarning(lcPassthrough) << "client line not sent: unknown exception";
+                // A failed send loses only this line.
+                qCWarning(lcPassthrough) << "client line not sent:" << gefangeneAusnahme();
             }
         }
     }
