@@ -135,10 +135,11 @@ public:
     }
     int meldung(const QString &, const QString &, int) override { return 0; }
     void busyIndicatorVerbergen() override {}
-    void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override
+    void messwert(const Messwert &m) override
     {
-        FUZZ_PRUEFE(OwdTabellen::gueltigeOwd(owdNr) && OwdTabellen::gueltigerKanal(kanalNr));
-        FUZZ_PRUEFE(std::isfinite(wert));
+        FUZZ_PRUEFE(OwdTabellen::gueltigeOwd(m.owd) && OwdTabellen::gueltigerKanal(m.spalte));
+        FUZZ_PRUEFE(m.kanal >= 0 && m.kanal <= MaxKanal);
+        FUZZ_PRUEFE(std::isfinite(m.wert) || !m.fuerAussen());
     }
     Verbindung *sendeVerbindung() override { return nullptr; }
 

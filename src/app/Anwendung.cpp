@@ -48,6 +48,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_t->PfadDateienIntern = ordner.PfadDateienIntern;
     m_ordner.anlegen(); // a failure shows later, where a write fails
     m_t->Initialisierung();
+    // The class table beside the program: units and display classes of each device class.
+    m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE));
+    m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_klassen);
     m_chartlines = std::make_unique<Chartlines>(*m_t);
     m_form1 = std::make_unique<TForm1>();
     m_form1->setBusy(false);
@@ -125,19 +128,29 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
             m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
     });
 
-    // MQTT bridge: every stored value and the controller's identity; off while no broker is set.
-    m_mqtt = new MqttAnbindung(*m_t, this);
-    connect(this, &Anwendung::wertEmpfangen, m_mqtt, &MqttAnbindung::wert);
+    // MQTT bridge: every value that may leave the program and the controller's identity; off
+    // while no broker is set.
+    m_mqtt = new MqttAnbindung(*m_t, *m_kanalModell, this);
     connect(m_form6.get(), &TForm6::mqttKlick, m_mqtt, [this] { m_mqtt->fensterZeigen(m_form1.get()); });
     // Value history: every stored value, opened when the serial key is known.
-    m_historie = std::make_unique<HistorieAnbindung>(*m_t, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
-    connect(this, &Anwendung::wertEmpfangen, m_historie.get(), &HistorieAnbindung::wert);
+    m_historie = std::make_unique<HistorieAnbindung>(*m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
     connect(f, &TForm1::historieZeigen, m_historie.get(), &HistorieAnbindung::fensterZeigen);
     connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
 
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
     healthAufbauen();
+
+    // The one road of a value: the chart takes every value as the tables hold it; the history,
+    // MQTT and the alarm judge only those that may leave the program.
+    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
+        m_chartlines->ChartdarstellungFloat(m.owd, m.spalte, m.wert);
+    });
+    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::NurAussen, [this](const Messwert &m) {
+        m_historie->wert(m);
+        m_mqtt->wert(m);
+        m_health->wert(m);
+    });
 }
 
 Anwendung::~Anwendung()
@@ -438,14 +451,9 @@ void Anwendung::ladeControllerEinstellungen()
     m_historie->controllerBekannt();
 }
 
-void Anwendung::ChartdarstellungFloat(int owdNr, int kanalNr, double wert)
+void Anwendung::messwert(const Messwert &m)
 {
-    m_form17->ChartdarstellungFloat(owdNr, kanalNr, wert);
-}
-
-void Anwendung::wertGespeichert(int owdNr, int kanalNr, double wert)
-{
-    emit wertEmpfangen(owdNr, kanalNr, wert);
+    m_wertstrasse.senden(m);
 }
 
 void Anwendung::chartLeeren()

@@ -8,6 +8,8 @@
 #include "core/logic/OnlineFeld.h"
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
+#include "core/logic/KanalModell.h"
+#include "core/logic/Wertstrasse.h"
 #include "core/logic/Meldungsfenster.h"
 #include "dashboard/logic/KonfigUmgebung.h"
 #include "link/logic/ControllerFensterUmgebung.h"
@@ -113,8 +115,7 @@ public:
     void infoZeileAktivieren(int zeile, bool buttonAuch) override;
     void infoWertSetzen(int zeile, const QString &text) override;
     void busyIndicatorVerbergen() override;
-    void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) override;
-    void wertGespeichert(int owdNr, int kanalNr, double wert) override;
+    void messwert(const Messwert &m) override;
     bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
     Verbindung *sendeVerbindung() override;
 
@@ -153,9 +154,10 @@ public:
     void verbindenUmschalten() override;
     QStringList zusaetzlicheSchnittstellen() override;
 
-signals:
-    // Every stored value (channel 0 = main value), for the observers beside the chart.
-    void wertEmpfangen(int owdNr, int kanalNr, double wert);
+    // The one road of received values, and the one channel model everything outside the
+    // dashboard's frames names channels by.
+    Wertstrasse &wertstrasse() { return m_wertstrasse; }
+    const KanalModell &kanalModell() const { return *m_kanalModell; }
 
 public:
     // Stale data, the 85 °C rule, alarms and the automatic reconnect (AnwendungHealth.cpp).
@@ -186,6 +188,9 @@ private:
 
     Ordner m_ordner;
     std::unique_ptr<OwdTabellen> m_t;
+    KlassenTabelle m_klassen;
+    std::unique_ptr<KanalModell> m_kanalModell;
+    Wertstrasse m_wertstrasse;
     std::unique_ptr<Chartlines> m_chartlines; // outlives the windows that show it
     Produktliste m_produktliste;
     std::unique_ptr<TForm1> m_form1;

@@ -12,7 +12,6 @@
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "mqtt/logic/KlassenTabelle.h"
 #include "link/logic/TForm18.h"
 #include "link/logic/TForm3.h"
 #include "link/ui/TForm6.h"
@@ -35,11 +34,9 @@ void Anwendung::healthAufbauen()
 {
     m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
-    // The class table beside the program says which channels of a device class are temperatures.
-    auto klassen = std::make_shared<KlassenTabelle>(KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE)));
-    m_health->setTemperatureRule([this, klassen](int owd, int kanal) {
-        const auto e = klassen->suche(m_t->ProductsCsvOwdTypNr[owd], kanal);
-        return e && e->deviceClass == QLatin1String("temperature");
+    // The channel model says which channels carry a temperature.
+    m_health->setTemperatureRule([this](int owd, int kanal) {
+        return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
     });
     m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
     connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] { m_form1->setAlarmzahl(m_health->alarmCount()); });

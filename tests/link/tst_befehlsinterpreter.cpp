@@ -53,10 +53,13 @@ public:
         return 1;
     }
     void busyIndicatorVerbergen() override { rufe("busy aus"); }
-    void ChartdarstellungFloat(int n, int k, double w) override
+    // The chart takes every value in the column it is shown in.
+    void messwert(const Messwert &m) override
     {
-        rufe(QStringLiteral("chart %1 %2 %3").arg(n).arg(k).arg(w));
+        werte << m;
+        rufe(QStringLiteral("chart %1 %2 %3").arg(m.owd).arg(m.spalte).arg(m.wert));
     }
+    QList<Messwert> werte;
     // The two links behind the send switch, chosen as the program chooses them.
     Verbindung *sendeVerbindung() override
     {

@@ -4,7 +4,7 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/TextDatei.h"
 #include "mqtt/logic/Discovery.h"
-#include "mqtt/logic/KlassenTabelle.h"
+#include "core/logic/KlassenTabelle.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 #include "mqtt/logic/MqttThemen.h"
 #include "support/Dateien.h"

@@ -83,6 +83,7 @@ bool Produktliste::LoadProductlistParameter(OwdTabellen &t, int ClassNr, int Owd
 
     const int o = OwdNr;
     t.ProductsCsvOwdTypNr[o] = ClassNr;
+    t.ProductsCsvOwdBezeichnung[o] = feld(2).trimmed(); // the product's description
 
     for (int k = 1; k <= KatalogKanaele; ++k) {
         t.ProductsCsvOwdMin[o][k] = leseDezimalGanzzahl(feld(2 * k + 1), 0);

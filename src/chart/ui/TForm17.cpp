@@ -234,11 +234,6 @@ void TForm17::MyInit()
     m_c.MyInit();
 }
 
-void TForm17::ChartdarstellungFloat(int OwdNr, int KanalNr, double PWert)
-{
-    m_c.ChartdarstellungFloat(OwdNr, KanalNr, PWert);
-}
-
 QString TForm17::Componente(const QString &Form, const QString &Komponententyp, const QString &KomponentenNr, int Wert)
 {
     return m_c.Componente(Form, Komponententyp, KomponentenNr, Wert);

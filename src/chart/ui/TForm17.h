@@ -25,7 +25,6 @@ public:
     // Loads the settings (file of the connected controller, else the shipped defaults).
     void MyShow();
     void MyInit();
-    void ChartdarstellungFloat(int OwdNr, int KanalNr, double PWert);
     QString Componente(const QString &Form, const QString &Komponententyp, const QString &KomponentenNr, int Wert);
     // Gradient of Rectangle26, Rectangle1..3: start at the top, ende at the bottom.
     void setFarben(const QColor &start, const QColor &ende);

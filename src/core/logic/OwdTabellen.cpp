@@ -20,6 +20,7 @@ void OwdTabellen::Initialisierung()
             AutoOwdDragIndicatorMax[n][k] = false;
         }
         AutoOwdTypNr[n] = 0;
+        BeschriftungGeladen[n] = false;
     }
 }
 

@@ -50,6 +50,7 @@ struct OwdTabellen {
     KanalTab<double> ProductsCsvOwdAlarmMax{};
     KanalTab<KurzText<ParameternameLaenge>> ProductsCsvOwdParametername{};
     OwdRow<QString> ProductsCsvOwdSortierung{};
+    OwdRow<QString> ProductsCsvOwdBezeichnung{}; // the product's description ("Humidity sensor")
     KanalTab<int> ProductsCsvOwdStil{};
     KanalTab<bool> ProductsCsvOwdKanalVisible{};
     KanalTab10<bool> ProductsCsvOwdDragIndicatorMin{};
@@ -66,6 +67,9 @@ struct OwdTabellen {
     KanalTab10<bool> AutoOwdKanalVisible{};
     KanalTab10<bool> AutoOwdDragIndicatorMin{};
     KanalTab10<bool> AutoOwdDragIndicatorMax{};
+    // The dashboard loader has read the OWD's captions since its class became known (cleared
+    // with the Auto tables): until then names made from them are not final.
+    OwdRow<bool> BeschriftungGeladen{};
 
     // 4. The dashboard's instrument list.
     int InstrumentenanzahlGlobal = 0;

@@ -115,6 +115,7 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
     t.InstrumentenanzahlGlobal = 0;
     for (int o = 1; o <= MaxOwd; ++o) {
         const int klasse = t.ProductsCsvOwdTypNr[o];
+        t.BeschriftungGeladen[o] = klasse > 0;
         for (int k = 1; k <= MaxKanal; ++k) {
             const QString sek = sektion(o, k);
             int g = ini.leseInt(sek, QStringLiteral("OwdGruppe"), 0);

@@ -40,9 +40,6 @@ void HealthMonitor::setAlarmFile(const QString &path)
 bool HealthMonitor::acceptValue(int owd, int channel, double value)
 {
     m_stale.valueArrived(owd, m_clock());
-    // Before the device list gives the class, values arrive unscaled: no alarm judges them.
-    if (owd >= 1 && owd <= MaxOwd && channel >= 0 && channel <= MaxKanal)
-        m_classKnown[owd][channel == 0 ? 1 : channel] = m_t.ProductsCsvOwdTypNr[owd] > 0;
     const bool temperature = m_temperature && m_temperature(owd, channel);
     const bool ok = m_powerOn.accept(owd, channel, value, temperature);
     if (!ok)
@@ -50,17 +47,25 @@ bool HealthMonitor::acceptValue(int owd, int channel, double value)
     return ok;
 }
 
+void HealthMonitor::wert(const Messwert &m)
+{
+    if (m.owd < 1 || m.owd > MaxOwd || m.spalte < 1 || m.spalte > MaxKanal)
+        return;
+    m_received[m.owd][m.spalte] = true;
+    m_lastValue[m.owd][m.spalte] = m.wert;
+}
+
 void HealthMonitor::evaluate(int owd, int column, qint64 nowMs)
 {
     if (owd < 1 || owd > MaxOwd || column < 1 || column > MaxKanal)
         return;
     AlarmInput in;
-    in.kind = m_t.OWD_Kanal_vorhanden[owd][column] && m_classKnown[owd][column] ? m_t.AutoOwdInstrumentTyp[owd][column] : 0;
+    in.kind = m_t.OWD_Kanal_vorhanden[owd][column] && m_received[owd][column] ? m_t.AutoOwdInstrumentTyp[owd][column] : 0;
     in.min = m_t.AutoOwdMin[owd][column];
     in.max = m_t.AutoOWDMax[owd][column];
     in.alarmMin = m_t.AutoOwdAlarmMin[owd][column];
     in.alarmMax = m_t.AutoOWDAlarmMax[owd][column];
-    in.value = m_t.OWD_Kanal_Wert[owd][column];
+    in.value = m_lastValue[owd][column];
     in.present = !m_stale.isStale(owd, nowMs);
     const AlarmState::Change c = m_alarms.update(owd, column, in, nowMs);
     if (c == AlarmState::Change::None) {

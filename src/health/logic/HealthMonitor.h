@@ -5,6 +5,7 @@
 // ups and downs drive the disconnected marking and the reconnect timing. Needs no display.
 
 #include "AlarmLog.h"
+#include "core/logic/Messwert.h"
 #include "AlarmState.h"
 #include "HealthSettings.h"
 #include "PowerOnFilter.h"
@@ -35,10 +36,11 @@ public:
     // A value arrived (channel 0 = the main value): true when it may flow on to the tables,
     // instruments, chart and observers; false when the 85 °C rule holds it back.
     bool acceptValue(int owd, int channel, double value);
-    // Once a second: stale devices and the alarm state of every channel with an instrument.
-    // Alarms follow the tables as the instruments show them, not each received line: a device's
-    // main value and its first channel share a column, so within one burst that column holds
-    // both in turn.
+    // A received value that may leave the program (scaled by its class, a finite number): the
+    // alarm judge takes it as the latest reading of the column it is shown in.
+    void wert(const Messwert &m);
+    // Once a second: stale devices and the alarm state of every channel with an instrument,
+    // judged on the latest received reading of each column and the instrument's limits.
     void check();
 
     // The link opened or closed. byUser: the user's own CONNECT or disconnect; an automatic
@@ -82,7 +84,8 @@ private:
     bool m_saveFailed = false;
     OwdRow<bool> m_wasStale{};
     KanalTab<bool> m_hasActiveFromBefore{}; // active in the record when it was loaded
-    KanalTab<bool> m_classKnown{};          // the column's last value came scaled by its class
+    KanalTab<bool> m_received{};            // a reading of the column arrived
+    KanalTab<double> m_lastValue{};         // the column's latest reading
 };
 
 } // namespace velquor

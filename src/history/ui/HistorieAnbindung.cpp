@@ -1,14 +1,15 @@
 #include "HistorieAnbindung.h"
 #include "HistorieFenster.h"
 
+#include "core/logic/KanalModell.h"
 #include "core/logic/OwdTabellen.h"
 
 namespace velquor {
 
 using namespace historie;
 
-HistorieAnbindung::HistorieAnbindung(OwdTabellen &t, Meldung meldung, QObject *parent)
-    : QObject(parent), m_t(t), m_meldung(std::move(meldung))
+HistorieAnbindung::HistorieAnbindung(OwdTabellen &t, const KanalModell &modell, Meldung meldung, QObject *parent)
+    : QObject(parent), m_t(t), m_modell(modell), m_meldung(std::move(meldung))
 {
     m_namenTakt.setInterval(1000);
     connect(&m_namenTakt, &QTimer::timeout, this, [this] {
@@ -21,19 +22,7 @@ HistorieAnbindung::~HistorieAnbindung() = default;
 
 Metadaten HistorieAnbindung::metadaten(int owd, int kanal) const
 {
-    // The user's caption; the dashboard's default one ("OWD1_2:" + product caption + "-" + name)
-    // repeats the device name, so the product's caption stands for it. The main value takes the
-    // captions of channel 1 where channel 0 has none.
-    const auto caption = [&](int k) {
-        const QString produkt = m_t.ProductsCsvOwdParametername[owd][k].str();
-        const QString eigen = m_t.AutoOwdParametername[owd][k];
-        const QString vorgabe = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + produkt + u'-' + m_t.OWD_Name[owd].str();
-        return eigen.isEmpty() || eigen == vorgabe ? produkt : eigen;
-    };
-    QString text = caption(kanal);
-    if (text.isEmpty() && kanal == 0)
-        text = caption(1);
-    return {m_t.OWD_Name[owd].str().trimmed(), m_t.ProductsCsvOwdTypNr[owd], text.trimmed()};
+    return {m_modell.geraetName(owd), m_t.ProductsCsvOwdTypNr[owd], m_modell.beschriftung(owd, kanal)};
 }
 
 void HistorieAnbindung::controllerBekannt()
@@ -65,11 +54,11 @@ void HistorieAnbindung::meldeStoerung(const QString &text)
               1);
 }
 
-void HistorieAnbindung::wert(int owdNr, int kanalNr, double wert)
+void HistorieAnbindung::wert(const Messwert &m)
 {
     // Between CONNECT and the serial number the values may be another controller's.
     if (m_rekorder && !m_t.ControllerSerienNr.isEmpty())
-        m_rekorder->wert(owdNr, kanalNr, wert);
+        m_rekorder->wert(m.owd, m.kanal, m.wert);
 }
 
 HistorieFenster *HistorieAnbindung::fenster()

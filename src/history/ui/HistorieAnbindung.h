@@ -3,6 +3,7 @@
 // takes the channel names from the OWD tables, reports recording faults in the message window,
 // and owns the history window with its delete question.
 
+#include "core/logic/Messwert.h"
 #include "history/logic/HistorieEinstellungen.h"
 #include "history/logic/Rekorder.h"
 
@@ -14,6 +15,7 @@
 namespace velquor {
 
 struct OwdTabellen;
+class KanalModell;
 
 namespace historie {
 class HistorieFenster;
@@ -25,11 +27,11 @@ public:
     // The message window: caption, text, buttons (1 OK, 2 NO, 4 YES); returns the button pressed.
     using Meldung = std::function<int(const QString &, const QString &, int)>;
 
-    HistorieAnbindung(OwdTabellen &t, Meldung meldung, QObject *parent = nullptr);
+    HistorieAnbindung(OwdTabellen &t, const KanalModell &modell, Meldung meldung, QObject *parent = nullptr);
     ~HistorieAnbindung() override;
 
-    // Every stored value (channel 0 = main value).
-    void wert(int owdNr, int kanalNr, double wert);
+    // A value that may leave the program (channel 0 = main value).
+    void wert(const Messwert &m);
     // The controller's serial key is known (ControllerSerienNr): its history file is opened.
     void controllerBekannt();
     void fensterZeigen();
@@ -45,6 +47,7 @@ private:
     historie::Metadaten metadaten(int owd, int kanal) const;
 
     OwdTabellen &m_t;
+    const KanalModell &m_modell;
     Meldung m_meldung;
     historie::HistorieEinstellungen m_einstellungen;
     std::unique_ptr<historie::Rekorder> m_rekorder;

@@ -5,6 +5,8 @@
 #include "core/logic/Routinen.h"
 #include "core/logic/Zahlen.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -139,7 +141,7 @@ struct BefehlsInterpreter::Zeilenbild {
 };
 
 BefehlsInterpreter::BefehlsInterpreter(OwdTabellen &tabellen, InterpreterUmgebung &umgebung)
-    : m_t(tabellen), m_u(umgebung)
+    : m_t(tabellen), m_u(umgebung), m_uhr([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
 
@@ -266,10 +268,17 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         return; // channel digit 9: no place in the tables
 
     m_t.WerteCountdown = kWerteCountdownTicks;
-    const auto wert = [&] { return alsSingle(leseGleitzahl(z.nachBalken(L, kWertLaenge), 0.0)); };
+    // A text that is not a number reads as 0 in the tables; the value event says so.
+    bool zahl = false;
+    const auto wert = [&] {
+        return alsSingle(leseGleitzahl(z.nachBalken(L, kWertLaenge), 0.0, &zahl));
+    };
+    const qint64 jetzt = m_uhr();
+    const bool klasseBekannt = m_t.ProductsCsvOwdTypNr[n] > 0;
 
     if (hauptwert) {
-        // Stored with the rule of channel 0, charted with the rule of channel 1.
+        // Stored with the rule of channel 0, shown and sent on with the rule of channel 1: the
+        // main value shares column 1 with channel 1.
         const std::optional<float> gelesen = wert();
         if (!gelesen)
             return;
@@ -277,10 +286,14 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         m_t.OWD_Aktiv[n] = true;
         m_t.OWD_Kanal_vorhanden[n][1] = true;
         const float gespeichert = AufloesungFreigabe(n, 0, W);
-        if (m_u.wertAnnehmen(n, 0, gespeichert)) {
+        m_t.AusgabeUnterdruecken = false;
+        const float gezeigt = AufloesungFreigabe(n, 1, W);
+        // A class that drops its channel 1 has nothing to show in column 1 but the chart's copy.
+        const bool unterdrueckt = m_t.AusgabeUnterdruecken;
+        m_t.AusgabeUnterdruecken = false;
+        if (m_u.wertAnnehmen(n, 0, gezeigt)) {
             m_t.OWD_Kanal_Wert[n][1] = gespeichert;
-            m_u.ChartdarstellungFloat(n, 1, AufloesungFreigabe(n, 1, W));
-            m_u.wertGespeichert(n, 0, gespeichert);
+            m_u.messwert({n, 0, 1, gezeigt, jetzt, klasseBekannt && !unterdrueckt, zahl});
         }
     }
     if (kanalwert) {
@@ -297,8 +310,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             const int ziel = m_t.KanalNrAendernauf; // k, or 1 where the rule redirects
             if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel) && m_u.wertAnnehmen(n, ziel, P)) {
                 m_t.OWD_Kanal_Wert[n][ziel] = P;
-                m_u.ChartdarstellungFloat(n, ziel, P);
-                m_u.wertGespeichert(n, ziel, P);
+                m_u.messwert({n, ziel, ziel, P, jetzt, klasseBekannt, zahl});
             }
         }
     }

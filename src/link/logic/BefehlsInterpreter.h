@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace velquor {
 
@@ -37,6 +38,9 @@ public:
     // CONNECT: support unknown again, serial key forgotten.
     void verbindungZurueckgesetzt();
 
+    // The clock that stamps each value's arrival (UTC milliseconds); tests set their own.
+    void setzeUhr(std::function<qint64()> uhr) { m_uhr = std::move(uhr); }
+
 private:
     struct Zeilenbild;
 
@@ -48,6 +52,7 @@ private:
 
     OwdTabellen &m_t;
     InterpreterUmgebung &m_u;
+    std::function<qint64()> m_uhr;
 };
 
 } // namespace velquor

@@ -4,6 +4,7 @@
 // All calls arrive on the user-interface thread.
 
 #include "core/logic/Meldungsfenster.h"
+#include "core/logic/Messwert.h"
 
 #include <QString>
 
@@ -44,14 +45,12 @@ public:
     // Dashboard busy indicator AniIndicator1: opacity 0.
     virtual void busyIndicatorVerbergen() = 0;
 
-    // Chart (TForm17): record one channel value.
-    virtual void ChartdarstellungFloat(int owdNr, int kanalNr, double wert) = 0;
-    // A value is about to be stored (channel 0 = the main value, scaled as stored): false holds
-    // it back from the tables, the chart and the observers (the 85 °C power-on value).
+    // A value is about to be stored (channel 0 = the main value, as shown in column 1): false
+    // holds it back from the tables, the chart and everything else (the 85 °C power-on value).
     virtual bool wertAnnehmen(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; return true; }
-    // One value has been stored in the tables: channel 0 is the device's main value (as stored),
-    // 1..8 its channels. For observers beside the chart (history, MQTT); does nothing by default.
-    virtual void wertGespeichert(int owdNr, int kanalNr, double wert) { (void)owdNr; (void)kanalNr; (void)wert; }
+    // One received value, once, after it was stored in the tables: the chart, the history, MQTT
+    // and the alarms take it from here.
+    virtual void messwert(const Messwert &m) = 0;
 
     // Send switch: the link a command goes to now (by the selected interface and whether the
     // configuration tool holds the controller), nullptr when it goes nowhere. The link adds its
@@ -75,7 +74,7 @@ public:
     void infoWertSetzen(int, const QString &) override {}
     int meldung(const QString &, const QString &, int) override { return 0; }
     void busyIndicatorVerbergen() override {}
-    void ChartdarstellungFloat(int, int, double) override {}
+    void messwert(const Messwert &) override {}
     Verbindung *sendeVerbindung() override { return nullptr; }
 };
 

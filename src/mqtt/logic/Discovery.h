@@ -5,7 +5,7 @@
 // sorted, so the same tables always give the same bytes and a change shows as a byte change.
 
 #include "core/logic/OwdTabellen.h"
-#include "mqtt/logic/KlassenTabelle.h"
+#include "core/logic/KlassenTabelle.h"
 #include "mqtt/logic/MqttThemen.h"
 
 #include <QByteArray>

@@ -8,7 +8,7 @@
 // With an empty Host nothing happens at all.
 
 #include "mqtt/logic/Discovery.h"
-#include "mqtt/logic/KlassenTabelle.h"
+#include "core/logic/KlassenTabelle.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 #include "mqtt/logic/MqttThemen.h"
 

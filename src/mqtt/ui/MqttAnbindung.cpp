@@ -7,9 +7,10 @@
 
 namespace velquor {
 
-MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, QObject *parent)
+MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent)
     : QObject(parent), m_t(tabellen), m_bruecke(new MqttBruecke(tabellen, this))
 {
+    (void)modell;
     m_bruecke->setzeKlassenTabelle(KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t.PfadEXE)));
     m_bruecke->setzeEinstellungen(MqttEinstellungen::lese(VisuSetup::lesePfad(m_t.PfadDateienIntern, m_t.PfadEXE)));
 }
@@ -31,9 +32,9 @@ MqttFenster *MqttAnbindung::fenster()
     return m_fenster;
 }
 
-void MqttAnbindung::wert(int owdNr, int kanalNr, double wert)
+void MqttAnbindung::wert(const Messwert &m)
 {
-    m_bruecke->wert(owdNr, kanalNr, wert);
+    m_bruecke->wert(m.owd, m.kanal, m.wert);
 }
 
 void MqttAnbindung::identitaet(Feld feld, const QString &text)

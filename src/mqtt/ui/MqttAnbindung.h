@@ -3,6 +3,7 @@
 // "VisuSetup.ini" and the class table beside the program, the controller's identity, and the
 // settings window. The wiring class creates it once and feeds it values.
 
+#include "core/logic/Messwert.h"
 #include "mqtt/logic/Discovery.h"
 
 #include <QObject>
@@ -10,6 +11,7 @@
 namespace velquor {
 
 struct OwdTabellen;
+class KanalModell;
 class MqttBruecke;
 class MqttFenster;
 
@@ -19,14 +21,15 @@ public:
     enum class Feld { Hardware, Firmware, Seriennummer, Artikelnummer };
 
     // Reads the settings and the class table from the folders in the tables.
-    MqttAnbindung(const OwdTabellen &tabellen, QObject *parent = nullptr);
+    MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent = nullptr);
     ~MqttAnbindung() override;
 
     MqttBruecke &bruecke() { return *m_bruecke; }
     MqttFenster *fenster();
 
 public slots:
-    void wert(int owdNr, int kanalNr, double wert);
+    // A value that may leave the program.
+    void wert(const Messwert &m);
     void identitaet(Feld feld, const QString &text);
     // The controller's serial key is known.
     void controllerBekannt();

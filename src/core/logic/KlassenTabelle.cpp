@@ -1,4 +1,4 @@
-#include "mqtt/logic/KlassenTabelle.h"
+#include "core/logic/KlassenTabelle.h"
 #include "core/logic/TextDatei.h"
 
 #include <QFile>

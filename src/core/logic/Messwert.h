@@ -1,0 +1,23 @@
+#pragma once
+// One received value on its one road: the interpreter makes it once, and the chart recording,
+// the history, the MQTT bridge and the alarm judge all take it from the same place.
+
+#include <QtGlobal>
+#include <cmath>
+
+namespace velquor {
+
+struct Messwert {
+    int owd = 0;    // 1..30
+    int kanal = 0;  // 0: the device's main value; 1..8 its channels (after the class's redirection)
+    int spalte = 0; // the column it is shown in: 1 for the main value, else kanal
+    double wert = 0; // as shown: scaled with the rule of the column it is shown in
+    qint64 zeitMs = 0; // arrival, UTC milliseconds
+    bool klasseBekannt = false; // the device list had given the class: the value is scaled
+    bool zahl = true;           // the text was a number (the tables take 0 for one that is not)
+
+    // What may leave the program (history, MQTT, alarms): a finite number scaled by its class.
+    bool fuerAussen() const { return klasseBekannt && zahl && std::isfinite(wert); }
+};
+
+} // namespace velquor
