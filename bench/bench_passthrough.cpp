@@ -1,7 +1,7 @@
 // Cost of copying controller lines to pass-through clients, and of cutting a burst of received
 // controller text into lines.
 
-#include "link/logic/TForm18.h"
+#include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpEmpfang.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ QString burst270()
 void BM_anClientsSenden(benchmark::State &state)
 {
     const int anzahl = int(state.range(0));
-    TForm18 form;
+    PassThroughServer form;
     form.setPort(0);
     form.serverStarten();
     if (!form.aktiv()) {

@@ -4,7 +4,7 @@
 #include "BenchMain.h"
 #include "core/logic/Ordner.h"
 #include "app/Anwendung.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 
 #include <QApplication>
@@ -40,9 +40,9 @@ struct Programm {
         a->tabellen().VisuStatus = 1;
         a->tabellen().ControllerSerienNr = QStringLiteral("1");
         controller.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0);
-        a->form3()->setRuhezeitMs(0);
-        a->form3()->TcpConnect(QStringLiteral("127.0.0.2"), controller.serverPort());
-        while (!controller.hasPendingConnections() || !a->form3()->TcpVerbunden())
+        a->tcpVerbindung()->setRuhezeitMs(0);
+        a->tcpVerbindung()->TcpConnect(QStringLiteral("127.0.0.2"), controller.serverPort());
+        while (!controller.hasPendingConnections() || !a->tcpVerbindung()->TcpVerbunden())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         peer = controller.nextPendingConnection();
         // Let the start-up requests go out so the measured ticks are ordinary ones.
@@ -74,7 +74,7 @@ static void BM_TaktMit270Zeilen(benchmark::State &state)
         p.peer->write(p.burst);
         p.peer->flush();
         // Wait until the whole burst sits in the program's socket, as after a controller pause.
-        while (p.a->form3()->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"))->bytesAvailable() < p.burst.size())
+        while (p.a->tcpVerbindung()->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"))->bytesAvailable() < p.burst.size())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         state.ResumeTiming();
         p.a->zeitgeber().Timer1Timer();

@@ -19,8 +19,8 @@
 #include "history/ui/HistorieAnbindung.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 #include "mqtt/ui/MqttAnbindung.h"
 #include "update/logic/UpdateEinstellungen.h"
@@ -56,9 +56,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form1->setBusy(false);
     m_form7 = std::make_unique<TForm7>();
     m_form7->setHauptfenster(m_form1.get());
-    m_form3 = new TForm3(*m_t, *this, this);
+    m_tcp = new TcpVerbindung(*m_t, *this, this);
     m_seriell = new SerielleVerbindung(*m_t, *this, this);
-    m_linkwahl = Linkwahl(m_form3, m_seriell);
+    m_linkwahl = Linkwahl(m_tcp, m_seriell);
     m_form6 = std::make_unique<TForm6>(*m_t);
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
@@ -73,7 +73,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form8->setTermsFenster(m_form16.get());
     m_form15->setHauptfenster(m_form1.get());
     m_form1->setUpdateFenster(m_form15.get());
-    m_form18 = new TForm18(this);
+    m_passThrough = new PassThroughServer(this);
     linkAufbauen();
 
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
@@ -182,17 +182,18 @@ void Anwendung::FormShow()
     m_aktiviertY = v.AktiviertY.value_or(f->Rectangle7->height());
     m_startfarbe = v.Startfarbe;
     m_endfarbe = v.Endfarbe;
-    m_t->Schnittstelle = v.PORT;
-    m_form6->setIpAdresse(v.EthernetIPAddress);
-    m_form6->setPort(v.EthernetPort);
-    m_form6->setSubnet(v.EthernetSubnet);
-    m_form6->setProtokoll(v.tcpGewaehlt, v.udpGewaehlt);
-    m_internetHost = v.InternetHost;
-    m_internetPort = quint16(qBound(1, v.InternetPort, 65535));
+    const SettingEinstellungen &link = v.setting;
+    m_t->Schnittstelle = link.schnittstelle;
+    m_form6->setIpAdresse(link.ipAdresse);
+    m_form6->setPort(link.port);
+    m_form6->setSubnet(link.subnet);
+    m_form6->setProtokoll(link.tcp, link.udp);
+    m_internetHost = link.internetHost;
+    m_internetPort = quint16(qBound(1, link.internetPort, 65535));
 
-    const QString link = m_t->PfadEXE + QStringLiteral("Dateien/link.ini");
-    if (QFile::exists(link))
-        m_homeSoftwareVersion = IniDatei(link).leseText(QStringLiteral("Links"), QStringLiteral("HomeSoftwareVersion"), QString());
+    const QString linkIni = m_t->PfadEXE + QStringLiteral("Dateien/link.ini");
+    if (QFile::exists(linkIni))
+        m_homeSoftwareVersion = IniDatei(linkIni).leseText(QStringLiteral("Links"), QStringLiteral("HomeSoftwareVersion"), QString());
     m_form8->setHomeSoftwareVersion(m_homeSoftwareVersion);
 
     m_form6->setButton12Tag(1);

@@ -29,13 +29,13 @@ class AlarmWindow;
 class DesktopNotifier;
 
 class TForm1;
-class TForm3;
+class TcpVerbindung;
 class TForm6;
 class TForm7;
 class TForm8;
 class TForm15;
 class TForm16;
-class TForm18;
+class PassThroughServer;
 class SerielleVerbindung;
 class BefehlsInterpreter;
 class Chartlines;
@@ -69,8 +69,8 @@ public:
     TForm8 *form8() const { return m_form8.get(); }
     TForm15 *form15() const { return m_form15.get(); }
     TForm16 *form16() const { return m_form16.get(); }
-    TForm3 *form3() const { return m_form3; }
-    TForm18 *form18() const { return m_form18; }
+    TcpVerbindung *tcpVerbindung() const { return m_tcp; }
+    PassThroughServer *passThroughServer() const { return m_passThrough; }
     SerielleVerbindung *seriell() const { return m_seriell; }
     TForm4 *form4() const { return m_form4.get(); }
     TForm5 *form5() const { return m_form5.get(); }
@@ -195,13 +195,13 @@ private:
     Produktliste m_produktliste;
     std::unique_ptr<TForm1> m_form1;
     std::unique_ptr<TForm7> m_form7;
-    TForm3 *m_form3 = nullptr;
+    TcpVerbindung *m_tcp = nullptr;
     std::unique_ptr<TForm6> m_form6;
     std::unique_ptr<TForm17> m_form17;
     std::unique_ptr<TForm8> m_form8;
     std::unique_ptr<TForm15> m_form15;
     std::unique_ptr<TForm16> m_form16;
-    TForm18 *m_form18 = nullptr;
+    PassThroughServer *m_passThrough = nullptr;
     SerielleVerbindung *m_seriell = nullptr;
     Linkwahl m_linkwahl{nullptr, nullptr};
     std::unique_ptr<BefehlsInterpreter> m_interpreter;

@@ -12,8 +12,8 @@
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 
 #include <QDateTime>
@@ -91,7 +91,7 @@ bool Anwendung::wertAnnehmen(int owdNr, int kanalNr, double wert)
 
 bool Anwendung::linkOffen() const
 {
-    return m_form3->TcpVerbunden() || m_seriell->CommOpened();
+    return m_tcp->TcpVerbunden() || m_seriell->CommOpened();
 }
 
 bool Anwendung::wartetAufReconnect() const
@@ -109,8 +109,8 @@ QString Anwendung::linkText() const
         const int nummer = name.mid(3).toInt();
         return QStringLiteral("LINK ") + name + QLatin1Char(' ') + m_seriell->zuordnung().pfad(nummer);
     }
-    if (m_form3->TcpVerbunden())
-        return QStringLiteral("LINK %1:%2").arg(m_form3->host()).arg(m_form6->port());
+    if (m_tcp->TcpVerbunden())
+        return QStringLiteral("LINK %1:%2").arg(m_tcp->host()).arg(m_form6->port());
     if (m_health->reconnectWaiting()) {
         const qint64 s = qMax<qint64>(0, (m_health->reconnectDueMs() - m_healthUhr() + 999) / 1000);
         return QStringLiteral("RECONNECTING IN %1 s").arg(s);
@@ -153,8 +153,8 @@ void Anwendung::healthTakt()
 
     // Until the first instruments replace it, the placeholder says what the link is doing.
     if (!m_form1->Text18->isHidden()) {
-        if (m_form3->verbindet())
-            m_form1->Text18->setText(QStringLiteral("CONNECTING TO %1…").arg(m_form3->host()));
+        if (m_tcp->verbindet())
+            m_form1->Text18->setText(QStringLiteral("CONNECTING TO %1…").arg(m_tcp->host()));
         else if (offen)
             m_form1->Text18->setText(QStringLiteral("WAITING FOR DATA…"));
         else
@@ -166,7 +166,7 @@ void Anwendung::automatischVerbinden()
 {
     // Over the same interface as before, without the questions and the chart reset of a click.
     m_automatischerVersuch = true;
-    m_form18->ServerStartFehlerZuruecksetzen();
+    m_passThrough->ServerStartFehlerZuruecksetzen();
     // The serial key stays: the same controller comes back, and a new key would load its chart
     // settings again, which starts the chart afresh.
     Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(), false);

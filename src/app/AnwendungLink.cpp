@@ -7,8 +7,8 @@
 #include "health/logic/HealthMonitor.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 #include "widgets/StatusFeld.h"
 #include "widgets/TForm7.h"
@@ -21,9 +21,9 @@ namespace velquor {
 void Anwendung::linkAufbauen()
 {
     const quint16 toolPort = configtoolPortAusUmgebung();
-    m_form18->setPort(toolPort);
-    m_form3->setConfigtoolPort(toolPort);
-    m_form18->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+    m_passThrough->setPort(toolPort);
+    m_tcp->setConfigtoolPort(toolPort);
+    m_passThrough->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
     // Every line either link receives goes to the interpreter.
     for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
         connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
@@ -34,7 +34,7 @@ void Anwendung::linkAufbauen()
 
 void Anwendung::linkZieleSetzen()
 {
-    m_form3->setZiel(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
+    m_tcp->setZiel(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
     m_seriell->setPortname(ausgewaehlteSchnittstelle());
 }
 
@@ -57,7 +57,7 @@ void Anwendung::verbindenUmschalten()
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
     m_nutzerTrennt = linkOffen();
-    m_form18->ServerStartFehlerZuruecksetzen();
+    m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_form17->MyInit();
     Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
@@ -121,36 +121,36 @@ QStringList Anwendung::zusaetzlicheSchnittstellen()
 
 void Anwendung::passThroughStarten()
 {
-    m_form18->serverStarten();
+    m_passThrough->serverStarten();
 }
 
 void Anwendung::passThroughStoppen()
 {
-    m_form18->serverStoppen();
+    m_passThrough->serverStoppen();
 }
 
 void Anwendung::passThroughSenden(const QString &zeile)
 {
-    m_form18->anClientsSenden(zeile);
+    m_passThrough->anClientsSenden(zeile);
 }
 
 bool Anwendung::VerbindungUeberConfigtoolMoeglich()
 {
     if (m_automatischerVersuch)
         return false; // an automatic reconnect never asks
-    return m_form18->VerbindungUeberConfigtoolMoeglich();
+    return m_passThrough->VerbindungUeberConfigtoolMoeglich();
 }
 
 void Anwendung::VerbindeUeberConfigtool()
 {
-    m_form3->VerbindeUeberConfigtool();
+    m_tcp->VerbindeUeberConfigtool();
 }
 
 // --- Receiving and sending --------------------------------------------------------------------
 
 void Anwendung::tcpEmpfang()
 {
-    m_form3->abfragen();
+    m_tcp->abfragen();
 }
 
 void Anwendung::seriellEmpfang()
@@ -162,7 +162,7 @@ void Anwendung::seriellEmpfang()
 
 void Anwendung::TcpAbfrage()
 {
-    m_form3->TcpAbfrage(m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_form3);
+    m_tcp->TcpAbfrage(m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_tcp);
 }
 
 void Anwendung::BefehlAuswerten(const QString &befehl)

@@ -8,8 +8,8 @@
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 
 #include <QLabel>
@@ -71,7 +71,7 @@ private slots:
         a->form6()->setPort(m_simPort);
         a->Text4Click();
         QVERIFY(!f->Rectangle8->isEnabled()); // click lock for 10 ticks
-        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tcpVerbindung()->TcpVerbunden(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(f->Rectangle8->isEnabled(), 3000);
 
         // Identity after tick 4, device list after tick 7.
@@ -82,11 +82,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().OWD_Kanal_vorhanden[1][1], 5000);
 
         // A pass-through client sees the controller's lines and can send through.
-        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->passThroughServer()->aktiv(), 5000);
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, passPort);
         QVERIFY(client.waitForConnected(3000));
-        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->clientAnzahl() == 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->passThroughServer()->clientAnzahl() == 1, 3000);
         client.write("get,sys,info\r\n");
         QByteArray gesehen;
         QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_SERNO|98.76.54\r\n"), 5000);
@@ -108,7 +108,7 @@ private slots:
         // CONNECT again disconnects and stops the pass-through server.
         QTRY_VERIFY_WITH_TIMEOUT(f->Rectangle8->isEnabled(), 3000);
         a->Text4Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->TcpVerbunden(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 5000);
     }
 

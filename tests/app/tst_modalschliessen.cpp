@@ -6,7 +6,7 @@
 
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "widgets/TForm7.h"
 
 #include <QProcess>
@@ -52,7 +52,7 @@ private slots:
         QElapsedTimer uhr;
         uhr.start();
         // Sending without a link asks modally to connect first.
-        a.form3()->senden(QStringLiteral("get,sys,info"));
+        a.tcpVerbindung()->senden(QStringLiteral("get,sys,info"));
         QVERIFY(warOffen);
         QVERIFY2(uhr.elapsed() < 5000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(a.form7()->letztesErgebnis(), 0); // nobody answered

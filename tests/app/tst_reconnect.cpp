@@ -12,7 +12,7 @@
 #include "app/TForm1.h"
 #include "health/logic/HealthMonitor.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 
 #include <QLabel>
@@ -66,14 +66,14 @@ private slots:
         a->starten();
         QVERIFY(a->form6()->autoReconnectGewaehlt());
         a->Text4Click();
-        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tcpVerbindung()->TcpVerbunden(), 5000);
         a->healthTakt();
         QTRY_VERIFY_WITH_TIMEOUT(chartPunkte(*a) >= 2, 10000);
         QVERIFY(status(*a).startsWith(QStringLiteral("LINK 127.0.0.2:%1").arg(port)));
 
         sim->kill();
         sim->waitForFinished();
-        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->TcpVerbunden(), 5000);
         const qint64 weg = m_jetzt;
         takt(*a, weg, 0);
         QVERIFY(a->health().reconnectWaiting());
@@ -81,17 +81,17 @@ private slots:
         const qint64 punkte = chartPunkte(*a);
 
         takt(*a, weg, 999);
-        QVERIFY(!a->form3()->verbindet());
+        QVERIFY(!a->tcpVerbindung()->verbindet());
         takt(*a, weg, 1000); // first try: nobody listens
-        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->verbindet(), 5000);
-        QVERIFY(!a->form3()->TcpVerbunden());
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->verbindet(), 5000);
+        QVERIFY(!a->tcpVerbindung()->TcpVerbunden());
 
         sim = std::make_unique<QProcess>();
         QVERIFY(starteSimulatorProzess(*sim, ort));
         takt(*a, weg, 2999); // the next try two seconds after the first
-        QVERIFY(!a->form3()->verbindet());
+        QVERIFY(!a->tcpVerbindung()->verbindet());
         takt(*a, weg, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->tcpVerbindung()->TcpVerbunden(), 5000);
         takt(*a, weg, 3001);
         QVERIFY(!a->health().reconnectWaiting());
         QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().ControllerSerienNr == QString("987654"), 5000);
@@ -100,7 +100,7 @@ private slots:
 
         // The user's own disconnect stays a disconnect.
         a->Text4Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!a->form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->TcpVerbunden(), 5000);
         takt(*a, weg, 10000);
         QVERIFY(!a->health().reconnectWaiting());
         QVERIFY(a->health().stale().disconnected());

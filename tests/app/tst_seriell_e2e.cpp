@@ -13,8 +13,8 @@
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 #include "widgets/TForm7.h"
 
@@ -138,11 +138,11 @@ private slots:
         a->Text4Click();
         QVERIFY(a->seriell()->CommOpened());
 
-        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->passThroughServer()->aktiv(), 3000);
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, passPort);
         QVERIFY(client.waitForConnected(3000));
-        QTRY_COMPARE_WITH_TIMEOUT(a->form18()->clientAnzahl(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(a->passThroughServer()->clientAnzahl(), 1, 3000);
         client.write("get,sys,info\r\n");
         QByteArray gesehen;
         QTRY_VERIFY_WITH_TIMEOUT((gesehen += client.readAll()).contains("_SERNO|98.76.54\r\n"), 5000);
@@ -154,7 +154,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!a->seriell()->CommOpened(), 1000);
         qInfo("link closed %lld ms after the pty went away", uhr.elapsed());
         QVERIFY(!connectGruen(*a));
-        QVERIFY(!a->form18()->aktiv());
+        QVERIFY(!a->passThroughServer()->aktiv());
         QTRY_VERIFY_WITH_TIMEOUT(client.state() == QAbstractSocket::UnconnectedState, 3000);
         // The simulator lost its end too and stops by itself.
         QTRY_COMPARE_WITH_TIMEOUT(sim.state(), QProcess::NotRunning, 3000);
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(connectGruen(*a));
         QCOMPARE(a->tabellen().ControllerSerienNr, QString());
         QTRY_COMPARE_WITH_TIMEOUT(a->tabellen().ControllerSerienNr, QString("987654"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(a->form18()->aktiv(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(a->passThroughServer()->aktiv(), 3000);
         beendeUeberLeitung(wieder, sim);
     }
 

@@ -7,7 +7,7 @@
 #include "chart/ui/TForm17.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 #include "support/Programm.h"
 #include "support/Simulator.h"

@@ -43,12 +43,12 @@ private slots:
         QCOMPARE(v.FaktorY, 1.0);
         QCOMPARE(VisuSetup::farbe(v.Startfarbe), 0xFF60A643u);
         QCOMPARE(VisuSetup::farbe(v.Endfarbe), 0xFF60A643u);
-        QCOMPARE(v.EthernetIPAddress, QString("192.168.178.000"));
-        QCOMPARE(v.EthernetPort, 5000);
-        QVERIFY(v.tcpGewaehlt);
-        QVERIFY(!v.udpGewaehlt);
+        QCOMPARE(v.setting.ipAdresse, QString("192.168.178.000"));
+        QCOMPARE(v.setting.port, 5000);
+        QVERIFY(v.setting.tcp);
+        QVERIFY(!v.setting.udp);
         QVERIFY(!v.AktiviertX);
-        QVERIFY(v.InternetHost.isEmpty());
+        QVERIFY(v.setting.internetHost.isEmpty());
     }
 
     void randfaelle_data()
@@ -82,7 +82,7 @@ private slots:
         else if (feld == "geo")
             ist = v.geometrieAnwenden() ? "1" : "0";
         else if (feld == "proto")
-            ist = v.udpGewaehlt ? "udp" : v.tcpGewaehlt ? "tcp" : "";
+            ist = v.setting.udp ? "udp" : v.setting.tcp ? "tcp" : "";
         QCOMPARE(ist, erwartet);
     }
 
@@ -120,7 +120,7 @@ private slots:
         const VisuSetup v = VisuSetup::lese(m_o.PfadDateienIntern + "VisuSetup.ini");
         QVERIFY(v.maximized);
         QCOMPARE(v.width, 700);
-        QCOMPARE(v.PORT, QString("COM3"));
+        QCOMPARE(v.setting.schnittstelle, QString("COM3"));
     }
 
     void schreibfehlerWirdGemeldet()

@@ -10,7 +10,7 @@
 #include "dashboard/ui/DashboardSeite.h"
 #include "dashboard/ui/TForm4.h"
 #include "dashboard/ui/TFrame1.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 #include "support/Programm.h"
 #include "support/Simulator.h"
@@ -45,7 +45,7 @@ private slots:
         a.form6()->setIpAdresse("127.0.0.2");
         a.form6()->setPort(m_simPort);
         a.Text4Click();
-        QTRY_VERIFY_WITH_TIMEOUT(a.form3()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.tcpVerbindung()->TcpVerbunden(), 5000);
 
         DashboardSeite *d = a.dashboard();
         QTRY_VERIFY_WITH_TIMEOUT(d->frame(3, 9, 1) && !f->Text18->isVisibleTo(f->Rectangle7), 12000);

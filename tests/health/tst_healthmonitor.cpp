@@ -29,12 +29,16 @@ struct Rig {
         t->AutoOWDAlarmMax[1][1] = 80;
         t->OWD_Kanal_vorhanden[1][1] = true;
     }
-    // What the interpreter does with a main value of OWD 1.
+    // What the interpreter and the value road do with a main value of OWD 1: the alarm judge
+    // takes it only once it is scaled by a known class.
     bool value(double v)
     {
         if (!m.acceptValue(1, 0, v))
             return false;
         t->OWD_Kanal_Wert[1][1] = float(v);
+        const Messwert w{1, 0, 1, v, now, t->ProductsCsvOwdTypNr[1] > 0, true};
+        if (w.fuerAussen())
+            m.wert(w);
         m.check();
         return true;
     }

@@ -143,6 +143,8 @@ private slots:
     void wertzeilen();
     void wertImGebietsschema_data();
     void wertImGebietsschema();
+    void wertereignis_data();
+    void wertereignis();
     void kennungen_data();
     void kennungen();
     void seriennummerNurBeimErstenMal();
@@ -158,6 +160,43 @@ private slots:
     void unsinnBleibtInDenTabellen();
     void megabyteZeilenSchnellUndOhneSpur();
 };
+
+// The one value event: the channel and column, the value as shown, and whether it may leave the
+// program (scaled by a known class, a finite number).
+void TstBefehlsinterpreter::wertereignis_data()
+{
+    QTest::addColumn<int>("klasse");
+    QTest::addColumn<QString>("zeile");
+    QTest::addColumn<QString>("ereignis"); // "kanal spalte wert aussen|innen", empty: none
+
+    QTest::newRow("humidity main value as channel 1 shows it") << 2100 << "1_OWD2|1444" << "0 1 14.44 aussen";
+    QTest::newRow("pressure main value as channel 1 shows it") << 3150 << "1_OWD7|101332" << "0 1 1013.32 aussen";
+    QTest::newRow("temperature main value") << 1050 << "1_OWD1|2157" << "0 1 21.57 aussen";
+    QTest::newRow("channel beyond the divided ones") << 2100 << "1_OWD2_6|2350" << "6 6 2350 aussen";
+    QTest::newRow("before the class: unscaled, kept inside") << 0 << "1_OWD1|2157" << "0 1 2157 innen";
+    QTest::newRow("valve reading shown as channel 1") << 6131 << "_OWD4_3|120" << "1 1 120 aussen";
+    QTest::newRow("main value of a class that drops channel 1") << 6131 << "_OWD4|5" << "0 1 5 innen";
+    QTest::newRow("text that is not a number") << 1050 << "_OWD3_1|ERR" << "1 1 0 innen";
+    QTest::newRow("nan reads as no number") << 1050 << "_OWD3_1|nan" << "1 1 0 innen";
+    QTest::newRow("inf reads as no number") << 1050 << "_OWD3_1|inf" << "1 1 0 innen";
+}
+
+void TstBefehlsinterpreter::wertereignis()
+{
+    QFETCH(int, klasse);
+    QFETCH(QString, zeile);
+    QFETCH(QString, ereignis);
+    verbunden();
+    t->ProductsCsvOwdTypNr.fill(klasse);
+    ip->setzeUhr([] { return qint64(1'700'000'000'123); });
+    lies(zeile);
+    QStringList ist;
+    for (const Messwert &m : u->werte) {
+        QCOMPARE(m.zeitMs, qint64(1'700'000'000'123));
+        ist << QStringLiteral("%1 %2 %3 %4").arg(m.kanal).arg(m.spalte).arg(m.wert).arg(m.fuerAussen() ? "aussen" : "innen");
+    }
+    QCOMPARE(ist.join(u"; "), ereignis);
+}
 
 void TstBefehlsinterpreter::wertzeilen_data()
 {

@@ -6,8 +6,8 @@
 
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "support/AufzeichnendeUmgebung.h"
 
 #include <QElapsedTimer>
@@ -67,7 +67,7 @@ void TstFehlerfaelle::controllerLegtMittenInDerZeileAuf()
     QFETCH(bool, restVorherAbgeholt);
     OwdTabellen tab;
     AufzeichnendeUmgebung u;
-    TForm3 form(tab, u);
+    TcpVerbindung form(tab, u);
     u.hoere(form);
     form.setRuhezeitMs(0);
     QTcpServer controller;
@@ -128,7 +128,7 @@ void TstFehlerfaelle::lfZeileVerklebtNichts()
     const QByteArray block = "1_OWD1|1111\n1_OWD2_2|2222\r\n";
     OwdTabellen tab;
     AufzeichnendeUmgebung u;
-    TForm18 form18;
+    PassThroughServer form18;
     form18.setPort(0);
     form18.serverStarten();
     if (!form18.aktiv())
@@ -163,7 +163,7 @@ void TstFehlerfaelle::lfZeileVerklebtNichts()
         QTcpServer controller;
         if (!controller.listen(Direkt, 0))
             QSKIP("cannot listen on 127.0.0.2");
-        TForm3 form(tab, u);
+        TcpVerbindung form(tab, u);
         u.hoere(form);
         form.setRuhezeitMs(0);
         form.TcpConnect(Direkt.toString(), controller.serverPort());
@@ -267,10 +267,10 @@ void TstFehlerfaelle::passThroughClientFlutet()
 {
     OwdTabellen tab;
     AufzeichnendeUmgebung u;
-    TForm3 form3(tab, u);
+    TcpVerbindung form3(tab, u);
     u.hoere(form3);
     form3.setRuhezeitMs(0);
-    TForm18 form18;
+    PassThroughServer form18;
     form18.setPort(0);
     form18.serverStarten();
     QTcpServer controller;
@@ -289,7 +289,7 @@ void TstFehlerfaelle::passThroughClientFlutet()
         form3.TcpSenden(zeile);
     });
     QTimer takt;
-    connect(&takt, &QTimer::timeout, &form3, &TForm3::Timer1);
+    connect(&takt, &QTimer::timeout, &form3, &TcpVerbindung::Timer1);
     takt.start(10);
 
     form3.TcpConnect(Direkt.toString(), controller.serverPort());
@@ -313,10 +313,10 @@ void TstFehlerfaelle::passThroughClientFlutet()
 
     constexpr int Anzahl = 60000; // 60 bytes each: 3.6 MB
     QByteArray strom;
-    strom.reserve(Anzahl * 60 + TForm18::MaxZeile * 3);
+    strom.reserve(Anzahl * 60 + PassThroughServer::MaxZeile * 3);
     for (int i = 0; i < Anzahl; ++i) {
         if (i == Anzahl / 3)
-            strom += QByteArray(TForm18::MaxZeile * 2, 'L') + "\r\n"; // over the cap: dropped
+            strom += QByteArray(PassThroughServer::MaxZeile * 2, 'L') + "\r\n"; // over the cap: dropped
         strom += "set,flut," + QByteArray::number(i).rightJustified(6, '0') + "," + QByteArray(39, 'x') + "\r\n";
     }
     flut.write(strom);
@@ -350,10 +350,10 @@ void TstFehlerfaelle::passThroughClientFlutet()
           hoechsteWarteschlange, befehlWeitergereicht - befehlGesendet);
     // The other client waited a few rounds of the queue, not for the whole flood.
     QVERIFY(befehlWeitergereicht >= 0);
-    QVERIFY2(befehlWeitergereicht - befehlGesendet < 10 * int(TForm18::MaxWartend),
+    QVERIFY2(befehlWeitergereicht - befehlGesendet < 10 * int(PassThroughServer::MaxWartend),
              qPrintable(QStringLiteral("%1 flood lines went first").arg(befehlWeitergereicht - befehlGesendet)));
     QVERIFY(amController.contains("\nget,sys,info\r\n"));
-    QVERIFY2(hoechsteWarteschlange <= TForm18::MaxWartend, qPrintable(QString::number(hoechsteWarteschlange)));
+    QVERIFY2(hoechsteWarteschlange <= PassThroughServer::MaxWartend, qPrintable(QString::number(hoechsteWarteschlange)));
     QCOMPARE(form18.clientAnzahl(), 2);
     QVERIFY(u.meldungen.isEmpty());
 }

@@ -6,7 +6,7 @@
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/ClientZeilen.h"
 #include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/logic/TcpEmpfang.h"
 #include "support/AufzeichnendeUmgebung.h"
 
@@ -88,7 +88,7 @@ void TstLinkProtokoll::eineWarnungJeVerlust()
         break;
     }
     case TcpOhneVerbindung: {
-        TForm3 link(t, u);
+        TcpVerbindung link(t, u);
         link.senden(QStringLiteral("get,sys,info"));
         QCOMPARE(u.meldungen.size(), 1);
         break;
@@ -109,7 +109,7 @@ void TstLinkProtokoll::verloreneTcpVerbindung()
     QVERIFY(controller.listen(QHostAddress::LocalHost, 0));
     OwdTabellen t;
     AufzeichnendeUmgebung u;
-    TForm3 link(t, u);
+    TcpVerbindung link(t, u);
     QList<bool> getrennt;
     connect(&link, &Verbindung::getrennt, this, [&getrennt](bool verloren) { getrennt << verloren; });
     link.setZiel(QStringLiteral("127.0.0.1"), controller.serverPort());

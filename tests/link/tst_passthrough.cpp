@@ -1,6 +1,6 @@
 // Pass-through server with real clients on loopback; the server takes a port from the system.
 
-#include "link/logic/TForm18.h"
+#include "link/logic/PassThroughServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,7 +33,7 @@ private slots:
 private:
     QTcpSocket *neuerClient();
 
-    std::unique_ptr<TForm18> form;
+    std::unique_ptr<PassThroughServer> form;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     QStringList zeilen; // what the send switch received
 };
@@ -41,7 +41,7 @@ private:
 void TestPassThrough::init()
 {
     zeilen.clear();
-    form = std::make_unique<TForm18>();
+    form = std::make_unique<PassThroughServer>();
     form->setPort(0);
     form->setZeilenZiel([this](const QString &z) { zeilen << z; });
     form->serverStarten();
@@ -123,7 +123,7 @@ void TestPassThrough::belegterPortSperrtBisZumReset()
 {
     auto blockierer = std::make_unique<QTcpServer>();
     QVERIFY(blockierer->listen(QHostAddress::LocalHost, 0));
-    TForm18 f;
+    PassThroughServer f;
     f.setPort(blockierer->serverPort());
 
     f.serverStarten();
@@ -196,7 +196,7 @@ void TestPassThrough::nichtLesenderClientWirdGetrennt()
         QCoreApplication::processEvents();
     }
     QCOMPARE(form->clientAnzahl(), 1);
-    QVERIFY2(qint64(gesendet) * proZeile > TForm18::MaxUnversendet, qPrintable(QString::number(gesendet)));
+    QVERIFY2(qint64(gesendet) * proZeile > PassThroughServer::MaxUnversendet, qPrintable(QString::number(gesendet)));
 
     form->anClientsSenden(QStringLiteral("danach"));
     QTRY_COMPARE_WITH_TIMEOUT(gelesen, qint64(gesendet) * proZeile + 8, 10000);
@@ -248,7 +248,7 @@ void TestPassThrough::sendenUnterModalemFensterNichtVerschachtelt()
 
 void TestPassThrough::erreichbarkeit()
 {
-    TForm18 pruefer;
+    PassThroughServer pruefer;
     pruefer.setPort(form->serverPort());
     QCOMPARE(pruefer.verbindungTesten(), QStringLiteral("Verbindung möglich"));
     QVERIFY(pruefer.VerbindungUeberConfigtoolMoeglich());

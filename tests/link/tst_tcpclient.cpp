@@ -2,8 +2,8 @@
 // 127.0.0.2 so that the link counts as direct (not through the configuration tool).
 
 #include "core/logic/OwdTabellen.h"
-#include "link/logic/TForm18.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/TcpVerbindung.h"
 #include "support/AufzeichnendeUmgebung.h"
 #include "support/SkriptVerbindung.h"
 
@@ -61,8 +61,8 @@ private:
 
     std::unique_ptr<OwdTabellen> tab;
     std::unique_ptr<AufzeichnendeUmgebung> umg;
-    std::unique_ptr<TForm18> pruefer; // the real reachability test, pointed at the tool's port
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<PassThroughServer> pruefer; // the real reachability test, pointed at the tool's port
+    std::unique_ptr<TcpVerbindung> form;
     std::unique_ptr<QTcpServer> controller;
     std::unique_ptr<QTimer> takt; // stands in for the main timer
 };
@@ -72,16 +72,16 @@ void TestTcpClient::init()
     tab = std::make_unique<OwdTabellen>();
     umg = std::make_unique<AufzeichnendeUmgebung>();
     umg->antwort = Meldungsfenster::KnopfNo;
-    pruefer = std::make_unique<TForm18>();
+    pruefer = std::make_unique<PassThroughServer>();
     umg->configtoolMoeglich = [this] { return pruefer->VerbindungUeberConfigtoolMoeglich(); };
-    form = std::make_unique<TForm3>(*tab, *umg);
+    form = std::make_unique<TcpVerbindung>(*tab, *umg);
     umg->hoere(*form);
     controller = std::make_unique<QTcpServer>();
     if (!controller->listen(Direkt, 0))
         QSKIP("cannot listen on 127.0.0.2");
     takt = std::make_unique<QTimer>();
     takt->setInterval(10);
-    connect(takt.get(), &QTimer::timeout, form.get(), &TForm3::Timer1);
+    connect(takt.get(), &QTimer::timeout, form.get(), &TcpVerbindung::Timer1);
     takt->start();
 }
 

@@ -3,7 +3,7 @@
 // be lost or cut into pieces there.
 
 #include "core/logic/OwdTabellen.h"
-#include "link/logic/TForm3.h"
+#include "link/logic/TcpVerbindung.h"
 #include "link/logic/TcpEmpfang.h"
 #include "support/AufzeichnendeUmgebung.h"
 
@@ -69,14 +69,14 @@ void TestTcpLeselimit::dauerstromUeberDenSocket()
 {
     OwdTabellen tab;
     AufzeichnendeUmgebung umg;
-    TForm3 form(tab, umg);
+    TcpVerbindung form(tab, umg);
     umg.hoere(form);
     QTcpServer controller;
     if (!controller.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0))
         QSKIP("cannot listen on 127.0.0.2");
     QTimer takt;
     takt.setInterval(10);
-    connect(&takt, &QTimer::timeout, &form, &TForm3::Timer1);
+    connect(&takt, &QTimer::timeout, &form, &TcpVerbindung::Timer1);
     takt.start();
 
     form.TcpConnect(QStringLiteral("127.0.0.2"), controller.serverPort());

@@ -4,7 +4,7 @@
 // the busy indicator and the pass-through server's starts and stops.
 
 #include "link/logic/LinkUmgebung.h"
-#include "link/logic/TForm18.h"
+#include "link/logic/PassThroughServer.h"
 #include "link/logic/Verbindung.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ struct AufzeichnendeUmgebung : velquor::LinkUmgebung {
     // Whether the configuration tool answers; not set: it does not.
     std::function<bool()> configtoolMoeglich;
     // When set, gets every received line first, as the interpreter forwards it.
-    velquor::TForm18 *durchreiche = nullptr;
+    velquor::PassThroughServer *durchreiche = nullptr;
 
     // Records the lines the link receives, which the program hands to the interpreter.
     void hoere(velquor::Verbindung &link)

@@ -1,4 +1,5 @@
 #include "ChartAufzeichnung.h"
+#include "core/logic/KanalModell.h"
 #include "core/logic/Logging.h"
 
 #include <QDateTime>
@@ -41,8 +42,7 @@ void ChartAufzeichnung::automatischZuordnen(int W, int C)
 
 void ChartAufzeichnung::baueLinienName(int i, int d, int f)
 {
-    const QString &eigen = m_t.AutoOwdInstrumentTyp[d][f] == 6 ? m_t.AutoOwdParametername[d][0]
-                                                               : m_t.AutoOwdParametername[d][f];
+    const QString &eigen = KanalModell(m_t).dashboardBeschriftung(d, f);
     if (!eigen.isEmpty()) {
         LinienName[i] = eigen;
         return;

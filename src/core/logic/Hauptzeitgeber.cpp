@@ -1,5 +1,6 @@
 #include "Hauptzeitgeber.h"
 
+#include "core/logic/KanalModell.h"
 #include "core/logic/Logging.h"
 
 namespace velquor {
@@ -84,7 +85,7 @@ void Hauptzeitgeber::Timer1Timer()
     const int anzahl = qBound(0, m_t.InstrumentenanzahlGlobal, MaxInstrumente);
     try {
         for (int i = 1; i <= anzahl; ++i)
-            if (m_t.InstrumententypGlobal[i] == 2)
+            if (alsInstrumentArt(m_t.InstrumententypGlobal[i]) == InstrumentArt::Trend)
                 m_u.trendTakt(m_t.OwdNrGlobal[i], m_t.KanalNrGlobal[i]);
     } catch (...) {
         // The first failure ends the instrument loop for this tick only.

@@ -38,12 +38,31 @@ QString KanalModell::geraetName(int owd) const
     return name.isEmpty() ? QStringLiteral("OWD %1").arg(owd) : name;
 }
 
+QString KanalModell::vorgabeBeschriftung(int owd, int kanal) const
+{
+    if (!gueltig(owd, kanal))
+        return {};
+    const int k = spalte(kanal);
+    return QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + m_t.ProductsCsvOwdParametername[owd][k].str() + u'-'
+        + m_t.OWD_Name[owd].str();
+}
+
+const QString &KanalModell::dashboardBeschriftung(int owd, int kanal) const
+{
+    static const QString leer;
+    if (!gueltig(owd, kanal))
+        return leer;
+    const int k = spalte(kanal);
+    const bool eingaenge = alsInstrumentArt(m_t.AutoOwdInstrumentTyp[owd][k]) == InstrumentArt::DigitalEingaenge;
+    return m_t.AutoOwdParametername[owd][eingaenge ? 0 : k];
+}
+
 QString KanalModell::beschriftung(int owd, int kanal) const
 {
     if (!gueltig(owd, kanal))
         return {};
     const int k = spalte(kanal);
-    const QString &eigene = m_t.AutoOwdParametername[owd][art(owd, k) == InstrumentArt::DigitalEingaenge ? 0 : k];
+    const QString &eigene = dashboardBeschriftung(owd, k);
     const QString parameter = m_t.ProductsCsvOwdParametername[owd][k].str().simplified();
     // The made-up caption carries the device name as it was when it was made (padded, empty
     // before the device list): recognised by what comes before the device name.

@@ -45,6 +45,12 @@ public:
     QString modell(int owd) const;
     // The device's name without the device list's padding; "OWD <n>" while none is known.
     QString geraetName(int owd) const;
+    // The caption the dashboard makes up for a channel the user did not caption:
+    // "OWD<n>_<k>:" + the product's parameter name + "-" + the device name.
+    QString vorgabeBeschriftung(int owd, int kanal) const;
+    // The caption as the dashboard holds it (empty before its settings are loaded): for a
+    // digital-input channel the instrument's caption, entry 0 of the OWD's caption row.
+    const QString &dashboardBeschriftung(int owd, int kanal) const;
     // The channel's caption (see above).
     QString beschriftung(int owd, int kanal) const;
     // Input 1..8 of a digital-input channel: the user's name, else "Input <e>".

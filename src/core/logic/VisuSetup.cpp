@@ -11,7 +11,6 @@ namespace velquor {
 namespace {
 const QString PrgFenster = QStringLiteral("PrgFenster");
 const QString Hintergrund = QStringLiteral("Hintergrundfarbe");
-const QString Setting = QStringLiteral("SETTING");
 } // namespace
 
 quint32 VisuSetup::farbe(const QString &text)
@@ -53,14 +52,7 @@ VisuSetup VisuSetup::lese(const QString &pfad)
         v.AktiviertY = ay;
     v.Endfarbe = ini.leseText(Hintergrund, QStringLiteral("Endfarbe"), v.Endfarbe);
     v.Startfarbe = ini.leseText(Hintergrund, QStringLiteral("Startfarbe"), v.Startfarbe);
-    v.PORT = ini.leseText(Setting, QStringLiteral("PORT"), QString());
-    v.EthernetIPAddress = ini.leseText(Setting, QStringLiteral("EthernetIPAddress"), v.EthernetIPAddress);
-    v.EthernetPort = ini.leseInt(Setting, QStringLiteral("EthernetPort"), 5000);
-    v.EthernetSubnet = ini.leseText(Setting, QStringLiteral("EthernetSubnet"), v.EthernetSubnet);
-    v.udpGewaehlt = ini.leseText(Setting, QStringLiteral("Protokoll"), QString()) == QLatin1String("UDP");
-    v.tcpGewaehlt = ini.leseText(Setting, QStringLiteral("Protokoll"), QStringLiteral("TCP")) == QLatin1String("TCP");
-    v.InternetHost = ini.leseText(Setting, QStringLiteral("InternetHost"), QString()).trimmed();
-    v.InternetPort = ini.leseInt(Setting, QStringLiteral("InternetPort"), 443);
+    v.setting = SettingEinstellungen::lese(ini);
     return v;
 }
 
@@ -90,7 +82,7 @@ bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe
     ini.schreibeFloat(PrgFenster, QStringLiteral("AktiviertX"), s.AktiviertX);
     ini.schreibeFloat(PrgFenster, QStringLiteral("AktiviertY"), s.AktiviertY);
     if (s.PORT)
-        ini.schreibeText(Setting, QStringLiteral("PORT"), *s.PORT);
+        SettingEinstellungen::schreibeSchnittstelle(ini, *s.PORT);
     return ini.speichern();
 }
 

@@ -3,6 +3,8 @@
 // end-of-run save. Read from the program's data folder when it exists there, otherwise from the
 // copy shipped beside the program; always written to the data folder.
 
+#include "core/logic/SettingEinstellungen.h"
+
 #include <QString>
 #include <optional>
 
@@ -17,15 +19,7 @@ struct VisuSetup {
     // Hintergrundfarbe, kept as read and written back unchanged
     QString Startfarbe = QStringLiteral("$60A643");
     QString Endfarbe = QStringLiteral("$60A643");
-    // SETTING
-    QString PORT;
-    QString EthernetIPAddress = QStringLiteral("192.168.178.000");
-    int EthernetPort = 5000;
-    QString EthernetSubnet = QStringLiteral("255.255.255.000");
-    bool udpGewaehlt = false;
-    bool tcpGewaehlt = true;
-    QString InternetHost;     // empty: the ONLINE field is never probed
-    int InternetPort = 443;
+    SettingEinstellungen setting;
 
     bool geometrieAnwenden() const { return width > 0 && height > 0; }
 

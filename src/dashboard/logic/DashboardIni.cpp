@@ -1,5 +1,6 @@
 #include "DashboardIni.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/KanalModell.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Zahlen.h"
 
@@ -15,8 +16,7 @@ const QString Intern = QStringLiteral("Intern");
 
 QString vorgabeText(const OwdTabellen &t, int o, int k)
 {
-    return QStringLiteral("OWD%1_%2:").arg(o).arg(k) + t.ProductsCsvOwdParametername[o][k].str() + QLatin1Char('-')
-        + t.OWD_Name[o].str();
+    return KanalModell(t).vorgabeBeschriftung(o, k);
 }
 
 // Opens the file for a change and saves it. An existing file that cannot be read is left alone:
@@ -147,7 +147,7 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
                 ini.leseBool(sek, QStringLiteral("DragIndicatorMin"), t.ProductsCsvOwdDragIndicatorMin[o][k]);
             t.AutoOwdDragIndicatorMax[o][k] =
                 ini.leseBool(sek, QStringLiteral("DragIndicatorMax"), t.ProductsCsvOwdDragIndicatorMax[o][k]);
-            if (stil == 6) {
+            if (alsInstrumentArt(stil) == InstrumentArt::DigitalEingaenge) {
                 // Digital inputs: the caption row of the OWD holds the caption and the input names.
                 t.AutoOwdParametername[o][0] = text;
                 for (int e = 1; e <= 8; ++e)

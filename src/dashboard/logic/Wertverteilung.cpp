@@ -1,5 +1,6 @@
 #include "Wertverteilung.h"
 
+#include "core/logic/KanalModell.h"
 #include "core/logic/Logging.h"
 
 #include <algorithm>
@@ -27,7 +28,8 @@ int NeuerOwdWert(OwdTabellen &t, const Rahmentabelle &tabelle, const InstrumentF
             break;
         }
         // A digital-input instrument is captioned with the OWD's caption row entry 0.
-        const QString &beschreibung = t.AutoOwdParametername[owd][art == 6 ? 0 : kanal];
+        const bool eingaenge = alsInstrumentArt(art) == InstrumentArt::DigitalEingaenge;
+        const QString &beschreibung = t.AutoOwdParametername[owd][eingaenge ? 0 : kanal];
         try {
             r->WertAnzeigen(float(t.AutoOwdMin[owd][kanal]), float(t.AutoOWDMax[owd][kanal]),
                             float(t.AutoOwdAlarmMin[owd][kanal]), float(t.AutoOWDAlarmMax[owd][kanal]),

@@ -1,4 +1,5 @@
 #include "TForm4.h"
+#include "core/logic/KanalModell.h"
 #include "StilVorschau.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/Zahlen.h"
@@ -210,8 +211,8 @@ void TForm4::MyShow(int owd, int kanal)
     KonfigOwdNr = owd;
     KonfigKanalNr = kanal;
     const int o = owd, k = kanal;
-    const int stil = m_t.AutoOwdInstrumentTyp[o][k];
-    const int seite = stil == 6 ? 1 : stil == 7 ? 2 : 0;
+    const InstrumentArt art = alsInstrumentArt(m_t.AutoOwdInstrumentTyp[o][k]);
+    const int seite = art == InstrumentArt::DigitalEingaenge ? 1 : art == InstrumentArt::Geraetestatus ? 2 : 0;
     TabControl1->setCurrentIndex(seite);
 
     if (seite == 0) {

@@ -1,5 +1,6 @@
 #include "HealthMonitor.h"
 
+#include "core/logic/KanalModell.h"
 #include "core/logic/OwdTabellen.h"
 
 #include <QLoggingCategory>
@@ -87,8 +88,9 @@ void HealthMonitor::evaluate(int owd, int column, qint64 nowMs)
     AlarmEntry e;
     e.owd = owd;
     e.channel = column;
-    e.owdName = m_t.OWD_Name[owd].str();
-    e.caption = m_t.AutoOwdParametername[owd][column];
+    // Named as everywhere else the channel leaves the program; the list adds "OWD n" itself.
+    e.owdName = m_t.OWD_Name[owd].str().simplified();
+    e.caption = KanalModell(m_t).beschriftung(owd, column);
     e.value = in.value;
     if (c == AlarmState::Change::Raised) {
         e.raisedMs = nowMs;

@@ -1,4 +1,5 @@
 #include "HealthSettings.h"
+#include "core/logic/SettingEinstellungen.h"
 
 #include "core/logic/IniDatei.h"
 
@@ -14,7 +15,7 @@ HealthSettings HealthSettings::read(const IniDatei &ini)
     s.hysteresis = qMax(0.0, ini.leseFloat(h, QStringLiteral("AlarmHysteresis"), 0.0));
     s.alarmDelaySeconds = qMax(0, ini.leseInt(h, QStringLiteral("AlarmDelay"), 0));
     s.notify = ini.leseBool(h, QStringLiteral("Notify"), false);
-    s.autoReconnect = ini.leseBool(QStringLiteral("SETTING"), QStringLiteral("AutoReconnect"), false);
+    s.autoReconnect = SettingEinstellungen::lese(ini).autoReconnect;
     return s;
 }
 

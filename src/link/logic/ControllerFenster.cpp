@@ -7,7 +7,6 @@
 namespace velquor {
 
 namespace {
-const QString Sektion = QStringLiteral("SETTING");
 const QString Ethernet = QStringLiteral("ETHERNET");
 } // namespace
 
@@ -46,21 +45,6 @@ Schnittstellenliste baueSchnittstellenliste(const QStringList &serielleNamen, co
     if (l.gefunden)
         l.auswahl = int(l.eintraege.indexOf(gewuenscht));
     return l;
-}
-
-void ControllerEinstellungen::schreibe(IniDatei &ini) const
-{
-    if (!schnittstelle.isEmpty())
-        ini.schreibeText(Sektion, QStringLiteral("PORT"), schnittstelle);
-    ini.schreibeText(Sektion, QStringLiteral("EthernetIPAddress"), ipAdresse);
-    ini.schreibeInt(Sektion, QStringLiteral("EthernetPort"), port);
-    if (tcp)
-        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("TCP"));
-    if (udp)
-        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("UDP"));
-    // Written once chosen; a file that never had it stays as it was.
-    if (autoReconnect || ini.hatSchluessel(Sektion, QStringLiteral("AutoReconnect")))
-        ini.schreibeBool(Sektion, QStringLiteral("AutoReconnect"), autoReconnect);
 }
 
 SpeicherErgebnis speichereControllerEinstellungen(const QString &pfadDateienIntern, const QString &pfadExe,

@@ -2,6 +2,8 @@
 // Rules of the controller window that need no display: the IP edit filter, the interface list
 // built by REFRESH, and the link settings in the section SETTING of "VisuSetup.ini".
 
+#include "core/logic/SettingEinstellungen.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,20 +27,8 @@ struct Schnittstellenliste {
 };
 Schnittstellenliste baueSchnittstellenliste(const QStringList &serielleNamen, const QString &gewuenscht);
 
-// The link settings the controller window writes when it closes (the main window reads them at
-// start together with EthernetSubnet, see VisuSetup).
-struct ControllerEinstellungen {
-    QString schnittstelle; // PORT; empty: no interface selected (then not written)
-    QString ipAdresse = QStringLiteral("192.168.178.000");
-    int port = 5000;
-    bool tcp = true;
-    bool udp = false;
-    bool autoReconnect = false; // AutoReconnect
-
-    // Writes PORT (when an interface is selected), EthernetIPAddress, EthernetPort and Protokoll
-    // ("TCP" when tcp, "UDP" when udp, not touched when neither) and AutoReconnect.
-    void schreibe(IniDatei &ini) const;
-};
+// The link settings the controller window edits: the section [SETTING] of "VisuSetup.ini".
+using ControllerEinstellungen = SettingEinstellungen;
 
 enum class SpeicherErgebnis { OrdnerFehlt, Gespeichert, Fehlgeschlagen };
 

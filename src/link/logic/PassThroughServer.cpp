@@ -1,4 +1,4 @@
-#include "TForm18.h"
+#include "PassThroughServer.h"
 
 #include "core/logic/Logging.h"
 
@@ -12,17 +12,17 @@ quint16 configtoolPortAusUmgebung()
 {
     bool ok = false;
     const uint p = qEnvironmentVariable("VELQUOR_PASSTHROUGH_PORT").toUInt(&ok);
-    return ok && p >= 1 && p <= 65535 ? quint16(p) : TForm18::StandardPort;
+    return ok && p >= 1 && p <= 65535 ? quint16(p) : PassThroughServer::StandardPort;
 }
 
-TForm18::TForm18(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+PassThroughServer::PassThroughServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     setObjectName(QStringLiteral("Form18"));
     m_server->setObjectName(QStringLiteral("passThroughServer"));
-    connect(m_server, &QTcpServer::newConnection, this, &TForm18::neueVerbindung);
+    connect(m_server, &QTcpServer::newConnection, this, &PassThroughServer::neueVerbindung);
 }
 
-TForm18::~TForm18()
+PassThroughServer::~PassThroughServer()
 {
     for (Client &c : m_clients) {
         if (c.socket) {
@@ -33,17 +33,17 @@ TForm18::~TForm18()
     m_server->close();
 }
 
-quint16 TForm18::serverPort() const
+quint16 PassThroughServer::serverPort() const
 {
     return m_server->isListening() ? m_server->serverPort() : 0;
 }
 
-bool TForm18::aktiv() const
+bool PassThroughServer::aktiv() const
 {
     return m_server->isListening();
 }
 
-void TForm18::serverStarten()
+void PassThroughServer::serverStarten()
 {
     // After a failed start (port taken, typically by the tool itself) nothing is tried again
     // until the next CONNECT resets the flag.
@@ -57,7 +57,7 @@ void TForm18::serverStarten()
     qCInfo(lcPassthrough) << "server listening on port" << m_server->serverPort();
 }
 
-void TForm18::serverStoppen()
+void PassThroughServer::serverStoppen()
 {
     if (m_server->isListening())
         qCInfo(lcPassthrough) << "server stopped," << m_clients.size() << "clients dropped";
@@ -76,7 +76,7 @@ void TForm18::serverStoppen()
     m_zurueckgehalten = false;
 }
 
-void TForm18::neueVerbindung()
+void PassThroughServer::neueVerbindung()
 {
     while (QTcpSocket *s = m_server->nextPendingConnection()) {
         // Bounded reading: while lines wait to be sent Qt buffers at most this much per client.
@@ -94,7 +94,7 @@ void TForm18::neueVerbindung()
     }
 }
 
-TForm18::Client *TForm18::finde(QTcpSocket *socket)
+PassThroughServer::Client *PassThroughServer::finde(QTcpSocket *socket)
 {
     for (Client &c : m_clients)
         if (c.socket == socket)
@@ -102,7 +102,7 @@ TForm18::Client *TForm18::finde(QTcpSocket *socket)
     return nullptr;
 }
 
-void TForm18::lesen(QTcpSocket *socket)
+void PassThroughServer::lesen(QTcpSocket *socket)
 {
     Client *c = finde(socket);
     if (!c)
@@ -124,11 +124,11 @@ void TForm18::lesen(QTcpSocket *socket)
     // while one line is sent must not start sending the next one underneath it.
     if (!m_wartend.empty() && !m_liefernGeplant) {
         m_liefernGeplant = true;
-        QMetaObject::invokeMethod(this, &TForm18::liefern, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PassThroughServer::liefern, Qt::QueuedConnection);
     }
 }
 
-void TForm18::liefern()
+void PassThroughServer::liefern()
 {
     m_liefernGeplant = false;
     if (m_liefert)
@@ -151,7 +151,7 @@ void TForm18::liefern()
         weiterlesen();
 }
 
-void TForm18::weiterlesen()
+void PassThroughServer::weiterlesen()
 {
     m_zurueckgehalten = false;
     // Each round starts one client further on, so a client that floods cannot keep the others
@@ -166,7 +166,7 @@ void TForm18::weiterlesen()
             lesen(s);
 }
 
-void TForm18::entfernen(QTcpSocket *socket)
+void PassThroughServer::entfernen(QTcpSocket *socket)
 {
     // Complete lines sent just before the close still count.
     lesen(socket);
@@ -180,7 +180,7 @@ void TForm18::entfernen(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-void TForm18::anClientsSenden(const QString &zeile)
+void PassThroughServer::anClientsSenden(const QString &zeile)
 {
     if (!m_server->isListening())
         return;
@@ -211,7 +211,7 @@ void TForm18::anClientsSenden(const QString &zeile)
     }
 }
 
-bool TForm18::VerbindungUeberConfigtoolMoeglich()
+bool PassThroughServer::VerbindungUeberConfigtoolMoeglich()
 {
     QTcpSocket probe;
     probe.connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
@@ -220,7 +220,7 @@ bool TForm18::VerbindungUeberConfigtoolMoeglich()
     return ok;
 }
 
-QString TForm18::verbindungTesten()
+QString PassThroughServer::verbindungTesten()
 {
     m_label1 = VerbindungUeberConfigtoolMoeglich() ? QStringLiteral("Verbindung möglich")
                                                    : QStringLiteral("Verbindung NICHT möglich");

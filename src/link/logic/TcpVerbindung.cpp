@@ -1,4 +1,4 @@
-#include "TForm3.h"
+#include "TcpVerbindung.h"
 
 #include "Ipv4Text.h"
 #include "LinkUmgebung.h"
@@ -14,7 +14,7 @@ namespace {
 const QString ConfigtoolHost = QStringLiteral("127.0.0.1");
 }
 
-TForm3::TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
+TcpVerbindung::TcpVerbindung(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
     : Verbindung(parent), m_tab(tabellen), m_umgebung(umgebung), m_socket(new QTcpSocket(this)),
       m_zeitlimit(new QTimer(this))
 {
@@ -25,8 +25,8 @@ TForm3::TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
     m_socket->setReadBufferSize(TcpEmpfang::MaxPuffer);
     m_zeitlimit->setSingleShot(true);
 
-    connect(m_socket, &QTcpSocket::connected, this, &TForm3::statusVerbunden);
-    connect(m_socket, &QTcpSocket::disconnected, this, &TForm3::statusGetrennt);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpVerbindung::statusVerbunden);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpVerbindung::statusGetrennt);
     connect(m_socket, &QTcpSocket::readyRead, this, [this] {
         m_letzterEmpfang.start();
         if (!m_wartetSeit.isValid())
@@ -42,25 +42,25 @@ TForm3::TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent)
     });
 }
 
-TForm3::~TForm3()
+TcpVerbindung::~TcpVerbindung()
 {
     // No status reactions while the program is shutting down.
     m_socket->disconnect(this);
     m_socket->abort();
 }
 
-bool TForm3::verbunden() const
+bool TcpVerbindung::verbunden() const
 {
     return m_tcpVerbunden || m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
-void TForm3::oeffnen()
+void TcpVerbindung::oeffnen()
 {
     if (!verbunden() && !m_verbindet)
         TcpConnect(m_zielHost, m_zielPort);
 }
 
-void TForm3::TcpConnect(const QString &ip, quint16 port)
+void TcpVerbindung::TcpConnect(const QString &ip, quint16 port)
 {
     // CONNECT toggles: a second click closes the link, or gives up a pending attempt.
     if (m_tcpVerbunden || m_verbindet || m_socket->state() == QAbstractSocket::ConnectedState) {
@@ -83,7 +83,7 @@ void TForm3::TcpConnect(const QString &ip, quint16 port)
     m_socket->connectToHost(*adresse, port);
 }
 
-void TForm3::verbindungFehlgeschlagen(const QString &grund)
+void TcpVerbindung::verbindungFehlgeschlagen(const QString &grund)
 {
     qCWarning(lcLink).noquote() << "TCP connect to" << m_host << "port" << m_port << "failed:" << grund;
     emit fehler(QStringLiteral("TCP connect failed: ") + grund);
@@ -104,7 +104,7 @@ void TForm3::verbindungFehlgeschlagen(const QString &grund)
         Qt::QueuedConnection);
 }
 
-void TForm3::VerbindeUeberConfigtool()
+void TcpVerbindung::VerbindeUeberConfigtool()
 {
     if (!m_umgebung.VerbindungUeberConfigtoolMoeglich())
         return;
@@ -116,7 +116,7 @@ void TForm3::VerbindeUeberConfigtool()
         TcpConnect(ConfigtoolHost, m_configtoolPort);
 }
 
-void TForm3::statusVerbunden()
+void TcpVerbindung::statusVerbunden()
 {
     m_zeitlimit->stop();
     m_verbindet = false;
@@ -140,7 +140,7 @@ void TForm3::statusVerbunden()
     m_tab.AbfrageCountdown = 7;
 }
 
-void TForm3::statusGetrennt()
+void TcpVerbindung::statusGetrennt()
 {
     if (!m_warVerbunden)
         return;
@@ -155,14 +155,14 @@ void TForm3::statusGetrennt()
     emit getrennt(!m_trennt);
 }
 
-void TForm3::trennFolgen()
+void TcpVerbindung::trennFolgen()
 {
     m_umgebung.connectFeldAktiv(false);
     m_umgebung.passThroughStoppen();
     m_umgebung.busyAnzeigen(false);
 }
 
-void TForm3::TcpDisconnect()
+void TcpVerbindung::TcpDisconnect()
 {
     ++m_versuch; // a pending configuration-tool offer is void now
     m_zeitlimit->stop();
@@ -179,7 +179,7 @@ void TForm3::TcpDisconnect()
         trennFolgen();
 }
 
-void TForm3::TcpAbfrage(bool gewaehlt)
+void TcpVerbindung::TcpAbfrage(bool gewaehlt)
 {
     if (!gewaehlt)
         return;
@@ -196,7 +196,7 @@ void TForm3::TcpAbfrage(bool gewaehlt)
     }
 }
 
-void TForm3::TcpSenden(const QString &sendetext)
+void TcpVerbindung::TcpSenden(const QString &sendetext)
 {
     if (m_tcpVerbunden && m_socket->state() == QAbstractSocket::ConnectedState) {
         if (m_socket->write(sendetext.left(MaxSendeLaenge).toLatin1() + "\r\n") < 0) {
@@ -212,7 +212,7 @@ void TForm3::TcpSenden(const QString &sendetext)
                        Meldungsfenster::KnopfOk);
 }
 
-void TForm3::Timer1()
+void TcpVerbindung::Timer1()
 {
     // A modal window opened while a line was interpreted keeps the main timer running; the
     // nested tick leaves the rest of the block to the outer one.

@@ -21,7 +21,7 @@ namespace velquor {
 // The configuration tool's port: VELQUOR_PASSTHROUGH_PORT when it holds a valid port, else 4999.
 quint16 configtoolPortAusUmgebung();
 
-class TForm18 : public QObject {
+class PassThroughServer : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 StandardPort = 4999;
@@ -35,8 +35,8 @@ public:
 
     using ZeilenZiel = std::function<void(const QString &)>;
 
-    explicit TForm18(QObject *parent = nullptr);
-    ~TForm18() override;
+    explicit PassThroughServer(QObject *parent = nullptr);
+    ~PassThroughServer() override;
 
     // Receives each line a client sent (the send switch); called from the event loop.
     void setZeilenZiel(ZeilenZiel ziel) { m_ziel = std::move(ziel); }

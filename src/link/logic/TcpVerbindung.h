@@ -1,6 +1,6 @@
 #pragma once
 // The TCP link to the controller: connect / disconnect (CONNECT toggles), send one command line,
-// and the receive poll that the main timer calls every tick. No window: TForm3 only holds the
+// and the receive poll that the main timer calls every tick. No window: TcpVerbindung only holds the
 // client socket and is the program's TCP Verbindung. Connecting never blocks; a failed or timed-out attempt offers the route through
 // the configuration tool's local server.
 
@@ -18,7 +18,7 @@ namespace velquor {
 struct OwdTabellen;
 class LinkUmgebung;
 
-class TForm3 : public Verbindung {
+class TcpVerbindung : public Verbindung {
     Q_OBJECT
 public:
     static constexpr quint16 StandardConfigtoolPort = 4999;
@@ -29,8 +29,8 @@ public:
     static constexpr int MaxWartezeitMs = 100;
     static constexpr int MaxSendeLaenge = 256;
 
-    TForm3(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent = nullptr);
-    ~TForm3() override;
+    TcpVerbindung(OwdTabellen &tabellen, LinkUmgebung &umgebung, QObject *parent = nullptr);
+    ~TcpVerbindung() override;
 
     // Verbindung: oeffnen connects to the target set with setZiel.
     void setZiel(const QString &ip, quint16 port)
