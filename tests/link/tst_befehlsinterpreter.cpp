@@ -175,7 +175,7 @@ void TstBefehlsinterpreter::wertereignis_data()
     QTest::newRow("channel beyond the divided ones") << 2100 << "1_OWD2_6|2350" << "6 6 2350 aussen";
     QTest::newRow("before the class: unscaled, kept inside") << 0 << "1_OWD1|2157" << "0 1 2157 innen";
     QTest::newRow("valve reading shown as channel 1") << 6131 << "_OWD4_3|120" << "1 1 120 aussen";
-    QTest::newRow("main value of a class that drops channel 1") << 6131 << "_OWD4|5" << "0 1 5 innen";
+    QTest::newRow("main value of a class that drops channel 1, as charted") << 6131 << "_OWD4|5" << "0 1 5 aussen";
     QTest::newRow("text that is not a number") << 1050 << "_OWD3_1|ERR" << "1 1 0 innen";
     QTest::newRow("nan reads as no number") << 1050 << "_OWD3_1|nan" << "1 1 0 innen";
     QTest::newRow("inf reads as no number") << 1050 << "_OWD3_1|inf" << "1 1 0 innen";

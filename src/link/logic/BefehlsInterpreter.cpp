@@ -286,14 +286,10 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         m_t.OWD_Aktiv[n] = true;
         m_t.OWD_Kanal_vorhanden[n][1] = true;
         const float gespeichert = AufloesungFreigabe(n, 0, W);
-        m_t.AusgabeUnterdruecken = false;
         const float gezeigt = AufloesungFreigabe(n, 1, W);
-        // A class that drops its channel 1 has nothing to show in column 1 but the chart's copy.
-        const bool unterdrueckt = m_t.AusgabeUnterdruecken;
-        m_t.AusgabeUnterdruecken = false;
         if (m_u.wertAnnehmen(n, 0, gezeigt)) {
             m_t.OWD_Kanal_Wert[n][1] = gespeichert;
-            m_u.messwert({n, 0, 1, gezeigt, jetzt, klasseBekannt && !unterdrueckt, zahl});
+            m_u.messwert({n, 0, 1, gezeigt, jetzt, klasseBekannt, zahl});
         }
     }
     if (kanalwert) {
