@@ -1,6 +1,7 @@
 // Values per second the MQTT bridge publishes to a mosquitto broker on loopback at QoS 0, on the
 // program's main thread, and the cost of the once-a-second discovery check.
 
+#include "core/logic/KanalModell.h"
 #include "mqtt/logic/MqttBruecke.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ std::unique_ptr<OwdTabellen> tabellen()
     for (int o = 1; o <= MaxOwd; ++o) {
         t->ProductsCsvOwdTypNr[o] = 2100;
         t->OWD_Name[o] = QStringLiteral("Room %1").arg(o);
+        t->BeschriftungGeladen[o] = true;
         for (int k = 1; k <= 5; ++k) {
             t->OWD_Kanal_vorhanden[o][k] = true;
             t->ProductsCsvOwdStil[o][k] = 1;
@@ -87,7 +89,6 @@ bool verbinde(MqttBruecke &b, quint16 port)
     MqttEinstellungen e;
     e.Host = QStringLiteral("127.0.0.1");
     e.Port = port;
-    b.setzeKlassenTabelle(KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv")));
     b.setzeEinstellungen(e);
     b.controllerBekannt();
     QElapsedTimer uhr;
@@ -101,7 +102,9 @@ bool verbinde(MqttBruecke &b, quint16 port)
 struct Aufbau {
     Broker broker;
     std::unique_ptr<OwdTabellen> t = tabellen();
-    MqttBruecke bruecke{*t};
+    KlassenTabelle klassen = KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv"));
+    KanalModell modell{*t, &klassen};
+    MqttBruecke bruecke{*t, modell};
     bool bereit(benchmark::State &state)
     {
         if (!broker.starte())

@@ -1,7 +1,9 @@
 // The bridge against a real mosquitto broker on loopback: values and discovery of a scripted
-// controller burst, retained availability and the last will after SIGKILL, reconnecting after
-// the broker was stopped, name and password, TLS with a certificate made here.
+// controller burst, discovery waiting for final names, removing what vanished, values expiring
+// on the broker, retained availability and the last will after SIGKILL, reconnecting after the
+// broker was stopped, name and password, TLS with a certificate made here.
 
+#include "core/logic/KanalModell.h"
 #include "mqtt/logic/MqttBruecke.h"
 
 #include <QJsonDocument>
@@ -18,7 +20,7 @@ namespace {
 const char *KindVariable = "VELQUOR_MQTT_TEST_KIND";
 
 // A controller with a temperature sensor, a humidity sensor, digital inputs and a supply
-// monitor, as the product list and the interpreter leave the tables.
+// monitor, as the product list, the interpreter and the dashboard's loader leave the tables.
 std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLiteral("98.76.54"))
 {
     auto t = std::make_unique<OwdTabellen>();
@@ -26,6 +28,7 @@ std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLi
     const auto owd = [&t](int n, int klasse, const char *name, std::initializer_list<int> kanaele, int stil) {
         t->ProductsCsvOwdTypNr[n] = klasse;
         t->OWD_Name[n] = QString::fromLatin1(name);
+        t->BeschriftungGeladen[n] = true;
         for (int k : kanaele) {
             t->OWD_Kanal_vorhanden[n][k] = true;
             t->ProductsCsvOwdStil[n][k] = stil;
@@ -36,6 +39,17 @@ std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLi
     owd(12, 4010, "Garage inputs", {1}, 6);
     owd(5, 5150, "Supply", {1}, 7);
     return t;
+}
+
+const KlassenTabelle &klassen()
+{
+    static const KlassenTabelle k = KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv"));
+    return k;
+}
+
+QJsonObject json(const QByteArray &text)
+{
+    return QJsonDocument::fromJson(text).object();
 }
 
 MqttEinstellungen einstellungen(quint16 port)
@@ -85,7 +99,9 @@ class TstMqttBruecke : public QObject {
         b.wert(2, 1, 14.25);
         b.wert(2, 2, 62);
         b.wert(2, 3, 7.5);
-        b.wert(12, 1, 5); // inputs 1 and 3 on
+        b.wert(12, 0, 5); // inputs 1 and 3 on
+        b.wert(12, 1, 5);
+        b.wert(5, 0, 5.0);
         b.wert(5, 1, 5.0);
     }
 
@@ -109,15 +125,16 @@ private slots:
     void burstMitDiscovery()
     {
         auto t = controllerTabellen();
-        MqttBruecke b(*t);
-        b.setzeKlassenTabelle(KlassenTabelle::lese(QStringLiteral(VELQUOR_DATA_SOURCE "/MQTT Class.csv")));
+        const KanalModell m(*t, &klassen());
+        MqttBruecke b(*t, m);
         b.setzeIdentitaet({"HW2", "FW 1.07", "98.76.54", "4711"});
         b.setzeEinstellungen(einstellungen(m_broker.port()));
         b.controllerBekannt();
         QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
         burst(b);
         const QString w = QStringLiteral("velquor/987654/");
-        QTRY_COMPARE(m_sub.letzte(w + "owd5/1/present"), QByteArray("ON"));
+        QTRY_COMPARE(m_sub.anzahl(w + "owd5/1/present"), 2);
+        QCOMPARE(m_sub.letzte(w + "owd5/1/present"), QByteArray("ON"));
         QCOMPARE(m_sub.letzte(w + "status"), QByteArray("online"));
         QCOMPARE(m_sub.letzte(w + "owd1/0"), QByteArray("21.5"));
         QCOMPARE(m_sub.letzte(w + "owd2/1"), QByteArray("14.25"));
@@ -127,16 +144,23 @@ private slots:
         for (int e = 1; e <= 8; ++e)
             QCOMPARE(m_sub.letzte(w + QStringLiteral("owd12/1/in%1").arg(e)), eingaenge[e - 1]);
         QCOMPARE(m_sub.letzte(w + "owd5/1"), QByteArray("5"));
+        // Inputs and presence only under the channel's column, where discovery reads them.
+        QCOMPARE(m_sub.letzte(w + "owd12/0"), QByteArray("5"));
+        QCOMPARE(m_sub.anzahl(w + "owd12/1/in1"), 2);
+        QCOMPARE(m_sub.anzahlMitAnfang(w + "owd12/0/"), 0);
+        QCOMPARE(m_sub.anzahlMitAnfang(w + "owd5/0/"), 0);
 
         // Discovery follows within a second of the first values.
         const QString d = QStringLiteral("homeassistant/device/velquor_987654");
         QTRY_VERIFY(m_sub.anzahl(d + "_owd5/config") == 1);
         const QJsonObject keller = QJsonDocument::fromJson(m_sub.letzte(d + "_owd2/config")).object();
         QCOMPARE(keller["cmps"].toObject().keys(),
-                 (QStringList{"velquor_987654_owd2_1", "velquor_987654_owd2_2", "velquor_987654_owd2_3"}));
+                 (QStringList{"velquor_987654_owd2_1", "velquor_987654_owd2_1_alarm", "velquor_987654_owd2_2",
+                              "velquor_987654_owd2_2_alarm", "velquor_987654_owd2_3", "velquor_987654_owd2_3_alarm"}));
         QCOMPARE(keller["cmps"].toObject()["velquor_987654_owd2_2"].toObject()["device_class"].toString(),
                  QStringLiteral("humidity"));
         QCOMPARE(QJsonDocument::fromJson(m_sub.letzte(d + "_owd12/config")).object()["cmps"].toObject().size(), 8);
+        QCOMPARE(keller["dev"].toObject()["model_id"].toString(), QStringLiteral("2100"));
         QCOMPARE(QJsonDocument::fromJson(m_sub.letzte(d + "/config")).object()["dev"].toObject()["model_id"].toString(),
                  QStringLiteral("4711"));
         QCOMPARE(m_sub.anzahl(d + "_owd1/config"), 1);
@@ -154,14 +178,149 @@ private slots:
         QTRY_COMPARE(m_sub.anzahl(d + "_owd2/config"), 2);
         QTRY_COMPARE(m_sub.anzahl(d + "/config"), 2);
 
-        // What a newcomer gets: retained availability and values.
+        // Alarms and the controller link.
+        b.alarm(2, 2, true);
+        b.alarm(2, 3, false);
+        b.linkZustand(true);
+        QTRY_COMPARE(m_sub.letzte(w + "link"), QByteArray("ON"));
+        QTRY_COMPARE(m_sub.letzte(w + "owd2/2/alarm"), QByteArray("ON"));
+        QCOMPARE(m_sub.letzte(w + "owd2/3/alarm"), QByteArray("OFF"));
+
+        // What a newcomer gets: retained availability, values and states.
         MqttMitleser spaeter;
         QVERIFY(spaeter.starte(m_broker.port()));
-        QTRY_VERIFY(!spaeter.zu(w + "status").isEmpty());
-        QVERIFY(spaeter.zu(w + "status").last().retained);
+        for (const char *thema : {"status", "owd2/2", "owd2/2/alarm", "link"}) {
+            QTRY_VERIFY2(!spaeter.zu(w + thema).isEmpty(), thema);
+            QVERIFY(spaeter.zu(w + thema).last().retained);
+        }
         QCOMPARE(spaeter.letzte(w + "status"), QByteArray("online"));
-        QTRY_VERIFY(!spaeter.zu(w + "owd2/2").isEmpty());
-        QVERIFY(spaeter.zu(w + "owd2/2").last().retained);
+        QCOMPARE(spaeter.letzte(w + "link"), QByteArray("ON"));
+    }
+
+    // Discovery of an OWD waits until its names are final (the dashboard has loaded its
+    // captions); its values go out meanwhile. The first config already has the final names.
+    void discoveryWartetAufNamen()
+    {
+        auto t = controllerTabellen("1.1");
+        t->BeschriftungGeladen[1] = false;
+        t->OWD_Name[1] = QStringLiteral("Living  room    ");
+        t->ProductsCsvOwdParametername[1][1] = QStringLiteral("Air");
+        t->AutoOwdParametername[1][1] = QStringLiteral("OWD1_1:Air-Living  room    "); // the dashboard's own
+        const KanalModell m(*t, &klassen());
+        MqttBruecke b(*t, m);
+        b.setzeEinstellungen(einstellungen(m_broker.port()));
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        const QString thema = QStringLiteral("homeassistant/device/velquor_11_owd1/config");
+        b.wert(1, 1, 20);
+        b.discoveryPruefen();
+        b.wert(1, 1, 21); // after whatever the check sent
+        QTRY_COMPARE(m_sub.letzte("velquor/11/owd1/1"), QByteArray("21"));
+        QCOMPARE(m_sub.anzahl(thema), 0);
+
+        t->BeschriftungGeladen[1] = true;
+        QTRY_COMPARE(m_sub.anzahl(thema), 1);
+        const QJsonObject c = json(m_sub.letzte(thema));
+        QCOMPARE(c["dev"].toObject()["name"].toString(), QStringLiteral("Living room"));
+        QCOMPARE(c["cmps"].toObject()["velquor_11_owd1_1"].toObject()["name"].toString(), QStringLiteral("Air"));
+        QCOMPARE(c["cmps"].toObject()["velquor_11_owd1_1"].toObject()["unit_of_measurement"].toString(),
+                 QString::fromUtf8("°C"));
+    }
+
+    // What vanished leaves Home Assistant: a component no longer described goes once with only
+    // its platform, then not at all; an OWD without present channels, and the OWDs of the
+    // previous controller, get an empty retained config.
+    void entfernen()
+    {
+        auto t = controllerTabellen("2.2");
+        const KanalModell m(*t, &klassen());
+        MqttBruecke b(*t, m);
+        b.setzeEinstellungen(einstellungen(m_broker.port()));
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        burst(b);
+        const QString d = QStringLiteral("homeassistant/device/velquor_22");
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd2/config"), 1);
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 1);
+        const auto cmps = [&](int owd) {
+            return json(m_sub.letzte(d + QStringLiteral("_owd%1/config").arg(owd)))["cmps"].toObject();
+        };
+        const auto nurPlattform = [](const char *p) { return QJsonObject{{"p", p}}; };
+
+        // The user shows OWD 1's channel as digital inputs.
+        t->AutoOwdInstrumentTyp[1][1] = 6;
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 2);
+        QCOMPARE(cmps(1).size(), 10);
+        QCOMPARE(cmps(1)["velquor_22_owd1_1"].toObject(), nurPlattform("sensor"));
+        QCOMPARE(cmps(1)["velquor_22_owd1_1_alarm"].toObject(), nurPlattform("binary_sensor"));
+        QCOMPARE(cmps(1)["velquor_22_owd1_1_in1"].toObject()["p"].toString(), QStringLiteral("binary_sensor"));
+        // The next config leaves them out.
+        t->AutoOwdParametername[1][4] = QStringLiteral("Window");
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 3);
+        QCOMPARE(cmps(1).size(), 8);
+        QCOMPARE(cmps(1)["velquor_22_owd1_1_in4"].toObject()["name"].toString(), QStringLiteral("Window"));
+
+        // Channel 3 of OWD 2 is no longer present.
+        t->OWD_Kanal_vorhanden[2][3] = false;
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd2/config"), 2);
+        QCOMPARE(cmps(2).keys(), (QStringList{"velquor_22_owd2_1", "velquor_22_owd2_1_alarm",
+                                              "velquor_22_owd2_2", "velquor_22_owd2_2_alarm",
+                                              "velquor_22_owd2_3", "velquor_22_owd2_3_alarm"}));
+        QCOMPARE(cmps(2)["velquor_22_owd2_3"].toObject(), nurPlattform("sensor"));
+
+        // OWD 2 left: after a new device list none of its channels is present.
+        for (bool &v : t->OWD_Kanal_vorhanden[2])
+            v = false;
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd2/config"), 3);
+        QCOMPARE(m_sub.letzte(d + "_owd2/config"), QByteArray());
+        MqttMitleser spaeter;
+        QVERIFY(spaeter.starte(m_broker.port()));
+        QTRY_VERIFY(spaeter.anzahl(d + "_owd1/config") == 1);
+        QCOMPARE(spaeter.anzahl(d + "_owd2/config"), 0);
+
+        // Another controller: the previous one's OWDs leave.
+        t->ControllerSerienNr = QStringLiteral("111");
+        b.controllerBekannt();
+        QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 4);
+        QCOMPARE(m_sub.letzte(d + "_owd1/config"), QByteArray());
+        for (int owd : {5, 12}) {
+            QTRY_COMPARE(m_sub.anzahl(d + QStringLiteral("_owd%1/config").arg(owd)), 2);
+            QCOMPARE(m_sub.letzte(d + QStringLiteral("_owd%1/config").arg(owd)), QByteArray());
+        }
+        QCOMPARE(m_sub.anzahl(d + "_owd2/config"), 3); // gone already
+    }
+
+    // A value on the broker expires after ExpireAfter seconds: a newcomer after that gets
+    // availability, states and configs, but no stale value.
+    void werteLaufenAb()
+    {
+        auto t = controllerTabellen("3.3");
+        const KanalModell m(*t, &klassen());
+        MqttBruecke b(*t, m);
+        MqttEinstellungen e = einstellungen(m_broker.port());
+        e.ExpireAfter = 3;
+        b.setzeEinstellungen(e);
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        b.wert(12, 1, 1);
+        b.alarm(2, 1, true);
+        b.linkZustand(false);
+        const QString w = QStringLiteral("velquor/33/");
+        const QString config = QStringLiteral("homeassistant/device/velquor_33_owd12/config");
+        const QStringList bleiben{w + "status", w + "link", w + "owd2/1/alarm", config};
+        const QStringList gehen{w + "owd12/1", w + "owd12/1/in1"};
+        MqttMitleser gleich;
+        QVERIFY(gleich.starte(m_broker.port()));
+        for (const QString &thema : bleiben + gehen)
+            QTRY_VERIFY2(gleich.anzahl(thema) == 1, qPrintable(thema));
+
+        QTest::qWait(4500);
+        MqttMitleser spaeter;
+        QVERIFY(spaeter.starte(m_broker.port()));
+        for (const QString &thema : bleiben)
+            QTRY_VERIFY2(spaeter.anzahl(thema) == 1, qPrintable(thema));
+        for (const QString &thema : gehen)
+            QVERIFY2(spaeter.anzahl(thema) == 0, qPrintable(thema));
     }
 
     // A clean close leaves "offline" retained. The serial key has characters that would be
@@ -170,7 +329,8 @@ private slots:
     {
         auto t = controllerTabellen("1/2+3#4 .22");
         {
-            MqttBruecke b(*t);
+            const KanalModell m(*t);
+            MqttBruecke b(*t, m);
             b.setzeEinstellungen(einstellungen(m_broker.port()));
             b.controllerBekannt();
             QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
@@ -189,7 +349,8 @@ private slots:
     void wiederverbinden()
     {
         auto t = controllerTabellen();
-        MqttBruecke b(*t);
+        const KanalModell m(*t);
+        MqttBruecke b(*t, m);
         b.setzeEinstellungen(einstellungen(m_broker.port()));
         b.controllerBekannt();
         QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
@@ -293,7 +454,8 @@ private slots:
         QLoggingCategory::setFilterRules("velquor.mqtt.debug=true");
         const QtMessageHandler vorher = qInstallMessageHandler(sammle);
         auto t = controllerTabellen();
-        MqttBruecke b(*t);
+        const KanalModell m(*t);
+        MqttBruecke b(*t, m);
         QSignalSpy plan(&b, &MqttBruecke::wiederholungGeplant);
         b.setzeEinstellungen(MqttEinstellungen::lese(ini.fileName()));
         b.controllerBekannt();
@@ -330,13 +492,15 @@ private slots:
         e.TLS = true;
         e.CAFile = broker.pfad("server.crt");
         {
-            MqttBruecke b(*t);
+            const KanalModell m(*t);
+            MqttBruecke b(*t, m);
             b.setzeEinstellungen(e);
             b.controllerBekannt();
             QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
         }
         e.CAFile = broker.pfad("fremd.crt");
-        MqttBruecke b(*t);
+        const KanalModell m(*t);
+        MqttBruecke b(*t, m);
         QSignalSpy plan(&b, &MqttBruecke::wiederholungGeplant);
         b.setzeEinstellungen(e);
         b.controllerBekannt();
@@ -353,7 +517,8 @@ static int kindProgramm(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto t = controllerTabellen("KIND1");
-    MqttBruecke b(*t);
+    const KanalModell m(*t);
+    MqttBruecke b(*t, m);
     QObject::connect(&b, &MqttBruecke::zustandGeaendert, &app, [&b] {
         if (b.zustand() != MqttBruecke::Zustand::Verbunden)
             return;

@@ -2,6 +2,7 @@
 // environment), and the whole program publishing a simulated controller to a real broker.
 
 #include "app/Anwendung.h"
+#include "core/logic/KanalModell.h"
 #include "link/ui/TForm6.h"
 #include "mqtt/logic/MqttBruecke.h"
 #include "mqtt/ui/MqttAnbindung.h"
@@ -60,7 +61,8 @@ private slots:
         QFETCH(bool, brokerPort);
         QFETCH(QString, anfang);
         OwdTabellen t;
-        MqttBruecke b(t);
+        const KanalModell m(t);
+        MqttBruecke b(t, m);
         MqttFenster f(b, datei());
         f.show();
         kind<QLineEdit>(f, "Host")->setText("127.0.0.1");
@@ -77,7 +79,8 @@ private slots:
     {
         OwdTabellen t;
         t.ControllerSerienNr = QStringLiteral("4711");
-        MqttBruecke b(t);
+        const KanalModell m(t);
+        MqttBruecke b(t, m);
         MqttFenster f(b, datei());
         f.show();
         QCOMPARE(kind<QLabel>(f, "Zustand")->text(), QStringLiteral("OFF"));
@@ -105,7 +108,8 @@ private slots:
         ini.close();
         qputenv(MqttEinstellungen::passwortVariable(), geheim.toUtf8());
         OwdTabellen t;
-        MqttBruecke b(t);
+        const KanalModell m(t);
+        MqttBruecke b(t, m);
         b.setzeEinstellungen(MqttEinstellungen::lese(datei()));
         MqttFenster f(b, datei());
         f.show();
@@ -124,11 +128,12 @@ private slots:
     }
 
     // The whole program: the controller window's MQTT button opens the window, and a
-    // simulated controller's identity, discovery and values reach the broker.
+    // simulated controller's identity, discovery and values reach the broker. Discovery follows
+    // once the dashboard has loaded the captions, after the first pause between bursts.
     void programmMitSimulator()
     {
         SimulatorProzess sim;
-        QVERIFY(sim.starte("0.3", "1"));
+        QVERIFY(sim.starte("2.5", "1"));
         QTemporaryDir daten;
         MqttMitleser sub;
         QVERIFY(sub.starte(m_broker.port()));
@@ -150,7 +155,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(a.mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Verbunden, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(sub.letzte("velquor/987654/status"), QByteArray("online"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!sub.letzte("velquor/987654/owd2/2").isEmpty(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!sub.letzte("homeassistant/device/velquor_987654_owd2/config").isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sub.letzte("homeassistant/device/velquor_987654_owd2/config").isEmpty(), 15000);
         const QJsonObject cfg =
             QJsonDocument::fromJson(sub.letzte("homeassistant/device/velquor_987654_owd2/config")).object();
         QCOMPARE(cfg["dev"].toObject()["name"].toString(), QStringLiteral("Cellar humidity"));

@@ -3,8 +3,9 @@
 
 #include "core/logic/IniDatei.h"
 #include "core/logic/TextDatei.h"
-#include "mqtt/logic/Discovery.h"
+#include "core/logic/KanalModell.h"
 #include "core/logic/KlassenTabelle.h"
+#include "mqtt/logic/Discovery.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 #include "mqtt/logic/MqttThemen.h"
 #include "support/Dateien.h"
@@ -30,6 +31,7 @@ void owdAnlegen(OwdTabellen &t, int owd, int klasse, const QString &name, std::i
                 int stil = 1, const QString &parameter = QStringLiteral("Temperature"))
 {
     t.ProductsCsvOwdTypNr[owd] = klasse;
+    t.ProductsCsvOwdBezeichnung[owd] = QStringLiteral("Product %1").arg(klasse);
     t.OWD_Name[owd] = name;
     for (int k : kanaele) {
         t.OWD_Kanal_vorhanden[owd][k] = true;
@@ -56,7 +58,17 @@ class TstMqttLogik : public QObject {
 
     DiscoveryRahmen rahmen(const QString &key = QStringLiteral("987654"))
     {
-        return DiscoveryRahmen{MqttThemen(MqttEinstellungen{}, key), &m_klassen, 300, QStringLiteral("1.2.3")};
+        return DiscoveryRahmen{MqttThemen(MqttEinstellungen{}, key), 300, QStringLiteral("1.2.3")};
+    }
+    // The config of one OWD as the bridge builds it, with the shipped class table.
+    OwdKonfig konfig(const OwdTabellen &t, int owd, quint16 gesehen, const QMap<QString, QString> &verschwunden = {},
+                     const QString &key = QStringLiteral("987654"))
+    {
+        return owdDiscovery(t, KanalModell(t, &m_klassen), owd, gesehen, rahmen(key), verschwunden);
+    }
+    QJsonObject cmps(const OwdTabellen &t, int owd, quint16 gesehen)
+    {
+        return config(konfig(t, owd, gesehen).json)["cmps"].toObject();
     }
 
 private slots:
@@ -165,6 +177,8 @@ private slots:
         const MqttThemen th(e, QStringLiteral("1234,56"));
         QCOMPARE(th.wert(12, 0), QStringLiteral("house/ground/1234_56/owd12/0"));
         QCOMPARE(th.eingang(12, 1, 8), QStringLiteral("house/ground/1234_56/owd12/1/in8"));
+        QCOMPARE(th.alarm(12, 3), QStringLiteral("house/ground/1234_56/owd12/3/alarm"));
+        QCOMPARE(th.link(), QStringLiteral("house/ground/1234_56/link"));
         QCOMPARE(th.haStatus(), QStringLiteral("ha/status"));
         QCOMPARE(th.discoveryController(), QStringLiteral("ha/device/velquor_1234_56/config"));
         QCOMPARE(th.clientId(), QStringLiteral("desk-1"));
@@ -263,6 +277,8 @@ private slots:
         QTest::newRow("counter without device class") << 3010 << 1 << "" << "" << "total_increasing" << 0;
         QTest::newRow("energy") << 3120 << 2 << "energy" << "kWh" << "total_increasing" << 1;
         QTest::newRow("pressure") << 3150 << 1 << "atmospheric_pressure" << "hPa" << "measurement" << 1;
+        // The heating circuit shows its valve (channel 3 on the bus) as channel 1.
+        QTest::newRow("heating circuit valve") << 6131 << 1 << "" << "%" << "measurement" << 0;
         QTest::newRow("class without entry") << 8888 << 1 << "" << "" << "" << -1;
     }
     void sensorKomponente()
@@ -275,11 +291,8 @@ private slots:
         QFETCH(int, stellen);
         auto t = std::make_unique<OwdTabellen>();
         owdAnlegen(*t, 7, klasse, "Cellar", {kanal});
-        const QJsonObject c = config(owdDiscovery(*t, 7, quint16(1u << kanal), rahmen()));
-        const QJsonObject cmps = c["cmps"].toObject();
-        QCOMPARE(cmps.size(), 1);
         const QString id = QStringLiteral("velquor_987654_owd7_%1").arg(kanal);
-        const QJsonObject k = cmps[id].toObject();
+        const QJsonObject k = cmps(*t, 7, quint16(1u << kanal))[id].toObject();
         QCOMPARE(k["p"].toString(), QStringLiteral("sensor"));
         QCOMPARE(k["unique_id"].toString(), id);
         QCOMPARE(k["state_topic"].toString(), QStringLiteral("velquor/987654/owd7/%1").arg(kanal));
@@ -291,46 +304,123 @@ private slots:
         QCOMPARE(k["state_class"].toString(), stateClass);
         QCOMPARE(k["suggested_display_precision"].toInt(-1), stellen);
         QCOMPARE(k["expire_after"].toInt(), 300);
+        QVERIFY(!k.contains("entity_category"));
+    }
+
+    // The components of each kind of channel, whole: every field and nothing else.
+    void komponenten_data()
+    {
+        QTest::addColumn<int>("klasse");
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<quint16>("gesehen");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("erwartet");
+        const QString w = QStringLiteral("velquor_987654_owd4_1");
+        QTest::newRow("alarm of a sensor channel") << 1050 << 1 << quint16(0x2) << w + "_alarm"
+            << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_alarm","name":"Probe alarm",
+                "device_class":"problem","state_topic":"velquor/987654/owd4/1/alarm"})");
+        QTest::newRow("supply voltage of a device-status channel") << 5150 << 7 << quint16(0x2) << w
+            << QByteArray(R"({"p":"sensor","unique_id":"velquor_987654_owd4_1","name":"Probe","device_class":"voltage",
+                "unit_of_measurement":"V","state_class":"measurement","suggested_display_precision":2,
+                "entity_category":"diagnostic","expire_after":300,"state_topic":"velquor/987654/owd4/1"})");
+        // Presence and inputs stay under the channel's column when only main values came.
+        QTest::newRow("presence") << 5150 << 7 << quint16(0x1) << w + "_present"
+            << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_present","name":"Present",
+                "device_class":"connectivity","entity_category":"diagnostic","off_delay":300,
+                "state_topic":"velquor/987654/owd4/1/present"})");
+        QTest::newRow("digital input") << 4010 << 6 << quint16(0x1) << w + "_in3"
+            << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_in3","name":"Input 3",
+                "expire_after":300,"state_topic":"velquor/987654/owd4/1/in3"})");
+    }
+    void komponenten()
+    {
+        QFETCH(int, klasse);
+        QFETCH(int, stil);
+        QFETCH(quint16, gesehen);
+        QFETCH(QString, id);
+        QFETCH(QByteArray, erwartet);
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 4, klasse, "Boiler", {1}, stil, "Probe");
+        QCOMPARE(cmps(*t, 4, gesehen)[id].toObject(), config(erwartet));
+    }
+
+    // Which components each kind of channel gets: an alarm beside every measured value, none
+    // beside inputs and the device status.
+    void komponentenJeArt_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<QStringList>("ids"); // after "velquor_987654_owd4_1"
+        QTest::newRow("bar") << 1 << QStringList{"", "_alarm"};
+        QTest::newRow("LCD") << 4 << QStringList{"", "_alarm"};
+        QTest::newRow("digital inputs") << 6 << QStringList{"_in1", "_in2", "_in3", "_in4", "_in5", "_in6", "_in7", "_in8"};
+        QTest::newRow("device status") << 7 << QStringList{"", "_present"};
+    }
+    void komponentenJeArt()
+    {
+        QFETCH(int, stil);
+        QFETCH(QStringList, ids);
+        auto t = std::make_unique<OwdTabellen>();
+        owdAnlegen(*t, 4, 1050, "Boiler", {1}, stil, "Probe");
+        const OwdKonfig k = konfig(*t, 4, 0x2);
+        QStringList erwartet;
+        for (const QString &e : std::as_const(ids))
+            erwartet << QStringLiteral("velquor_987654_owd4_1") + e;
+        QCOMPARE(k.komponenten.keys(), erwartet);
+        QCOMPARE(config(k.json)["cmps"].toObject().keys(), erwartet);
+        for (auto it = k.komponenten.cbegin(); it != k.komponenten.cend(); ++it)
+            QCOMPARE(it.value(), it.key().endsWith("_1") ? QStringLiteral("sensor") : QStringLiteral("binary_sensor"));
     }
 
     void geraetUndHerkunft()
     {
         auto t = std::make_unique<OwdTabellen>();
-        owdAnlegen(*t, 3, 2100, "Cellar humidity", {1, 2});
-        const QJsonObject c = config(owdDiscovery(*t, 3, 0x6, rahmen("12,34 56")));
+        owdAnlegen(*t, 3, 2100, "Cellar  humidity  ", {1, 2});
+        t->ProductsCsvOwdBezeichnung[3] = QStringLiteral("Humidity sensor");
+        const QJsonObject c = config(konfig(*t, 3, 0x6, {}, "12,34 56").json);
         const QJsonObject dev = c["dev"].toObject();
         QCOMPARE(dev["identifiers"].toArray(), QJsonArray{"velquor_12_34_56_owd3"});
-        QCOMPARE(dev["name"].toString(), QStringLiteral("Cellar humidity"));
-        QCOMPARE(dev["model"].toString(), QStringLiteral("Class 2100"));
+        QCOMPARE(dev["name"].toString(), QStringLiteral("Cellar humidity")); // no padding
+        QCOMPARE(dev["model"].toString(), QStringLiteral("Humidity sensor"));
+        QCOMPARE(dev["model_id"].toString(), QStringLiteral("2100"));
         QCOMPARE(dev["via_device"].toString(), QStringLiteral("velquor_12_34_56"));
+        QCOMPARE(dev.size(), 5);
         QCOMPARE(c["o"].toObject()["name"].toString(), QStringLiteral("Velquor"));
         QCOMPARE(c["o"].toObject()["sw"].toString(), QStringLiteral("1.2.3"));
         QCOMPARE(c["availability_topic"].toString(), QStringLiteral("velquor/12_34_56/status"));
         QCOMPARE(c["cmps"].toObject().keys(),
-                 (QStringList{"velquor_12_34_56_owd3_1", "velquor_12_34_56_owd3_2"}));
-        // Nothing present, or not yet in the device list: no config at all.
-        QVERIFY(owdDiscovery(OwdTabellen{}, 3, 0x1, rahmen()).isEmpty());
-        t->OWD_Name[3] = QString();
-        t->ProductsCsvOwdTypNr[3] = 0;
-        QVERIFY(owdDiscovery(*t, 3, 0x6, rahmen()).isEmpty());
+                 (QStringList{"velquor_12_34_56_owd3_1", "velquor_12_34_56_owd3_1_alarm", "velquor_12_34_56_owd3_2",
+                              "velquor_12_34_56_owd3_2_alarm"}));
+        // Nothing present: no config at all.
+        QVERIFY(konfig(OwdTabellen{}, 3, 0x1).json.isEmpty());
+        QVERIFY(konfig(OwdTabellen{}, 3, 0x1).komponenten.isEmpty());
     }
 
-    // Names: the caption the user gave; the generated dashboard caption gives way to the
-    // parameter name; a channel without either is "Channel k".
+    // Names: the caption the user gave; the caption the dashboard made up (with the device name
+    // as it was then, padded) gives way to the parameter name; a channel without either is
+    // "Channel k".
     void namen()
     {
         auto t = std::make_unique<OwdTabellen>();
         owdAnlegen(*t, 2, 2100, "Cellar", {1, 2, 3});
         t->ProductsCsvOwdParametername[2][3] = QString();
         t->AutoOwdParametername[2][1] = QStringLiteral("Wine shelf");
-        t->AutoOwdParametername[2][2] = QStringLiteral("OWD2_2:Temperature-Cellar");
-        QCOMPARE(kanalName(*t, 2, 1), QStringLiteral("Wine shelf"));
-        QCOMPARE(kanalName(*t, 2, 2), QStringLiteral("Temperature"));
-        QCOMPARE(kanalName(*t, 2, 3), QStringLiteral("Channel 3"));
-        // A changed caption changes the config, so it is sent again.
-        const QByteArray vorher = owdDiscovery(*t, 2, 0xE, rahmen());
+        t->AutoOwdParametername[2][2] = QStringLiteral("OWD2_2:Temperature-Cellar              ");
+        const auto name = [&](int k) {
+            return cmps(*t, 2, 0xE)[QStringLiteral("velquor_987654_owd2_%1").arg(k)].toObject()["name"].toString();
+        };
+        QCOMPARE(name(1), QStringLiteral("Wine shelf"));
+        QCOMPARE(name(2), QStringLiteral("Temperature"));
+        QCOMPARE(name(3), QStringLiteral("Channel 3"));
+        QCOMPARE(cmps(*t, 2, 0xE)["velquor_987654_owd2_1_alarm"].toObject()["name"].toString(),
+                 QStringLiteral("Wine shelf alarm"));
+        // A changed caption changes the config, so it is sent again; a changed device name
+        // changes only the device.
+        const QByteArray vorher = konfig(*t, 2, 0xE).json;
+        t->OWD_Name[2] = QStringLiteral("Cellar 2");
+        QCOMPARE(name(2), QStringLiteral("Temperature"));
         t->AutoOwdParametername[2][1] = QStringLiteral("Beer shelf");
-        QVERIFY(owdDiscovery(*t, 2, 0xE, rahmen()) != vorher);
+        QVERIFY(konfig(*t, 2, 0xE).json != vorher);
+        QCOMPARE(name(1), QStringLiteral("Beer shelf"));
     }
 
     // A device that sent only main values is read from topic 0 for channel 1.
@@ -339,15 +429,14 @@ private slots:
         auto t = std::make_unique<OwdTabellen>();
         owdAnlegen(*t, 1, 1050, "Living room", {1});
         auto thema = [&](quint16 gesehen) {
-            return config(owdDiscovery(*t, 1, gesehen, rahmen()))["cmps"].toObject()["velquor_987654_owd1_1"]
-                .toObject()["state_topic"].toString();
+            return cmps(*t, 1, gesehen)["velquor_987654_owd1_1"].toObject()["state_topic"].toString();
         };
         QCOMPARE(thema(0x1), QStringLiteral("velquor/987654/owd1/0"));
         QCOMPARE(thema(0x3), QStringLiteral("velquor/987654/owd1/1"));
         QCOMPARE(thema(0x2), QStringLiteral("velquor/987654/owd1/1"));
     }
 
-    void digitaleEingaenge()
+    void eingangNamen()
     {
         auto t = std::make_unique<OwdTabellen>();
         owdAnlegen(*t, 12, 4010, "Garage", {1}, 6, "Inputs");
@@ -357,31 +446,27 @@ private slots:
         for (int e = 1; e <= 8; ++e)
             t->AutoOwdParametername[12][e] = QString::number(e);
         t->AutoOwdParametername[12][2] = QStringLiteral("Door");
-        const QJsonObject cmps = config(owdDiscovery(*t, 12, 0x2, rahmen()))["cmps"].toObject();
-        QCOMPARE(cmps.size(), 8);
-        for (int e = 1; e <= 8; ++e) {
-            const QJsonObject c = cmps[QStringLiteral("velquor_987654_owd12_1_in%1").arg(e)].toObject();
-            QCOMPARE(c["p"].toString(), QStringLiteral("binary_sensor"));
-            QCOMPARE(c["state_topic"].toString(), QStringLiteral("velquor/987654/owd12/1/in%1").arg(e));
-            QCOMPARE(c["name"].toString(), e == 2 ? QStringLiteral("Door") : QStringLiteral("Input %1").arg(e));
-        }
+        const QJsonObject c = cmps(*t, 12, 0x2);
+        for (int e = 1; e <= 8; ++e)
+            QCOMPARE(c[QStringLiteral("velquor_987654_owd12_1_in%1").arg(e)].toObject()["name"].toString(),
+                     e == 2 ? QStringLiteral("Door") : QStringLiteral("Input %1").arg(e));
     }
 
-    void geraetestatus()
+    // Components of an earlier config that are gone go in once with only their platform.
+    void verschwundeneKomponenten()
     {
         auto t = std::make_unique<OwdTabellen>();
-        owdAnlegen(*t, 5, 5150, "Supply", {1}, 7, "Supply voltage");
-        const QJsonObject cmps = config(owdDiscovery(*t, 5, 0x2, rahmen()))["cmps"].toObject();
-        QCOMPARE(cmps.size(), 2);
-        const QJsonObject u = cmps["velquor_987654_owd5_1"].toObject();
-        QCOMPARE(u["device_class"].toString(), QStringLiteral("voltage"));
-        QCOMPARE(u["unit_of_measurement"].toString(), QStringLiteral("V"));
-        const QJsonObject p = cmps["velquor_987654_owd5_1_present"].toObject();
-        QCOMPARE(p["p"].toString(), QStringLiteral("binary_sensor"));
-        QCOMPARE(p["device_class"].toString(), QStringLiteral("connectivity"));
-        QCOMPARE(p["state_topic"].toString(), QStringLiteral("velquor/987654/owd5/1/present"));
-        QCOMPARE(p["off_delay"].toInt(), 300);
-        QVERIFY(!p.contains("expire_after"));
+        owdAnlegen(*t, 6, 1050, "Hall", {2});
+        const QJsonObject c = config(konfig(*t, 6, 0x4, {{"velquor_987654_owd6_1", "sensor"},
+                                                         {"velquor_987654_owd6_1_alarm", "binary_sensor"}}).json)["cmps"]
+                                  .toObject();
+        QCOMPARE(c.keys(), (QStringList{"velquor_987654_owd6_1", "velquor_987654_owd6_1_alarm", "velquor_987654_owd6_2",
+                                        "velquor_987654_owd6_2_alarm"}));
+        QCOMPARE(c["velquor_987654_owd6_1"].toObject(), QJsonObject({{"p", "sensor"}}));
+        QCOMPARE(c["velquor_987654_owd6_1_alarm"].toObject(), QJsonObject({{"p", "binary_sensor"}}));
+        // What the config describes leaves them out.
+        QCOMPARE(konfig(*t, 6, 0x4, {{"velquor_987654_owd6_1", "sensor"}}).komponenten.keys(),
+                 (QStringList{"velquor_987654_owd6_2", "velquor_987654_owd6_2_alarm"}));
     }
 
     void controllerGeraet()
@@ -394,10 +479,15 @@ private slots:
         QCOMPARE(dev["sw_version"].toString(), QStringLiteral("FW 1.07"));
         QCOMPARE(dev["serial_number"].toString(), QStringLiteral("98.76.54"));
         QVERIFY(!dev.contains("model_id")); // still waiting for the answer
-        const QJsonObject online = c["cmps"].toObject()["velquor_987654_online"].toObject();
-        QCOMPARE(online["state_topic"].toString(), QStringLiteral("velquor/987654/status"));
-        QCOMPARE(online["payload_on"].toString(), QStringLiteral("online"));
-        QCOMPARE(online["device_class"].toString(), QStringLiteral("connectivity"));
+        const QJsonObject k = c["cmps"].toObject();
+        QCOMPARE(k.keys(), (QStringList{"velquor_987654_link", "velquor_987654_online"}));
+        QCOMPARE(k["velquor_987654_online"].toObject(), config(R"({"p":"binary_sensor","unique_id":"velquor_987654_online",
+            "name":"Velquor online","device_class":"connectivity","entity_category":"diagnostic",
+            "state_topic":"velquor/987654/status","payload_on":"online","payload_off":"offline"})"));
+        // The controller link: unavailable, not stale, while Velquor does not run.
+        QCOMPARE(k["velquor_987654_link"].toObject(), config(R"({"p":"binary_sensor","unique_id":"velquor_987654_link",
+            "name":"Controller link","device_class":"connectivity","state_topic":"velquor/987654/link",
+            "availability_topic":"velquor/987654/status"})"));
     }
 };
 

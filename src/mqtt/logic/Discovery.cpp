@@ -6,29 +6,6 @@
 
 namespace velquor {
 
-int kanalStil(const OwdTabellen &t, int owd, int kanal)
-{
-    if (!OwdTabellen::gueltigeOwd(owd) || kanal < 0 || kanal > MaxKanal)
-        return 0;
-    const int k = kanal == 0 ? 1 : kanal;
-    const int stil = t.AutoOwdInstrumentTyp[owd][k];
-    return stil >= 1 && stil <= 7 ? stil : t.ProductsCsvOwdStil[owd][k];
-}
-
-QString kanalName(const OwdTabellen &t, int owd, int kanal)
-{
-    const int k = kanal == 0 ? 1 : kanal;
-    // A digital-input channel keeps its caption in entry 0 of the caption row.
-    const QString &eigene = t.AutoOwdParametername[owd][t.AutoOwdInstrumentTyp[owd][k] == 6 ? 0 : k];
-    // The caption the dashboard makes up when the user gave none: "OWD<n>_<k>:<parameter>-<name>".
-    const QString erfunden = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + t.ProductsCsvOwdParametername[owd][k].str()
-        + u'-' + t.OWD_Name[owd].str();
-    if (!eigene.trimmed().isEmpty() && eigene != erfunden)
-        return eigene.trimmed();
-    const QString parameter = t.ProductsCsvOwdParametername[owd][k].str().trimmed();
-    return parameter.isEmpty() ? QStringLiteral("Channel %1").arg(k) : parameter;
-}
-
 int kanalThema(int kanal, quint16 gesehen)
 {
     return kanal == 1 && !(gesehen & 0x2) && (gesehen & 0x1) ? 0 : kanal;
@@ -36,22 +13,26 @@ int kanalThema(int kanal, quint16 gesehen)
 
 namespace {
 
-QString eingangName(const OwdTabellen &t, int owd, int kanal, int eingang)
-{
-    // The input names are in the caption row only once the dashboard loaded the channel as
-    // digital inputs; before that the row holds channel captions.
-    if (t.AutoOwdInstrumentTyp[owd][kanal] == 6) {
-        const QString n = t.AutoOwdParametername[owd][eingang].trimmed();
-        if (!n.isEmpty() && n != QString::number(eingang))
-            return n;
-    }
-    return QStringLiteral("Input %1").arg(eingang);
-}
+const QString Sensor = QStringLiteral("sensor");
+const QString BinaerSensor = QStringLiteral("binary_sensor");
 
 void setzeWennDa(QJsonObject &o, const char *schluessel, const QString &wert)
 {
     if (!wert.isEmpty())
         o.insert(QLatin1String(schluessel), wert);
+}
+
+QJsonObject komponente(const QString &plattform, const QString &id, const QString &name, const QString &thema)
+{
+    return QJsonObject{{QStringLiteral("p"), plattform},
+                       {QStringLiteral("unique_id"), id},
+                       {QStringLiteral("name"), name},
+                       {QStringLiteral("state_topic"), thema}};
+}
+
+void diagnose(QJsonObject &c)
+{
+    c.insert(QStringLiteral("entity_category"), QStringLiteral("diagnostic"));
 }
 
 QJsonObject herkunft(const DiscoveryRahmen &r)
@@ -66,86 +47,80 @@ QByteArray alsJson(const QJsonObject &o)
 
 } // namespace
 
-QByteArray owdDiscovery(const OwdTabellen &t, int owd, quint16 gesehen, const DiscoveryRahmen &r)
+OwdKonfig owdDiscovery(const OwdTabellen &t, const KanalModell &m, int owd, quint16 gesehen, const DiscoveryRahmen &r,
+                       const QMap<QString, QString> &verschwunden)
 {
+    OwdKonfig ergebnis;
     if (!OwdTabellen::gueltigeOwd(owd))
-        return {};
-    // Values can come before the device list: wait for it, so the first config already has the
-    // device's name and its class's units.
-    if (t.OWD_Name[owd].str().trimmed().isEmpty() && t.ProductsCsvOwdTypNr[owd] <= 0)
-        return {};
+        return ergebnis;
     const MqttThemen &th = r.themen;
     const QString geraet = th.owdGeraet(owd);
-    const int klasse = t.ProductsCsvOwdTypNr[owd];
     QJsonObject cmps;
-    const auto ablauf = [&r](QJsonObject &c) {
-        if (r.expireAfter > 0)
+    const auto dazu = [&](const QString &id, QJsonObject c, bool laeuftAb) {
+        if (laeuftAb && r.expireAfter > 0)
             c.insert(QStringLiteral("expire_after"), r.expireAfter);
+        ergebnis.komponenten.insert(id, c[QStringLiteral("p")].toString());
+        cmps.insert(id, c);
     };
 
     for (int k = 1; k <= MaxKanal; ++k) {
         if (!t.OWD_Kanal_vorhanden[owd][k])
             continue;
-        const int thema = kanalThema(k, gesehen);
         const QString id = geraet + u'_' + QString::number(k);
-        const QString name = kanalName(t, owd, k);
-        const int stil = kanalStil(t, owd, k);
-        if (stil == 6) {
+        const InstrumentArt art = m.art(owd, k);
+        if (art == InstrumentArt::DigitalEingaenge) {
             for (int e = 1; e <= 8; ++e) {
-                QJsonObject c{{QStringLiteral("p"), QStringLiteral("binary_sensor")},
-                              {QStringLiteral("unique_id"), id + QStringLiteral("_in%1").arg(e)},
-                              {QStringLiteral("name"), eingangName(t, owd, k, e)},
-                              {QStringLiteral("state_topic"), th.eingang(owd, thema, e)}};
-                ablauf(c);
-                cmps.insert(id + QStringLiteral("_in%1").arg(e), c);
+                const QString eid = id + QStringLiteral("_in%1").arg(e);
+                dazu(eid, komponente(BinaerSensor, eid, m.eingangName(owd, k, e), th.eingang(owd, k, e)), true);
             }
             continue;
         }
-        QJsonObject c{{QStringLiteral("p"), QStringLiteral("sensor")},
-                      {QStringLiteral("unique_id"), id},
-                      {QStringLiteral("name"), name},
-                      {QStringLiteral("state_topic"), th.wert(owd, thema)}};
-        const std::optional<KlassenEintrag> e = r.klassen ? r.klassen->suche(klasse, k) : std::nullopt;
-        KlassenEintrag eintrag = e.value_or(KlassenEintrag{});
-        if (stil == 7) {
-            // The device-status channel reports the OWD's supply voltage.
-            eintrag.deviceClass = QStringLiteral("voltage");
-            eintrag.einheit = QStringLiteral("V");
-            if (eintrag.stateClass.isEmpty())
-                eintrag.stateClass = QStringLiteral("measurement");
-        }
-        setzeWennDa(c, "device_class", eintrag.deviceClass);
-        setzeWennDa(c, "unit_of_measurement", eintrag.einheit);
-        setzeWennDa(c, "state_class", eintrag.stateClass);
-        if (eintrag.nachkommastellen >= 0)
-            c.insert(QStringLiteral("suggested_display_precision"), eintrag.nachkommastellen);
-        ablauf(c);
-        cmps.insert(id, c);
-        if (stil == 7) {
-            // Present while values arrive: "ON" with every value, "OFF" after a quiet spell.
-            QJsonObject p{{QStringLiteral("p"), QStringLiteral("binary_sensor")},
-                          {QStringLiteral("unique_id"), id + QStringLiteral("_present")},
-                          {QStringLiteral("name"), QStringLiteral("Present")},
-                          {QStringLiteral("device_class"), QStringLiteral("connectivity")},
-                          {QStringLiteral("state_topic"), th.praesenz(owd, thema)}};
+        const QString name = m.beschriftung(owd, k);
+        QJsonObject c = komponente(Sensor, id, name, th.wert(owd, kanalThema(k, gesehen)));
+        const KlassenEintrag e = m.beschreibung(owd, k);
+        setzeWennDa(c, "device_class", e.deviceClass);
+        setzeWennDa(c, "unit_of_measurement", e.einheit);
+        setzeWennDa(c, "state_class", e.stateClass);
+        if (e.nachkommastellen >= 0)
+            c.insert(QStringLiteral("suggested_display_precision"), e.nachkommastellen);
+        if (art == InstrumentArt::Geraetestatus) {
+            // The supply voltage, and present while values arrive: "ON" with every value, "OFF"
+            // after a quiet spell.
+            diagnose(c);
+            dazu(id, c, true);
+            QJsonObject p = komponente(BinaerSensor, id + QStringLiteral("_present"), QStringLiteral("Present"),
+                                       th.praesenz(owd, k));
+            p.insert(QStringLiteral("device_class"), QStringLiteral("connectivity"));
+            diagnose(p);
             if (r.expireAfter > 0)
                 p.insert(QStringLiteral("off_delay"), r.expireAfter);
-            cmps.insert(id + QStringLiteral("_present"), p);
+            dazu(id + QStringLiteral("_present"), p, false);
+            continue;
         }
+        dazu(id, c, true);
+        // The dashboard's alarm of the channel, set and cleared by the program.
+        QJsonObject a = komponente(BinaerSensor, id + QStringLiteral("_alarm"), name + QStringLiteral(" alarm"),
+                                   th.alarm(owd, k));
+        a.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
+        dazu(id + QStringLiteral("_alarm"), a, false);
     }
     if (cmps.isEmpty())
-        return {};
+        return ergebnis;
+    for (auto it = verschwunden.cbegin(); it != verschwunden.cend(); ++it)
+        if (!cmps.contains(it.key()))
+            cmps.insert(it.key(), QJsonObject{{QStringLiteral("p"), it.value()}});
 
-    const QString owdName = t.OWD_Name[owd].str().trimmed();
     QJsonObject dev{{QStringLiteral("identifiers"), QJsonArray{geraet}},
-                    {QStringLiteral("name"), owdName.isEmpty() ? QStringLiteral("OWD %1").arg(owd) : owdName},
+                    {QStringLiteral("name"), m.geraetName(owd)},
                     {QStringLiteral("via_device"), th.controllerGeraet()}};
-    if (klasse > 0)
-        dev.insert(QStringLiteral("model"), QStringLiteral("Class %1").arg(klasse));
-    return alsJson(QJsonObject{{QStringLiteral("dev"), dev},
-                               {QStringLiteral("o"), herkunft(r)},
-                               {QStringLiteral("availability_topic"), th.status()},
-                               {QStringLiteral("cmps"), cmps}});
+    setzeWennDa(dev, "model", m.modell(owd));
+    if (t.ProductsCsvOwdTypNr[owd] > 0)
+        dev.insert(QStringLiteral("model_id"), QString::number(t.ProductsCsvOwdTypNr[owd]));
+    ergebnis.json = alsJson(QJsonObject{{QStringLiteral("dev"), dev},
+                                        {QStringLiteral("o"), herkunft(r)},
+                                        {QStringLiteral("availability_topic"), th.status()},
+                                        {QStringLiteral("cmps"), cmps}});
+    return ergebnis;
 }
 
 QByteArray controllerDiscovery(const ControllerIdentitaet &id, const DiscoveryRahmen &r)
@@ -164,17 +139,21 @@ QByteArray controllerDiscovery(const ControllerIdentitaet &id, const DiscoveryRa
     setzeWennDa(dev, "sw_version", feld(id.firmware));
     setzeWennDa(dev, "serial_number", serie);
     setzeWennDa(dev, "model_id", feld(id.artikelnummer));
+    // Whether Velquor runs: the availability topic itself.
     const QString online = th.controllerGeraet() + QStringLiteral("_online");
-    QJsonObject verbunden{{QStringLiteral("p"), QStringLiteral("binary_sensor")},
-                          {QStringLiteral("unique_id"), online},
-                          {QStringLiteral("name"), QStringLiteral("Velquor online")},
-                          {QStringLiteral("device_class"), QStringLiteral("connectivity")},
-                          {QStringLiteral("state_topic"), th.status()},
-                          {QStringLiteral("payload_on"), QStringLiteral("online")},
-                          {QStringLiteral("payload_off"), QStringLiteral("offline")}};
+    QJsonObject laeuft = komponente(BinaerSensor, online, QStringLiteral("Velquor online"), th.status());
+    laeuft.insert(QStringLiteral("device_class"), QStringLiteral("connectivity"));
+    laeuft.insert(QStringLiteral("payload_on"), QStringLiteral("online"));
+    laeuft.insert(QStringLiteral("payload_off"), QStringLiteral("offline"));
+    diagnose(laeuft);
+    // Whether Velquor has its link to the controller; unknown while Velquor does not run.
+    const QString linkId = th.controllerGeraet() + QStringLiteral("_link");
+    QJsonObject link = komponente(BinaerSensor, linkId, QStringLiteral("Controller link"), th.link());
+    link.insert(QStringLiteral("device_class"), QStringLiteral("connectivity"));
+    link.insert(QStringLiteral("availability_topic"), th.status());
     return alsJson(QJsonObject{{QStringLiteral("dev"), dev},
                                {QStringLiteral("o"), herkunft(r)},
-                               {QStringLiteral("cmps"), QJsonObject{{online, verbunden}}}});
+                               {QStringLiteral("cmps"), QJsonObject{{online, laeuft}, {linkId, link}}}});
 }
 
 } // namespace velquor

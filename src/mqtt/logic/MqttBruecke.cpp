@@ -16,10 +16,11 @@ const QByteArray Online = QByteArrayLiteral("online");
 const QByteArray Offline = QByteArrayLiteral("offline");
 } // namespace
 
-MqttBruecke::MqttBruecke(const OwdTabellen &tabellen, QObject *parent)
-    : QObject(parent), m_t(tabellen), m_verbindung(new MqttVerbindung(this))
+MqttBruecke::MqttBruecke(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent)
+    : QObject(parent), m_t(tabellen), m_modell(modell), m_verbindung(new MqttVerbindung(this))
 {
     m_e.Host.clear();
+    m_uhr.start();
     m_wiederholung.setSingleShot(true);
     connect(&m_wiederholung, &QTimer::timeout, this, &MqttBruecke::versuch);
     m_pruefen.setInterval(1000);
@@ -68,10 +69,20 @@ void MqttBruecke::starten()
         setzeZustand(Zustand::Wartet);
         return;
     }
-    if (key != m_themen.schluesselId()) {
-        // Another controller: nothing of the previous one is sent under the new key.
+    if (!m_themen.schluesselId().isEmpty() && key != m_themen.schluesselId()) {
+        // Another controller: nothing of the previous one is sent under the new key, and the
+        // previous one's OWDs leave the home-automation system. (States that came before the
+        // first key are this controller's.)
+        for (int owd = 1; owd <= MaxOwd; ++owd) {
+            if (!m_komponenten[owd].isEmpty())
+                m_entfernen.insert(m_themen.discoveryOwd(owd));
+            m_komponenten[owd].clear();
+            m_gesendet[owd].clear();
+        }
         m_gesehen.fill(0);
         m_offen.clear();
+        for (auto &zeile : m_alarm)
+            zeile.fill(std::nullopt);
     }
     m_themen = MqttThemen(m_e, m_t.ControllerSerienNr);
     for (auto &zeile : m_wertThemen)
@@ -134,14 +145,29 @@ void MqttBruecke::beiVerbunden()
     m_verbindung->veroeffentliche(m_themen.status().toUtf8(), Online, true, 1);
     if (m_e.Discovery)
         m_verbindung->abonniere(m_themen.haStatus());
-    // A broker may have lost retained configs with its store: send them all again.
-    for (QByteArray &g : m_gesendet)
-        g.clear();
-    m_controllerGesendet.clear();
-    discoveryPruefen();
-    const QHash<QByteArray, QByteArray> offen = std::exchange(m_offen, {});
-    for (auto it = offen.cbegin(); it != offen.cend(); ++it)
-        senden(it.key(), it.value());
+    // A broker may have lost retained configs and states with its store: send them all again.
+    alleDiscoveryNeu();
+    if (m_link)
+        zustandSenden(m_themen.link(), *m_link);
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        for (int k = 1; k <= MaxKanal; ++k)
+            if (m_alarm[owd][k])
+                zustandSenden(m_themen.alarm(owd, k), *m_alarm[owd][k]);
+    // Kept values go with the expiry they have left; one that is too old by now is stale.
+    const QHash<QByteArray, Offen> offen = std::exchange(m_offen, {});
+    const qint64 jetzt = m_uhr.elapsed();
+    for (auto it = offen.cbegin(); it != offen.cend(); ++it) {
+        int rest = 0;
+        if (m_e.ExpireAfter > 0) {
+            rest = int((qint64(m_e.ExpireAfter) * 1000 - (jetzt - it->seitMs)) / 1000);
+            if (rest <= 0)
+                continue;
+        }
+        if (m_verbindung->veroeffentliche(it.key(), it->inhalt, true, 0, rest))
+            ++m_veroeffentlicht;
+        else
+            m_offen.insert(it.key(), *it);
+    }
     m_pruefen.start();
     setzeZustand(Zustand::Verbunden);
 }
@@ -161,34 +187,62 @@ void MqttBruecke::beiGetrennt(const QString &grund)
 void MqttBruecke::beiNachricht(const QString &thema, const QByteArray &inhalt)
 {
     // The home-automation system restarted and forgot what it was told.
-    if (m_e.Discovery && thema == m_themen.haStatus() && inhalt.trimmed() == Online) {
-        for (QByteArray &g : m_gesendet)
-            g.clear();
-        m_controllerGesendet.clear();
-        discoveryPruefen();
-    }
+    if (m_e.Discovery && thema == m_themen.haStatus() && inhalt.trimmed() == Online)
+        alleDiscoveryNeu();
+}
+
+void MqttBruecke::alleDiscoveryNeu()
+{
+    for (QByteArray &g : m_gesendet)
+        g.clear();
+    m_controllerGesendet.clear();
+    discoveryPruefen();
 }
 
 void MqttBruecke::discoveryPruefen()
 {
     if (!m_e.Discovery || !m_verbindung->verbunden())
         return;
-    const DiscoveryRahmen r{m_themen, &m_klassen, m_e.ExpireAfter, QStringLiteral(VELQUOR_VERSION)};
+    for (auto it = m_entfernen.begin(); it != m_entfernen.end();)
+        it = m_verbindung->veroeffentliche(it->toUtf8(), {}, true, 1) ? m_entfernen.erase(it) : std::next(it);
+    const DiscoveryRahmen r{m_themen, m_e.ExpireAfter, QStringLiteral(VELQUOR_VERSION)};
     const QByteArray controller = controllerDiscovery(m_identitaet, r);
-    if (controller != m_controllerGesendet) {
-        m_verbindung->veroeffentliche(m_themen.discoveryController().toUtf8(), controller, true, 1);
+    if (controller != m_controllerGesendet
+        && m_verbindung->veroeffentliche(m_themen.discoveryController().toUtf8(), controller, true, 1))
         m_controllerGesendet = controller;
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        owdDiscoveryPruefen(owd, r);
+}
+
+void MqttBruecke::owdDiscoveryPruefen(int owd, const DiscoveryRahmen &r)
+{
+    QMap<QString, QString> &bisher = m_komponenten[owd];
+    // Names are final once the class is known and the dashboard has loaded the captions (after
+    // CONNECT, once the first values were in): until then nothing is described or removed.
+    if ((!m_gesehen[owd] && bisher.isEmpty()) || !m_modell.namenBekannt(owd))
+        return;
+    const QByteArray thema = m_themen.discoveryOwd(owd).toUtf8();
+    OwdKonfig k = owdDiscovery(m_t, m_modell, owd, m_gesehen[owd], r);
+    if (k.komponenten.isEmpty()) {
+        // No present channel: the OWD left the device list.
+        if (!bisher.isEmpty() && m_verbindung->veroeffentliche(thema, {}, true, 1)) {
+            bisher.clear();
+            m_gesendet[owd].clear();
+        }
+        return;
     }
-    for (int owd = 1; owd <= MaxOwd; ++owd) {
-        if (!m_gesehen[owd])
-            continue;
-        const QByteArray config = owdDiscovery(m_t, owd, m_gesehen[owd], r);
-        // An OWD without present channels (just after CONNECT) keeps its last config.
-        if (config.isEmpty() || config == m_gesendet[owd])
-            continue;
-        m_verbindung->veroeffentliche(m_themen.discoveryOwd(owd).toUtf8(), config, true, 1);
-        m_gesendet[owd] = config;
-    }
+    QMap<QString, QString> verschwunden;
+    for (auto it = bisher.cbegin(); it != bisher.cend(); ++it)
+        if (!k.komponenten.contains(it.key()))
+            verschwunden.insert(it.key(), it.value());
+    if (verschwunden.isEmpty() && k.json == m_gesendet[owd])
+        return;
+    const QByteArray config = verschwunden.isEmpty() ? k.json : owdDiscovery(m_t, m_modell, owd, m_gesehen[owd], r, verschwunden).json;
+    if (!m_verbindung->veroeffentliche(thema, config, true, 1))
+        return;
+    // Later configs leave the removed components out.
+    m_gesendet[owd] = k.json;
+    bisher = std::move(k.komponenten);
 }
 
 const QByteArray &MqttBruecke::wertThema(int owd, int kanal)
@@ -208,23 +262,51 @@ void MqttBruecke::wert(int owd, int kanal, double wert)
         return;
     m_gesehen[owd] |= quint16(1u << kanal);
     senden(wertThema(owd, kanal), text);
-    const int stil = kanalStil(m_t, owd, kanal);
-    if (stil == 6) {
+    const int spalte = KanalModell::spalte(kanal);
+    switch (m_modell.art(owd, kanal)) {
+    case InstrumentArt::DigitalEingaenge: {
         const qint64 bits = rundeGerade(wert);
         for (int e = 1; e <= 8; ++e)
-            senden(m_themen.eingang(owd, kanal, e).toUtf8(),
+            senden(m_themen.eingang(owd, spalte, e).toUtf8(),
                    (bits >> (e - 1)) & 1 ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF"));
-    } else if (stil == 7) {
-        senden(m_themen.praesenz(owd, kanal).toUtf8(), QByteArrayLiteral("ON"));
+        break;
     }
+    case InstrumentArt::Geraetestatus:
+        senden(m_themen.praesenz(owd, spalte).toUtf8(), QByteArrayLiteral("ON"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MqttBruecke::alarm(int owd, int kanal, bool aktiv)
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || !OwdTabellen::gueltigerKanal(kanal))
+        return;
+    m_alarm[owd][kanal] = aktiv;
+    if (m_laeuft)
+        zustandSenden(m_themen.alarm(owd, kanal), aktiv);
+}
+
+void MqttBruecke::linkZustand(bool verbunden)
+{
+    m_link = verbunden;
+    if (m_laeuft)
+        zustandSenden(m_themen.link(), verbunden);
+}
+
+void MqttBruecke::zustandSenden(const QString &thema, bool an)
+{
+    if (m_verbindung->veroeffentliche(thema.toUtf8(), an ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF"), true, 1))
+        ++m_veroeffentlicht;
 }
 
 void MqttBruecke::senden(const QByteArray &thema, const QByteArray &inhalt)
 {
-    if (m_verbindung->veroeffentliche(thema, inhalt, true))
+    if (m_verbindung->veroeffentliche(thema, inhalt, true, 0, qMax(0, m_e.ExpireAfter)))
         ++m_veroeffentlicht;
     else
-        m_offen.insert(thema, inhalt); // the latest value per topic
+        m_offen.insert(thema, {inhalt, m_uhr.elapsed()}); // the latest value per topic
 }
 
 } // namespace velquor

@@ -58,6 +58,13 @@ QString MqttThemen::praesenz(int owd, int kanal) const
     return wert(owd, kanal) + QStringLiteral("/present");
 }
 
+QString MqttThemen::alarm(int owd, int kanal) const
+{
+    return wert(owd, kanal) + QStringLiteral("/alarm");
+}
+
+QString MqttThemen::link() const { return m_wurzel + QStringLiteral("/link"); }
+
 QString MqttThemen::haStatus() const { return m_praefix + QStringLiteral("/status"); }
 
 QString MqttThemen::controllerGeraet() const { return QStringLiteral("velquor_") + m_key; }

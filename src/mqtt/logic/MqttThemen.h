@@ -31,6 +31,8 @@ public:
     QString wert(int owd, int kanal) const;                // kanal 0: main value
     QString eingang(int owd, int kanal, int eingang) const; // digital input 1..8
     QString praesenz(int owd, int kanal) const;            // the device-status channel's presence
+    QString alarm(int owd, int kanal) const;               // a channel's alarm, kanal 1..8
+    QString link() const;                                  // the link to the controller
     QString haStatus() const;                              // "<DiscoveryPrefix>/status"
 
     // Device IDs and the discovery topics of the controller and of one OWD.

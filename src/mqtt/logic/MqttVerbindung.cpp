@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,24 @@ void bibliothekStarten()
 }
 
 constexpr int keepaliveS = 30;
+
+// An MQTT 5 refusal in the words the broker's older answers had ("Connection Refused: not
+// authorised."), so the reason reads the same whatever the protocol.
+QString verweigerungsText(int grund)
+{
+    int alt = -1;
+    switch (grund) {
+    case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION: alt = CONNACK_REFUSED_PROTOCOL_VERSION; break;
+    case MQTT_RC_CLIENTID_NOT_VALID: alt = CONNACK_REFUSED_IDENTIFIER_REJECTED; break;
+    case MQTT_RC_SERVER_UNAVAILABLE: alt = CONNACK_REFUSED_SERVER_UNAVAILABLE; break;
+    case MQTT_RC_BAD_USERNAME_OR_PASSWORD: alt = CONNACK_REFUSED_BAD_USERNAME_PASSWORD; break;
+    case MQTT_RC_NOT_AUTHORIZED: alt = CONNACK_REFUSED_NOT_AUTHORIZED; break;
+    default: break;
+    }
+    if (alt >= 0 || grund < 0x80)
+        return QString::fromUtf8(mosquitto_connack_string(alt >= 0 ? alt : grund));
+    return QString::fromUtf8(mosquitto_reason_string(grund));
+}
 
 } // namespace
 
@@ -79,7 +98,8 @@ bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientI
         m_grund = QStringLiteral("cannot create a client");
         return false;
     }
-    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // MQTT 5: values carry a message expiry, so the broker never hands out a stale one.
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     mosquitto_connect_callback_set(m_mosq, &MqttVerbindung::beiVerbindung);
     mosquitto_disconnect_callback_set(m_mosq, &MqttVerbindung::beiTrennung);
     mosquitto_message_callback_set(m_mosq, &MqttVerbindung::beiNachricht);
@@ -194,7 +214,7 @@ void MqttVerbindung::nachAufruf(int rc)
             m_letzterFehler.clear();
             emit verbundenSignal();
         } else {
-            m_grund = QString::fromUtf8(mosquitto_connack_string(connack));
+            m_grund = verweigerungsText(connack);
             m_trennt = true; // a refusal is final for this attempt
             mosquitto_disconnect(m_mosq);
             abbauen();
@@ -265,11 +285,18 @@ void MqttVerbindung::trenne(const Letzter &abschied)
     abbauen();
 }
 
-bool MqttVerbindung::veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos)
+bool MqttVerbindung::veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos,
+                                     int ablaufS)
 {
     if (!m_verbunden)
         return false;
-    const int rc = mosquitto_publish(m_mosq, nullptr, thema.constData(), int(inhalt.size()), inhalt.constData(), qos, retain);
+    mosquitto_property *eigenschaften = nullptr;
+    if (ablaufS > 0
+        && mosquitto_property_add_int32(&eigenschaften, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, quint32(ablaufS)) != MOSQ_ERR_SUCCESS)
+        return false;
+    const int rc = mosquitto_publish_v5(m_mosq, nullptr, thema.constData(), int(inhalt.size()), inhalt.constData(), qos,
+                                        retain, eigenschaften);
+    mosquitto_property_free_all(&eigenschaften);
     if (rc != MOSQ_ERR_SUCCESS)
         return false;
     if (m_schreiben && mosquitto_want_write(m_mosq))

@@ -1,5 +1,5 @@
 #pragma once
-// One connection to an MQTT broker through libmosquitto, driven by the Qt event loop: socket
+// One MQTT 5 connection to a broker through libmosquitto, driven by the Qt event loop: socket
 // notifiers call mosquitto_loop_read/_write, a one-second timer mosquitto_loop_misc. Only the
 // connect call itself (name lookup, socket connect) runs on a short-lived thread of its own, so
 // a slow name server never stalls the main timer. No retries here: the owner decides.
@@ -40,8 +40,10 @@ public:
     bool aktiv() const;                        // an attempt or a link exists
     const QString &grund() const { return m_grund; }
 
-    // False while not connected: nothing is queued here.
-    bool veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos = 0);
+    // False while not connected: nothing is queued here. ablaufS > 0: the broker drops the
+    // message (also a retained one) that many seconds after it was published (MQTT 5 message
+    // expiry); 0: it never expires.
+    bool veroeffentliche(const QByteArray &thema, const QByteArray &inhalt, bool retain, int qos = 0, int ablaufS = 0);
     bool abonniere(const QString &thema);
 
     // Milliseconds an attempt may take up to the broker's answer.

@@ -8,10 +8,8 @@
 namespace velquor {
 
 MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent)
-    : QObject(parent), m_t(tabellen), m_bruecke(new MqttBruecke(tabellen, this))
+    : QObject(parent), m_t(tabellen), m_bruecke(new MqttBruecke(tabellen, modell, this))
 {
-    (void)modell;
-    m_bruecke->setzeKlassenTabelle(KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t.PfadEXE)));
     m_bruecke->setzeEinstellungen(MqttEinstellungen::lese(VisuSetup::lesePfad(m_t.PfadDateienIntern, m_t.PfadEXE)));
 }
 
@@ -35,6 +33,16 @@ MqttFenster *MqttAnbindung::fenster()
 void MqttAnbindung::wert(const Messwert &m)
 {
     m_bruecke->wert(m.owd, m.kanal, m.wert);
+}
+
+void MqttAnbindung::alarm(int owd, int kanal, bool aktiv)
+{
+    m_bruecke->alarm(owd, kanal, aktiv);
+}
+
+void MqttAnbindung::linkZustand(bool verbunden)
+{
+    m_bruecke->linkZustand(verbunden);
 }
 
 void MqttAnbindung::identitaet(Feld feld, const QString &text)

@@ -1,7 +1,7 @@
 #pragma once
 // What the program needs of MQTT in one object: the bridge with the settings from
-// "VisuSetup.ini" and the class table beside the program, the controller's identity, and the
-// settings window. The wiring class creates it once and feeds it values.
+// "VisuSetup.ini" and the program's channel model, the controller's identity, and the settings
+// window. The wiring class creates it once and feeds it values.
 
 #include "core/logic/Messwert.h"
 #include "mqtt/logic/Discovery.h"
@@ -20,7 +20,8 @@ class MqttAnbindung : public QObject {
 public:
     enum class Feld { Hardware, Firmware, Seriennummer, Artikelnummer };
 
-    // Reads the settings and the class table from the folders in the tables.
+    // Reads the settings from the folders in the tables; the channel model names and describes
+    // the channels (with its class table).
     MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent = nullptr);
     ~MqttAnbindung() override;
 
@@ -30,6 +31,10 @@ public:
 public slots:
     // A value that may leave the program.
     void wert(const Messwert &m);
+    // The alarm of a channel (column 1..8) came on or went off.
+    void alarm(int owd, int kanal, bool aktiv);
+    // The link to the controller opened or closed.
+    void linkZustand(bool verbunden);
     void identitaet(Feld feld, const QString &text);
     // The controller's serial key is known.
     void controllerBekannt();
