@@ -211,7 +211,8 @@ void TForm4::MyShow(int owd, int kanal)
     KonfigOwdNr = owd;
     KonfigKanalNr = kanal;
     const int o = owd, k = kanal;
-    const InstrumentArt art = alsInstrumentArt(m_t.AutoOwdInstrumentTyp[o][k]);
+    const int stil = m_t.AutoOwdInstrumentTyp[o][k];
+    const InstrumentArt art = alsInstrumentArt(stil);
     const int seite = art == InstrumentArt::DigitalEingaenge ? 1 : art == InstrumentArt::Geraetestatus ? 2 : 0;
     TabControl1->setCurrentIndex(seite);
 
