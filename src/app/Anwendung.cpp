@@ -171,7 +171,9 @@ void Anwendung::FormShow()
     TForm1 *f = m_form1.get();
     f->TabControl1->setCurrentIndex(0);
 
-    const VisuSetup v = VisuSetup::lese(VisuSetup::lesePfad(m_t->PfadDateienIntern, m_t->PfadEXE));
+    // "VisuSetup.ini" is read once here; each section's owner takes its part.
+    const IniDatei ini(VisuSetup::lesePfad(m_t->PfadDateienIntern, m_t->PfadEXE));
+    const VisuSetup v = VisuSetup::lese(ini);
     if (v.geometrieAnwenden())
         f->setGeometry(v.left, v.top, v.width, v.height);
     if (v.maximized)
@@ -203,7 +205,8 @@ void Anwendung::FormShow()
     m_form17->MyShow();
     updateAufraeumen();
     OwdWerteLoeschen();
-    healthEinstellungen();
+    healthEinstellungen(ini);
+    m_mqtt->einstellungenLesen(ini);
     m_timer1.start();
 }
 
@@ -449,6 +452,7 @@ void Anwendung::ladeControllerEinstellungen()
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
     m_mqtt->controllerBekannt();
+    alarmeAnMqtt();
     m_historie->controllerBekannt();
 }
 

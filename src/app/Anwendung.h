@@ -25,6 +25,7 @@
 namespace velquor {
 
 class HealthMonitor;
+class IniDatei;
 class AlarmWindow;
 class DesktopNotifier;
 
@@ -174,7 +175,10 @@ private:
     // Points the links at what the controller window holds now.
     void linkZieleSetzen();
     void healthAufbauen();
-    void healthEinstellungen();
+    void healthEinstellungen(const IniDatei &ini);
+    // The alarms still active, to the MQTT bridge (after the alarm record was loaded and when the
+    // bridge starts under a controller's key).
+    void alarmeAnMqtt();
     void automatischVerbinden();
     bool linkOffen() const;
     // The link was lost (not closed by the user) and comes back by itself: a command has nowhere

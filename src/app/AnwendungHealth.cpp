@@ -41,10 +41,12 @@ void Anwendung::healthAufbauen()
     m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
     connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] { m_form1->setAlarmzahl(m_health->alarmCount()); });
     connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
+        m_mqtt->alarm(e.owd, e.channel, true);
         if (m_notifier)
             m_notifier->alarmRaised(e, m_healthUhr());
     });
     connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
+        m_mqtt->alarm(e.owd, e.channel, false);
         if (m_notifier)
             m_notifier->alarmCleared(e, m_healthUhr());
     });
@@ -65,9 +67,8 @@ void Anwendung::healthAufbauen()
     connect(&m_healthTimer, &QTimer::timeout, this, &Anwendung::healthTakt);
 }
 
-void Anwendung::healthEinstellungen()
+void Anwendung::healthEinstellungen(const IniDatei &ini)
 {
-    const IniDatei ini(VisuSetup::lesePfad(m_t->PfadDateienIntern, m_t->PfadEXE));
     const HealthSettings s = HealthSettings::read(ini);
     m_health->applySettings(s);
     {
@@ -82,6 +83,14 @@ void Anwendung::healthEinstellungen()
     m_health->setAlarmFile(m_t->PfadDateienIntern.isEmpty() ? QString()
                                                              : m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
     m_healthTimer.start();
+}
+
+void Anwendung::alarmeAnMqtt()
+{
+    // Home Assistant sees every channel's alarm state, also those standing from an earlier run.
+    for (const AlarmEntry &e : m_health->alarmLog().entries())
+        if (e.clearedMs < 0)
+            m_mqtt->alarm(e.owd, e.channel, true);
 }
 
 bool Anwendung::wertAnnehmen(int owdNr, int kanalNr, double wert)
@@ -123,6 +132,7 @@ void Anwendung::healthTakt()
     const bool offen = linkOffen();
     if (offen != m_linkWarOffen) {
         m_health->linkChanged(offen, !offen && m_nutzerTrennt);
+        m_mqtt->linkZustand(offen);
         m_linkWarOffen = offen;
         m_nutzerTrennt = false;
         if (offen)

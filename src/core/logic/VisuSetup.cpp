@@ -30,8 +30,12 @@ QString VisuSetup::lesePfad(const QString &pfadDateienIntern, const QString &pfa
 
 VisuSetup VisuSetup::lese(const QString &pfad)
 {
+    return lese(IniDatei(pfad));
+}
+
+VisuSetup VisuSetup::lese(const IniDatei &ini)
+{
     VisuSetup v;
-    const IniDatei ini(pfad);
     v.left = ini.leseInt(PrgFenster, QStringLiteral("left"), 0);
     v.top = ini.leseInt(PrgFenster, QStringLiteral("top"), 0);
     v.width = ini.leseInt(PrgFenster, QStringLiteral("width"), 0);

@@ -10,6 +10,8 @@
 
 namespace velquor {
 
+class IniDatei;
+
 struct VisuSetup {
     // PrgFenster
     int left = 0, top = 0, width = 0, height = 0;
@@ -30,6 +32,7 @@ struct VisuSetup {
     static QString lesePfad(const QString &pfadDateienIntern, const QString &pfadExe);
     // Reads the file; a missing or unreadable file leaves every setting at its default.
     static VisuSetup lese(const QString &pfad);
+    static VisuSetup lese(const IniDatei &ini);
 };
 
 // What the end of the run writes.

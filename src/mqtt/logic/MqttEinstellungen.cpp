@@ -24,8 +24,12 @@ QString MqttEinstellungen::bereinigePraefix(const QString &text, const QString &
 
 MqttEinstellungen MqttEinstellungen::lese(const QString &pfad)
 {
+    return lese(IniDatei(pfad));
+}
+
+MqttEinstellungen MqttEinstellungen::lese(const IniDatei &ini)
+{
     MqttEinstellungen e;
-    const IniDatei ini(pfad);
     const QString s = sektion();
     e.Host = ini.leseText(s, QStringLiteral("Host"), e.Host).trimmed();
     e.Port = ini.leseInt(s, QStringLiteral("Port"), e.Port);

@@ -7,6 +7,8 @@
 
 namespace velquor {
 
+class IniDatei;
+
 struct MqttEinstellungen {
     QString Host;                                        // empty: MQTT off
     int Port = 1883;
@@ -31,6 +33,7 @@ struct MqttEinstellungen {
     // Reads [MQTT] of the file (missing file or keys: the defaults), cleans the topic prefixes,
     // then applies the environment's password.
     static MqttEinstellungen lese(const QString &pfad);
+    static MqttEinstellungen lese(const IniDatei &ini);
     // Writes the keys into [MQTT] of the file, keeping everything else in it. The password is
     // written only when it did not come from the environment; a file that then holds a password
     // is made readable by its owner only. False when the file could not be written.

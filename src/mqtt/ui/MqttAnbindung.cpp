@@ -10,12 +10,16 @@ namespace velquor {
 MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent)
     : QObject(parent), m_t(tabellen), m_bruecke(new MqttBruecke(tabellen, modell, this))
 {
-    m_bruecke->setzeEinstellungen(MqttEinstellungen::lese(VisuSetup::lesePfad(m_t.PfadDateienIntern, m_t.PfadEXE)));
 }
 
 MqttAnbindung::~MqttAnbindung()
 {
     delete m_fenster;
+}
+
+void MqttAnbindung::einstellungenLesen(const IniDatei &ini)
+{
+    m_bruecke->setzeEinstellungen(MqttEinstellungen::lese(ini));
 }
 
 MqttFenster *MqttAnbindung::fenster()

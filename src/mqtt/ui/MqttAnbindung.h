@@ -13,6 +13,7 @@ namespace velquor {
 struct OwdTabellen;
 class KanalModell;
 class MqttBruecke;
+class IniDatei;
 class MqttFenster;
 
 class MqttAnbindung : public QObject {
@@ -26,6 +27,8 @@ public:
     ~MqttAnbindung() override;
 
     MqttBruecke &bruecke() { return *m_bruecke; }
+    // The settings from "VisuSetup.ini" as read at start.
+    void einstellungenLesen(const IniDatei &ini);
     MqttFenster *fenster();
 
 public slots:
