@@ -1,6 +1,6 @@
 // The CSV export: field quoting, the rows of raw values and of rollups on either side of the raw
-// retention, names as they were, local times across a daylight-saving change, and the command
-// line with its errors.
+// retention, names as they were, local times across a daylight-saving change, the command line
+// with its errors, and a file of version 0.
 
 #include "support/HistorieHilfen.h"
 #include "history/logic/CsvExport.h"
@@ -165,6 +165,31 @@ private slots:
         QCOMPARE(ausgabe.count(QStringLiteral("\r\n")), zeilen);
         if (zeilen > 0)
             QVERIFY(ausgabe.startsWith(QString::fromLatin1(kKopf)));
+    }
+
+    void alteDateiGibtDenHauptwertWieDasProgramm()
+    {
+        // "velquor export" of a file of version 0 that the program has not opened since: the main
+        // value of class 2100 (recorded unscaled) comes out as the chart shows it, like channel 1.
+        {
+            Aufnahme a(m_intern);
+            a.rec->setzeMetadatenQuelle([](int, int) { return Metadaten{QStringLiteral("Boiler"), 2100, QString()}; });
+            a.rec->setzeController(QStringLiteral("55"));
+            a.wert(utc("2026-12-14T10:00:00Z"), 1, 0, 2450.0);
+            a.wert(utc("2026-12-14T10:00:00Z"), 1, 1, 24.5);
+            a.rec->flush();
+        }
+        QVERIFY(alsVersion0(m_intern + QStringLiteral("/History55.sqlite")));
+        std::FILE *aus = std::tmpfile();
+        QCOMPARE(exportKommando({"--controller", "55", "--data-dir", m_tmp.path()}, QString(), utc("2026-12-15T00:00:00Z"),
+                                aus, stderr),
+                 0);
+        const QString csv = lies(aus);
+        std::fclose(aus);
+        QStringList werte;
+        for (const QString &zeile : csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
+            werte << zeile.section(u',', 3, 4) + u' ' + zeile.section(u',', 6, 6);
+        QCOMPARE(werte, (QStringList{"1,0 24.5", "1,1 24.5"}));
     }
 
     void ausgabeDatei()

@@ -28,14 +28,17 @@ private slots:
         a.starten();
         a.timer1().stop(); // no link: the timer's requests would only bring up messages
         a.BefehlAuswerten(QStringLiteral("1_VISU|1"));
+        a.BefehlAuswerten(QStringLiteral("LST2|01|_OWD1 |28FF4C1A|Living room         |2100|"));
         a.BefehlAuswerten(QStringLiteral("1_OWD1|2350")); // serial key not yet known
         a.BefehlAuswerten(QStringLiteral("1_SERNO|12.34.56"));
         a.BefehlAuswerten(QStringLiteral("1_OWD1|2450"));
         a.BefehlAuswerten(QStringLiteral("1_OWD1_2|17"));
         QVERIFY(a.historie()->rekorder());
         a.historie()->rekorder()->flush();
+        // Class 2100 shows its main value and channels 1..5 in hundredths: 24.5 and 0.17,
+        // stored as hundredths.
         QCOMPARE(testhilfe::sql(o.PfadDateienIntern + "History123456.sqlite", "SELECT series, value FROM raw ORDER BY series"),
-                 (QStringList{"10|245000", "12|1700"}));
+                 (QStringList{"10|2450", "12|17"}));
 
         a.form1()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(a.form1()));

@@ -1,7 +1,8 @@
 // The recorder against faults, with real files: a killed process (SIGKILL) loses at most about
 // the last second and leaves a sound database; a full disk (a file size limit of zero, which
 // stops root as well) and a read-only folder stop recording with one report and resume without
-// losing what waited; a damaged file is moved aside and a new one started.
+// losing what waited; a damaged file is moved aside and a new one started; the correction of a
+// file of version 0 that finds no room is done at the next opening.
 
 #include "support/HistorieHilfen.h"
 #include "support/Schreibsperren.h"
@@ -137,6 +138,43 @@ private slots:
         a.rec->flush();
         QTRY_COMPARE(wieder.count(), 1);
         QCOMPARE(sql(a.rec->datei(QStringLiteral("ro")), "SELECT group_concat(t, ' ') FROM raw"), QStringList{"1000 2000"});
+    }
+
+    void korrekturOhnePlatzWirdNachgeholt()
+    {
+        // A file of version 0 (main value of class 2100 unscaled) on a full disk: the correction
+        // is rolled back, the window and the export read the file as it is with one line in the
+        // log, the recorder does not write into it, and the next opening with room corrects it.
+        const QString ordner = neuerOrdner();
+        const QString datei = ordner + QStringLiteral("/Historyalt.sqlite");
+        {
+            Aufnahme a(ordner);
+            a.rec->setzeMetadatenQuelle([](int, int) { return Metadaten{QStringLiteral("Boiler"), 2100, QString()}; });
+            a.rec->setzeController(QStringLiteral("alt"));
+            a.wert(1000, 1, 0, 2450.0);
+            a.rec->flush();
+        }
+        QVERIFY(alsVersion0(datei));
+        {
+            // Another connection keeps the journal files, so reading needs no room.
+            sqlite3 *anderer = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(datei).constData(), &anderer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(anderer, "SELECT count(*) FROM raw", nullptr, nullptr, nullptr), SQLITE_OK);
+            const auto zu = qScopeGuard([&] { sqlite3_close(anderer); });
+            VolleFestplatte voll;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("version 0 and could not be corrected")));
+            Abfrage q(datei);
+            QVERIFY(q.offen());
+            QCOMPARE(q.leseRoh(1, 0, 0, 2000).wert, std::vector<double>{2450.0});
+            Oeffnung o = oeffneZumSchreiben(datei);
+            QVERIFY(!o.db);
+            QVERIFY(istSpeicherFehler(o.fehler));
+        }
+        QCOMPARE(sql(datei, "PRAGMA user_version"), QStringList{"0"});
+        QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+        Abfrage q(datei);
+        QCOMPARE(q.leseRoh(1, 0, 0, 2000).wert, std::vector<double>{24.5});
+        QCOMPARE(sql(datei, "PRAGMA user_version"), QStringList{"1"});
     }
 
     void beschaedigteDateiWirdBeiseiteGelegt()

@@ -1,8 +1,9 @@
 // The history window offscreen: the time axis labels at a few ranges (as text), the channel tree
 // and the 20-line limit, range presets and the choice of raw values or rollups, gaps, the read-out,
-// exports, and the delete question of the wiring.
+// exports, a file of version 0, and of the wiring the names it records and the delete question.
 
 #include "support/HistorieHilfen.h"
+#include "core/logic/KanalModell.h"
 #include "core/logic/OwdTabellen.h"
 #include "history/logic/Zeitachse.h"
 #include "history/ui/HistorieAnbindung.h"
@@ -172,20 +173,82 @@ private slots:
         QVERIFY(s.readAll().contains("<svg"));
     }
 
+    void alteDateiZeigtDenHauptwertWieDasProgramm()
+    {
+        // A file of version 0 (main value of class 2100 unscaled) seen in the window: the main
+        // value ticked at first, its read-out and its CSV give it as the chart shows it now.
+        QTemporaryDir d;
+        {
+            Aufnahme a(d.path());
+            a.rec->setzeMetadatenQuelle([](int, int kanal) {
+                return Metadaten{QStringLiteral("Boiler"), 2100, kanal == 0 ? QStringLiteral("Temperature") : QString()};
+            });
+            a.rec->setzeController(QStringLiteral("55"));
+            a.wert(m_jetzt - 10 * MinuteMs, 1, 0, 2450.0);
+            a.wert(m_jetzt - 10 * MinuteMs, 1, 1, 24.5);
+            a.rec->flush();
+        }
+        QVERIFY(alsVersion0(d.path() + "/History55.sqlite"));
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.setzeOrdner(d.path(), QStringLiteral("55"));
+        QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}}));
+        f.setzeBereich(HistorieFenster::LetzteStunde);
+        QCOMPARE(f.plot()->graph(0)->data()->at(0)->value, 24.5);
+        QVERIFY2(f.ablesung(m_jetzt - 10 * MinuteMs).endsWith(QStringLiteral("Boiler / Temperature: 24.5")),
+                 qPrintable(f.ablesung(m_jetzt - 10 * MinuteMs)));
+        QVERIFY(f.exportiereCsv(d.path() + "/a.csv"));
+        QFile c(d.path() + "/a.csv");
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll().split('\n').at(1).split(',').mid(3, 4), (QList<QByteArray>{"1", "0", "Boiler / Temperature", "24.5"}));
+    }
+
+    void namenErstWennSieFeststehen()
+    {
+        // The wiring names a channel only once the channel model knows its names, and without the
+        // device list's padding.
+        QTemporaryDir d;
+        OwdTabellen t;
+        KanalModell modell(t);
+        t.PfadDateienIntern = d.path() + u'/';
+        HistorieAnbindung anbindung(t, modell, [](const QString &, const QString &, int) { return 1; });
+        t.ControllerSerienNr = QStringLiteral("77");
+        anbindung.controllerBekannt();
+        t.OWD_Name[1] = QStringLiteral("Living room     ");
+        t.ProductsCsvOwdParametername[1][1] = QStringLiteral("Temperature");
+        const QString datei = d.path() + "/History77.sqlite";
+        const Messwert m{.owd = 1, .kanal = 0, .spalte = 1, .wert = 21.5, .klasseBekannt = true};
+        struct Schritt {
+            int klasse;
+            bool geladen; // the dashboard has loaded the captions
+            QStringList meta;
+        };
+        const QStringList wohnzimmer{"10|Living room|2100|Temperature"};
+        for (const Schritt &s : {Schritt{0, false, {}}, Schritt{2100, false, {}}, Schritt{2100, true, wohnzimmer},
+                                 Schritt{2100, false, wohnzimmer}, Schritt{2100, true, wohnzimmer}}) {
+            t.ProductsCsvOwdTypNr[1] = s.klasse;
+            t.BeschriftungGeladen[1] = s.geladen;
+            anbindung.wert(m);
+            anbindung.rekorder()->flush();
+            QCOMPARE(sql(datei, "SELECT series, name, class, caption FROM meta"), s.meta);
+        }
+    }
+
     void loeschenNurNachJa()
     {
         QTemporaryDir d;
         OwdTabellen t;
+        KanalModell modell(t);
         t.PfadDateienIntern = d.path() + u'/';
         QStringList fragen;
         int antwort = 2;
-        HistorieAnbindung anbindung(t, [&](const QString &, const QString &text, int knoepfe) {
+        HistorieAnbindung anbindung(t, modell, [&](const QString &, const QString &text, int knoepfe) {
             fragen << QStringLiteral("%1|%2").arg(knoepfe).arg(text);
             return antwort;
         });
         t.ControllerSerienNr = QStringLiteral("77");
         anbindung.controllerBekannt();
-        anbindung.wert(1, 0, 1.0);
+        anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = 1.0, .klasseBekannt = true});
         anbindung.rekorder()->flush();
         QVERIFY(QFile::exists(d.path() + "/History77.sqlite"));
         QVERIFY(!anbindung.loeschenFragen(QStringLiteral("77"))); // NO

@@ -1,6 +1,6 @@
 // The recorder with a clock the test sets: what lands in the raw table and the rollups for
-// different arrival patterns, retention, names that change, the bounded queue, and which file a
-// value goes to.
+// different arrival patterns, retention, names that change and names not yet settled, the
+// bounded queue, which file a value goes to, and the one-time correction of files of version 0.
 
 #include "support/HistorieHilfen.h"
 
@@ -214,6 +214,129 @@ private slots:
         Abfrage q(a.rec->datei("k"));
         QCOMPARE(q.namen(2, 1).bei(2999).name, QStringLiteral("Cellar"));
         QCOMPARE(q.kanaele().at(0).meta.name, QStringLiteral("Cellar, north"));
+    }
+
+    void namenErstWennSieFeststehen()
+    {
+        // The source does not know the names yet, then knows them; after a reconnect it does not
+        // know them again for a while, then knows the same ones: one row, valid from the first value.
+        Aufnahme a(neuerOrdner());
+        std::optional<Metadaten> antwort;
+        int fragen = 0;
+        a.rec->setzeMetadatenQuelle([&](int, int) {
+            ++fragen;
+            return antwort;
+        });
+        const Metadaten wohnzimmer{QStringLiteral("Living room"), 2100, QStringLiteral("Temperature")};
+        a.rec->setzeController(QStringLiteral("k"));
+        a.wert(1000, 1, 1, 1.0);
+        a.rec->flush();
+        a.rec->metadatenPruefen(); // no new value: asked again all the same
+        QCOMPARE(fragen, 2);
+        antwort = wohnzimmer;
+        a.wert(2000, 1, 1, 2.0);
+        a.rec->flush();
+        a.rec->setzeController(QString()); // the link drops
+        antwort.reset();
+        a.rec->setzeController(QStringLiteral("k"));
+        a.wert(3000, 1, 1, 3.0);
+        a.rec->flush();
+        antwort = wohnzimmer;
+        a.wert(4000, 1, 1, 4.0);
+        a.rec->flush();
+        const QString datei = a.rec->datei(QStringLiteral("k"));
+        QCOMPARE(sql(datei, "SELECT series, since, name, class, caption FROM meta"),
+                 QStringList{"11|1000|Living room|2100|Temperature"});
+        QCOMPARE(sql(datei, "SELECT count(*) FROM raw"), QStringList{"4"});
+    }
+
+    void alteDateiWirdEinmalKorrigiert_data()
+    {
+        QTest::addColumn<int>("version");            // the file's version when it is opened again
+        QTest::addColumn<QStringList>("oeffnungen"); // "write" as the recorder opens, "read" as window and export
+        QTest::addColumn<bool>("korrigiert");
+        QTest::newRow("version 0, opened for recording") << 0 << QStringList{"write"} << true;
+        QTest::newRow("version 0, opened for reading") << 0 << QStringList{"read"} << true;
+        QTest::newRow("version 0, opened again and again: divided once") << 0 << QStringList{"write", "read", "write"} << true;
+        QTest::newRow("version 1: untouched") << 1 << QStringList{"write", "read"} << false;
+    }
+
+    void alteDateiWirdEinmalKorrigiert()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, oeffnungen);
+        QFETCH(bool, korrigiert);
+
+        // Recorded as Velquor did before version 1: main values (channel 0) unscaled, channel 1 scaled.
+        const qint64 t0 = utc("2026-12-14T10:00:00Z");
+        QHash<int, int> klasse{{1, 2100}, {2, 1050}, {3, 1050}};
+        const QList<int> grenzen{1999, 2000, 2999, 3000, 3099, 3100, 3399, 3400}; // on OWD 4..11
+        for (int i = 0; i < grenzen.size(); ++i)
+            klasse[4 + i] = grenzen[i];
+        QString datei;
+        {
+            Aufnahme a(neuerOrdner());
+            a.rec->setzeMetadatenQuelle([&](int owd, int) { return Metadaten{QStringLiteral("Dev"), klasse[owd], {}}; });
+            a.rec->setzeController(QStringLiteral("alt"));
+            a.wert(t0, 1, 0, 2450.0);
+            a.wert(t0 + 1000, 1, 0, 2437.5);
+            a.wert(t0, 1, 1, 24.5);
+            a.wert(t0, 2, 0, 2450.0);
+            a.wert(t0, 3, 0, 500.0);
+            for (int i = 0; i < grenzen.size(); ++i)
+                a.wert(t0, 4 + i, 0, 100.0);
+            a.rec->flush();
+            klasse[3] = 3150; // OWD 3 changes its class an hour later
+            a.wert(t0 + StundeMs, 3, 0, 700.0);
+            a.rec->flush();
+            datei = a.rec->datei(QStringLiteral("alt"));
+        }
+        QCOMPARE(sql(datei, "PRAGMA user_version"), QStringList{"1"}); // a new file starts at the version
+        if (version == 0)
+            QVERIFY(alsVersion0(datei));
+
+        for (const QString &wie : oeffnungen) {
+            if (wie == u"write") {
+                Oeffnung o = oeffneZumSchreiben(datei);
+                QVERIFY(o.db);
+                schliesse(o.db);
+            } else {
+                Abfrage q(datei);
+                QVERIFY(q.offen());
+            }
+        }
+
+        const QByteArray ab = QByteArray::number(t0);
+        QStringList ist;
+        for (const char *tabelle : {"raw", "minute", "hour"}) {
+            const QByteArray spalten = qstrcmp(tabelle, "raw") == 0 ? "value" : "lo, hi, total, n";
+            ist += sql(datei, "SELECT '" + QByteArray(tabelle) + "', series, t - " + ab + ", " + spalten + " FROM "
+                                  + tabelle + " WHERE series < 40 ORDER BY series, t");
+        }
+        const QStringList vorher{
+            "raw|10|0|245000", "raw|10|1000|243750", "raw|11|0|2450", "raw|20|0|245000", "raw|30|0|50000",
+            "raw|30|3600000|70000",
+            "minute|10|0|2437.5|2450.0|4887.5|2", "minute|11|0|24.5|24.5|24.5|1", "minute|20|0|2450.0|2450.0|2450.0|1",
+            "minute|30|0|500.0|500.0|500.0|1", "minute|30|3600000|700.0|700.0|700.0|1",
+            "hour|10|0|2437.5|2450.0|4887.5|2", "hour|11|0|24.5|24.5|24.5|1", "hour|20|0|2450.0|2450.0|2450.0|1",
+            "hour|30|0|500.0|500.0|500.0|1", "hour|30|3600000|700.0|700.0|700.0|1"};
+        // Divided: hundredths stay integers where they can, 24.375 becomes a REAL; channel 1,
+        // class 1050 and OWD 3 before its change stay as they were.
+        const QStringList nachher{
+            "raw|10|0|2450", "raw|10|1000|24.375", "raw|11|0|2450", "raw|20|0|245000", "raw|30|0|50000",
+            "raw|30|3600000|700",
+            "minute|10|0|24.375|24.5|48.875|2", "minute|11|0|24.5|24.5|24.5|1", "minute|20|0|2450.0|2450.0|2450.0|1",
+            "minute|30|0|500.0|500.0|500.0|1", "minute|30|3600000|7.0|7.0|7.0|1",
+            "hour|10|0|24.375|24.5|48.875|2", "hour|11|0|24.5|24.5|24.5|1", "hour|20|0|2450.0|2450.0|2450.0|1",
+            "hour|30|0|500.0|500.0|500.0|1", "hour|30|3600000|7.0|7.0|7.0|1"};
+        QCOMPARE(ist, korrigiert ? nachher : vorher);
+        // Classes 1999, 2000, 2999, 3000, 3099, 3100, 3399, 3400.
+        QCOMPARE(sql(datei, "SELECT group_concat(value, ' ') FROM (SELECT value FROM raw WHERE series >= 40 ORDER BY series)"),
+                 QStringList{korrigiert ? "10000 100 100 10000 10000 100 100 10000" : "10000 10000 10000 10000 10000 10000 10000 10000"});
+        QCOMPARE(sql(datei, "PRAGMA user_version"), QStringList{"1"});
+        // What is read back is what the program shows now.
+        Abfrage q(datei);
+        QCOMPARE(q.leseRoh(1, 0, 0, t0 * 2).wert, (std::vector<double>{korrigiert ? 24.5 : 2450.0, korrigiert ? 24.375 : 2437.5}));
     }
 
     void volleWarteschlangeVerwirftDieAeltesten()

@@ -1,6 +1,6 @@
 #pragma once
 // What the history tests share: a recorder on a temporary folder with a clock the test sets,
-// and a look at the file with plain SQL.
+// a look at the file with plain SQL, and files of an older schema version.
 
 #include "history/logic/HistorieAbfrage.h"
 #include "history/logic/HistorieDatei.h"
@@ -65,6 +65,23 @@ inline QStringList sql(const QString &datei, const char *abfrage)
     }
     sqlite3_close(db);
     return zeilen;
+}
+
+// Runs SQL on a file with a connection of its own; false on an error.
+inline bool sqlAusfuehren(const QString &datei, const char *anweisungen)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(datei).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, anweisungen, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Makes a recorded file one that Velquor wrote before schema version 1: the tables and the packing
+// of values are the same, only the version (and whatever the values were then) differs.
+inline bool alsVersion0(const QString &datei)
+{
+    return sqlAusfuehren(datei, "PRAGMA user_version = 0");
 }
 
 } // namespace testhilfe

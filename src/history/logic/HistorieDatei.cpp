@@ -4,7 +4,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cmath>
+#include <limits>
+#include <mutex>
+#include <vector>
 #include <sqlite3.h>
 
 namespace velquor::historie {
@@ -120,6 +124,116 @@ int pruefe(sqlite3 *db)
     return rc;
 }
 
+// Version 0 to 1: the main values of the classes that scale channel 1 by a hundredth.
+
+// A value divided by 100 as the program divides it now: a single-precision reading in single
+// precision (as the interpreter does), anything else in double.
+double durch100(double x)
+{
+    const float f = float(x);
+    return double(f) == x ? double(f / 100.0f) : x / 100.0;
+}
+
+// SQL velquor_raw_div100(value): a raw value divided, packed again as packe() packs it.
+void sqlRohDurch100(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    double w;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        w = double(float(double(sqlite3_value_int64(argv[0])) / 100.0));
+        break;
+    case SQLITE_FLOAT:
+        w = sqlite3_value_double(argv[0]);
+        break;
+    default:
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const GepackterWert p = packe(durch100(w));
+    if (p.ganz)
+        sqlite3_result_int64(ctx, p.c);
+    else
+        sqlite3_result_double(ctx, p.real);
+}
+
+// SQL velquor_div100(x): a rollup's lo or hi divided like the raw values.
+void sqlDurch100(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_double(ctx, durch100(sqlite3_value_double(argv[0])));
+}
+
+int leseVersion(sqlite3 *db, int *version)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            *version = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Divides the channel-0 values of every stretch of time in which the series' class is one of
+// hauptwertHundertfach; *serien counts the series touched.
+int korrigiereHauptwerte(sqlite3 *db, int *serien)
+{
+    int rc = sqlite3_create_function_v2(db, "velquor_raw_div100", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        sqlRohDurch100, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "velquor_div100", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        sqlDurch100, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    Anweisung klassen(db, "SELECT since, class FROM meta WHERE series = ?1 ORDER BY since");
+    Anweisung roh(db, "UPDATE raw SET value = velquor_raw_div100(value) WHERE series = ?1 AND t BETWEEN ?2 AND ?3");
+    Anweisung minute(db, "UPDATE minute SET lo = velquor_div100(lo), hi = velquor_div100(hi), total = total / 100.0"
+                         " WHERE series = ?1 AND t BETWEEN ?2 AND ?3");
+    Anweisung stunde(db, "UPDATE hour SET lo = velquor_div100(lo), hi = velquor_div100(hi), total = total / 100.0"
+                         " WHERE series = ?1 AND t BETWEEN ?2 AND ?3");
+    if (!klassen || !roh || !minute || !stunde)
+        return sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errcode(db) : SQLITE_ERROR;
+    constexpr qint64 anfang = std::numeric_limits<qint64>::min(), ende = std::numeric_limits<qint64>::max();
+    for (int owd = 1; owd <= 30 && rc == SQLITE_OK; ++owd) {
+        const int s = serie(owd, 0);
+        // Stretches [since of a row, since of the next row); the first row's class holds before it.
+        std::vector<std::pair<qint64, int>> ab;
+        sqlite3_bind_int(klassen.get(), 1, s);
+        while ((rc = sqlite3_step(klassen.get())) == SQLITE_ROW)
+            ab.emplace_back(ab.empty() ? anfang : sqlite3_column_int64(klassen.get(), 0),
+                            sqlite3_column_int(klassen.get(), 1));
+        klassen.zuruecksetzen();
+        if (rc != SQLITE_DONE)
+            return rc;
+        rc = SQLITE_OK;
+        bool beruehrt = false;
+        for (size_t i = 0; i < ab.size() && rc == SQLITE_OK; ++i) {
+            if (!hauptwertHundertfach(ab[i].second))
+                continue;
+            const qint64 bis = i + 1 < ab.size() ? ab[i + 1].first - 1 : ende;
+            for (Anweisung *a : {&roh, &minute, &stunde}) {
+                sqlite3_bind_int(a->get(), 1, s);
+                sqlite3_bind_int64(a->get(), 2, ab[i].first);
+                sqlite3_bind_int64(a->get(), 3, bis);
+                rc = sqlite3_step(a->get());
+                a->zuruecksetzen();
+                if (rc != SQLITE_DONE)
+                    return rc;
+                rc = SQLITE_OK;
+            }
+            beruehrt = true;
+        }
+        *serien += beruehrt ? 1 : 0;
+    }
+    return rc;
+}
+
 int einrichten(sqlite3 *db)
 {
     sqlite3_busy_timeout(db, 2000);
@@ -133,10 +247,41 @@ int einrichten(sqlite3 *db)
         rc = fuehreAus(db, "PRAGMA cache_size=-512");
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, kSchema);
+    if (rc == SQLITE_OK)
+        rc = bringeAufStand(db);
     return rc;
 }
 
 } // namespace
+
+int bringeAufStand(sqlite3 *db)
+{
+    int version = 0, serien = 0;
+    int rc = leseVersion(db, &version);
+    if (rc != SQLITE_OK || version >= SchemaVersion)
+        return rc;
+    // Read again and set inside the one write transaction: two openings at once correct the
+    // file once.
+    rc = fuehreAus(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = leseVersion(db, &version);
+    const bool alt = rc == SQLITE_OK && version < SchemaVersion;
+    if (alt)
+        rc = korrigiereHauptwerte(db, &serien);
+    if (alt && rc == SQLITE_OK)
+        rc = fuehreAus(db, QByteArray("PRAGMA user_version = " + QByteArray::number(SchemaVersion)).constData());
+    if (rc == SQLITE_OK)
+        rc = fuehreAus(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        fuehreAus(db, "ROLLBACK");
+        return rc;
+    }
+    if (alt && serien > 0)
+        qCInfo(lcHistorie, "History file %s: version %d corrected to %d, the main values of %d devices divided by 100",
+               sqlite3_db_filename(db, "main"), version, SchemaVersion, serien);
+    return SQLITE_OK;
+}
 
 QString legeBeiseite(const QString &pfad)
 {
@@ -204,6 +349,29 @@ sqlite3 *oeffneZumLesen(const QString &pfad, QString *text)
             *text = QStringLiteral("cannot read %1: %2").arg(pfad, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return nullptr;
+    }
+    int version = SchemaVersion;
+    if (leseVersion(db, &version) == SQLITE_OK && version < SchemaVersion) {
+        // Written by an older Velquor and not opened for recording since: corrected first.
+        sqlite3 *schreiben = nullptr;
+        rc = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &schreiben, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(schreiben, 2000);
+            rc = bringeAufStand(schreiben);
+        }
+        // One line per file: the window reads it again every few seconds.
+        static std::mutex mx;
+        static QSet<QString> gemeldet;
+        const std::lock_guard lk(mx);
+        if (rc != SQLITE_OK && !gemeldet.contains(pfad)) {
+            gemeldet.insert(pfad);
+            qCWarning(lcHistorie,
+                      "History file %s is of version %d and could not be corrected (%s): its main values of device "
+                      "classes 2000..2999 and 3100..3399 read 100 times too large",
+                      qPrintable(pfad), version, sqlite3_errstr(rc));
+        }
+        sqlite3_close_v2(schreiben);
     }
     return db;
 }

@@ -10,6 +10,13 @@
 // A raw value is stored as an integer c meaning c / 100 in single precision when that gives back
 // exactly the same number (the controller sends hundredths), otherwise as a REAL. That halves the
 // size of a row for the usual values and loses nothing.
+//
+// Schema version: PRAGMA user_version (in the file's header, so it needs no table and changes in
+// the same transaction as the rows). 0: written before version 1, where the main value (channel
+// 0) of device classes 2000..2999 and 3100..3399 was stored unscaled, 100 times too large, while
+// channel 1 was divided by 100. 1: every value as the program shows it. Any opening of a file of
+// version 0 (the recorder's, the window's, the export's) first corrects it once, in one
+// transaction, and sets version 1 in the same transaction (see bringeAufStand).
 
 #include <QString>
 #include <QtGlobal>
@@ -66,13 +73,34 @@ struct Oeffnung {
     QString text;          // what went wrong, for the log and the message
 };
 
-// Opens (creates) the file for the recorder: WAL journal, tables. A file SQLite reports as not a
+constexpr int SchemaVersion = 1;
+
+// True for a device class whose main value the files of version 0 hold 100 times too large.
+constexpr bool hauptwertHundertfach(int klasse)
+{
+    return (klasse >= 2000 && klasse <= 2999) || (klasse >= 3100 && klasse <= 3399);
+}
+
+// Brings a file opened for writing (tables in place) to SchemaVersion. From version 0: every
+// channel-0 series is divided by 100 over each stretch of time in which its meta rows give a
+// class of hauptwertHundertfach (the first row's class also before it; a series without meta rows
+// stays as it is); raw values keep their packing (packe), rollups are taken by the start of
+// their minute or hour, lo and hi are divided like the raw values, total by 100, n stays. A file
+// already at the version, or at a newer one, is left alone. SQLite result code, SQLITE_OK (0)
+// when done.
+int bringeAufStand(sqlite3 *db);
+
+// Opens (creates) the file for the recorder: WAL journal, tables, schema version (a file of an
+// older version is corrected before anything is written to it). A file SQLite reports as not a
 // database or as corrupt is renamed aside (never deleted) and a new one is started.
 Oeffnung oeffneZumSchreiben(const QString &pfad);
 // Renames a damaged file (and its journal) to name + ".damaged-" + UTC time stamp; the new name,
 // or empty when it could not be renamed.
 QString legeBeiseite(const QString &pfad);
 // Opens an existing file read-only; nullptr (and *text) when it does not exist or cannot be read.
+// A file of an older version is first brought up to date through a short-lived writing
+// connection; when that cannot be done (no write access, busy) it is read as it is and one line
+// is logged.
 sqlite3 *oeffneZumLesen(const QString &pfad, QString *text);
 void schliesse(sqlite3 *db);
 

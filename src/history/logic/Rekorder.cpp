@@ -133,8 +133,11 @@ void Rekorder::metadatenPruefen()
     for (int s = 0; s < int(m_beruehrt.size()); ++s) {
         if (!m_beruehrt[size_t(s)])
             continue;
+        std::optional<Metadaten> antwort = m_quelle(serieOwd(s), serieKanal(s));
+        if (!antwort)
+            continue; // not settled: asked again at the next look, still from the same first value
         m_beruehrt[size_t(s)] = false;
-        Metadaten m = m_quelle(serieOwd(s), serieKanal(s));
+        Metadaten m = std::move(*antwort);
         if (m_bekanntGueltig[size_t(s)] && m_bekannt[size_t(s)] == m)
             continue;
         m_bekannt[size_t(s)] = m;

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,10 @@ class Rekorder : public QObject {
     Q_OBJECT
 public:
     using Uhr = std::function<qint64()>; // UTC milliseconds; called by the worker as well
-    using MetadatenQuelle = std::function<Metadaten(int owd, int kanal)>;
+    // The channel's names, or nullopt while they are not settled yet (the device's class or the
+    // dashboard's captions not loaded): the recorder asks again at its next look, so a channel's
+    // first names in the file are its real ones.
+    using MetadatenQuelle = std::function<std::optional<Metadaten>(int owd, int kanal)>;
 
     Rekorder(const QString &ordner, const RekorderEinstellungen &e, Uhr uhr = {}, QObject *parent = nullptr);
     ~Rekorder() override; // writes what is waiting, then stops the worker
@@ -46,7 +50,8 @@ public:
     // From now on values belong to this controller; empty stops recording.
     void setzeController(const QString &key);
     QString controller() const { return m_key; }
-    // Asked about once a second for the channels that received values since.
+    // Asked about once a second for the channels that received values since (and those whose
+    // names were not settled at the last look).
     void setzeMetadatenQuelle(MetadatenQuelle q) { m_quelle = std::move(q); }
 
     // One value with the current time. Main thread only.
@@ -102,7 +107,7 @@ private:
 
     // Main thread only.
     std::array<bool, 310> m_beruehrt{};
-    std::array<qint64, 310> m_beruehrtAb{}; // first value since the last look at the names
+    std::array<qint64, 310> m_beruehrtAb{}; // first value since the names were last taken
     std::array<Metadaten, 310> m_bekannt{};
     std::array<bool, 310> m_bekanntGueltig{};
 

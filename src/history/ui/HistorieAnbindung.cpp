@@ -20,9 +20,12 @@ HistorieAnbindung::HistorieAnbindung(OwdTabellen &t, const KanalModell &modell, 
 
 HistorieAnbindung::~HistorieAnbindung() = default;
 
-Metadaten HistorieAnbindung::metadaten(int owd, int kanal) const
+std::optional<Metadaten> HistorieAnbindung::metadaten(int owd, int kanal) const
 {
-    return {m_modell.geraetName(owd), m_t.ProductsCsvOwdTypNr[owd], m_modell.beschriftung(owd, kanal)};
+    // Before the device list and the dashboard's captions the names would change again.
+    if (!m_modell.namenBekannt(owd))
+        return std::nullopt;
+    return Metadaten{m_modell.geraetName(owd), m_t.ProductsCsvOwdTypNr[owd], m_modell.beschriftung(owd, kanal)};
 }
 
 void HistorieAnbindung::controllerBekannt()

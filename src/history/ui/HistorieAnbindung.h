@@ -1,7 +1,8 @@
 #pragma once
-// Ties the history to the program: records every stored value of the connected controller,
-// takes the channel names from the OWD tables, reports recording faults in the message window,
-// and owns the history window with its delete question.
+// Ties the history to the program: records every value of the connected controller that may
+// leave the program, takes the channel names from the channel model once they are settled,
+// reports recording faults in the message window, and owns the history window with its delete
+// question.
 
 #include "core/logic/Messwert.h"
 #include "history/logic/HistorieEinstellungen.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velquor {
 
@@ -44,7 +46,8 @@ public:
 
 private:
     void meldeStoerung(const QString &text);
-    historie::Metadaten metadaten(int owd, int kanal) const;
+    // From the channel model; nullopt until KanalModell::namenBekannt(owd).
+    std::optional<historie::Metadaten> metadaten(int owd, int kanal) const;
 
     OwdTabellen &m_t;
     const KanalModell &m_modell;
