@@ -207,6 +207,7 @@ void Anwendung::FormShow()
     OwdWerteLoeschen();
     healthEinstellungen(ini);
     m_mqtt->einstellungenLesen(ini);
+    m_historie->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
     m_timer1.start();
 }
 

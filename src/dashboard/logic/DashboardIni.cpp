@@ -105,6 +105,10 @@ void DashboardIni::dummySchreiben(const OwdTabellen &t)
 DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
 {
     Ergebnis e;
+    // The captions are settled from here on: those of the file, or the product's where there is
+    // no file (nothing the user saved can change them then).
+    for (int o = 1; o <= MaxOwd; ++o)
+        t.BeschriftungGeladen[o] = t.ProductsCsvOwdTypNr[o] > 0;
     const QString pfad = dateiPfad(t);
     if (!QFileInfo::exists(pfad))
         return e;
@@ -115,7 +119,6 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
     t.InstrumentenanzahlGlobal = 0;
     for (int o = 1; o <= MaxOwd; ++o) {
         const int klasse = t.ProductsCsvOwdTypNr[o];
-        t.BeschriftungGeladen[o] = klasse > 0;
         for (int k = 1; k <= MaxKanal; ++k) {
             const QString sek = sektion(o, k);
             int g = ini.leseInt(sek, QStringLiteral("OwdGruppe"), 0);

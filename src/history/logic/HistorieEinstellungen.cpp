@@ -7,8 +7,12 @@ namespace velquor::historie {
 
 HistorieEinstellungen HistorieEinstellungen::lese(const QString &pfadDateienIntern, const QString &pfadExe)
 {
+    return lese(IniDatei(VisuSetup::lesePfad(pfadDateienIntern, pfadExe)));
+}
+
+HistorieEinstellungen HistorieEinstellungen::lese(const IniDatei &ini)
+{
     HistorieEinstellungen e;
-    const IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
     const QString s = QStringLiteral("History");
     e.enabled = ini.leseBool(s, QStringLiteral("Enabled"), true);
     const int raw = ini.leseInt(s, QStringLiteral("RawDays"), 30);

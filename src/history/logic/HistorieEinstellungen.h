@@ -3,6 +3,10 @@
 
 #include "Rekorder.h"
 
+namespace velquor {
+class IniDatei;
+}
+
 namespace velquor::historie {
 
 struct HistorieEinstellungen {
@@ -11,6 +15,7 @@ struct HistorieEinstellungen {
     // Read from the data folder's copy, else the shipped one; a missing key keeps its default,
     // a negative number of days reads as the default.
     static HistorieEinstellungen lese(const QString &pfadDateienIntern, const QString &pfadExe);
+    static HistorieEinstellungen lese(const IniDatei &ini);
 };
 
 } // namespace velquor::historie

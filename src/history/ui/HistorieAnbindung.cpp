@@ -31,7 +31,6 @@ std::optional<Metadaten> HistorieAnbindung::metadaten(int owd, int kanal) const
 void HistorieAnbindung::controllerBekannt()
 {
     if (!m_rekorder) {
-        m_einstellungen = HistorieEinstellungen::lese(m_t.PfadDateienIntern, m_t.PfadEXE);
         if (!m_einstellungen.enabled)
             return;
         m_rekorder = std::make_unique<Rekorder>(m_t.PfadDateienIntern, m_einstellungen.rekorder);

@@ -34,6 +34,8 @@ public:
 
     // A value that may leave the program (channel 0 = main value).
     void wert(const Messwert &m);
+    // The settings of section [History], as read at start; the defaults until then.
+    void setzeEinstellungen(const historie::HistorieEinstellungen &e) { m_einstellungen = e; }
     // The controller's serial key is known (ControllerSerienNr): its history file is opened.
     void controllerBekannt();
     void fensterZeigen();
