@@ -12,6 +12,7 @@
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
 #include "link/logic/SerielleVerbindung.h"
+#include "mqtt/ui/MqttAnbindung.h"
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
