@@ -9,8 +9,10 @@
 #include "core/logic/VisuSetup.h"
 #include "dashboard/ui/DashboardSeite.h"
 #include "health/logic/HealthMonitor.h"
+#include "health/logic/HealthTexts.h"
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
+#include "health/ui/HealthSettingsWindow.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "mqtt/ui/MqttAnbindung.h"
 #include "link/logic/PassThroughServer.h"
@@ -19,28 +21,23 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <memory>
 
 namespace velquor {
-
-namespace {
-QString uhrzeit(qint64 utcMs)
-{
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().time(), QStringLiteral("hh:mm"));
-}
-} // namespace
 
 void Anwendung::healthAufbauen()
 {
     m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
+    m_health->setChannelModel(m_kanalModell.get());
     // The channel model says which channels carry a temperature.
     m_health->setTemperatureRule([this](int owd, int kanal) {
         return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
     });
     m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
-    connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] { m_form1->setAlarmzahl(m_health->alarmCount()); });
+    connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] {
+        m_form1->setAlarmzahl(m_health->activeAlarmCount(), m_health->unacknowledgedCount());
+    });
     connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, true);
         if (m_notifier)
@@ -48,12 +45,22 @@ void Anwendung::healthAufbauen()
     });
     connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, false);
-        if (m_notifier)
+        // A channel the user just muted ends its alarm quietly.
+        if (m_notifier && !m_health->settings().isMuted(e.owd, e.channel))
             m_notifier->alarmCleared(e, m_healthUhr());
     });
     connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
         systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
     });
+    connect(m_health.get(), &HealthMonitor::alarmFileDamaged, this,
+            [this](const QString &pfad, const QString &beiseite, const QString &grund) {
+                const QString text = beiseite.isEmpty()
+                    ? QStringLiteral("THE ALARM LIST \"%1\" IS DAMAGED (%2)\n\rAND COULD NOT BE MOVED ASIDE.\n\r"
+                                     "NEW ALARMS ARE KEPT UNTIL VELQUOR ENDS.").arg(pfad, grund)
+                    : QStringLiteral("THE ALARM LIST WAS DAMAGED (%1).\n\rIT WAS MOVED TO \"%2\";\n\r"
+                                     "A NEW ONE IS STARTED.").arg(grund, beiseite);
+                systemMeldung(QStringLiteral("INFORMATION"), text);
+            });
     connect(m_form1.get(), &TForm1::alarmeClick, this, [this] {
         m_alarmFenster->show();
         m_alarmFenster->raise();
@@ -63,6 +70,33 @@ void Anwendung::healthAufbauen()
         HealthSettings s = m_health->settings();
         s.autoReconnect = an;
         m_health->applySettings(s);
+    });
+
+    // The settings window: every change applies at once, closing writes [Health].
+    HealthSettingsWindow *einstellungen = m_alarmFenster->settingsWindow;
+    // Named as in notifications: "OWD 3 Cellar, channel 1 Temperature".
+    einstellungen->setChannelNames([this](int owd, int kanal) {
+        return QStringLiteral("OWD %1 %2, channel %3 %4")
+            .arg(owd).arg(m_t->OWD_Name[owd].str().simplified()).arg(kanal).arg(m_kanalModell->beschriftung(owd, kanal))
+            .simplified();
+    });
+    connect(einstellungen, &HealthSettingsWindow::settingsChanged, this, [this](HealthSettings s) {
+        s.autoReconnect = m_health->settings().autoReconnect; // the controller window's to change
+        m_health->applySettings(s);
+        if (s.notify && !m_notifier)
+            m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
+        if (m_notifier)
+            m_notifier->setEnabled(s.notify);
+    });
+    connect(einstellungen, &HealthSettingsWindow::closed, this, [this](const HealthSettings &s, bool geaendert) {
+        if (geaendert && !s.save(m_t->PfadDateienIntern, m_t->PfadEXE))
+            systemMeldung(QStringLiteral("INFORMATION"),
+                          QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + VisuSetup::dateiName() + QLatin1Char('"'));
+    });
+    // Closing the program closes the window first, so its changes are written.
+    connect(m_form1.get(), &TForm1::zustandSichern, einstellungen, [einstellungen] {
+        if (einstellungen->isVisible())
+            einstellungen->close();
     });
     m_healthTimer.setInterval(1000);
     connect(&m_healthTimer, &QTimer::timeout, this, &Anwendung::healthTakt);
@@ -146,9 +180,9 @@ void Anwendung::healthTakt()
     const StaleData &sd = m_health->stale();
     const auto hinweis = [&](int owd) -> QString {
         if (sd.disconnected())
-            return QStringLiteral("DISCONNECTED SINCE ") + uhrzeit(sd.disconnectedSinceMs());
+            return QStringLiteral("DISCONNECTED SINCE ") + sinceText(sd.disconnectedSinceMs(), m_healthUhr());
         if (m_health->isStale(owd))
-            return QStringLiteral("NO DATA SINCE ") + uhrzeit(sd.lastValueMs(owd));
+            return QStringLiteral("NO DATA SINCE ") + sinceText(sd.lastValueMs(owd), m_healthUhr());
         return QString();
     };
     m_dashboard->markiereNichtAktuell(hinweis);

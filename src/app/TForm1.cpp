@@ -3,8 +3,10 @@
 #include "widgets/StatusFeld.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/ui/ChartSeite.h"
+#include "health/logic/HealthTexts.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +101,7 @@ QWidget *TForm1::baueLinkesPanel()
     statusZeile->setWordWrap(true);
     statusZeile->setStyleSheet(QStringLiteral("color: white; font-size: 8pt;"));
     v->addWidget(statusZeile);
-    setAlarmzahl(0);
+    setAlarmzahl(0, 0);
     v->addStretch(1);
     Rectangle15 = feld("INFO", "Rectangle15", "Text17");
 
@@ -170,13 +172,27 @@ void TForm1::setHintergrund(QColor oben, QColor unten)
     owdSeite->setFarben(oben, unten);
 }
 
-void TForm1::setAlarmzahl(int n)
+void TForm1::setAlarmzahl(int aktiv, int neu)
 {
-    alarmFeld->setText(QStringLiteral("ALARMS %1").arg(n));
-    if (n > 0)
+    const AlarmField feld = alarmField(aktiv, neu);
+    // The field draws its text in bold 9 pt; two-digit counts need the short form.
+    QFont schrift = alarmFeld->font();
+    schrift.setBold(true);
+    schrift.setPointSizeF(9);
+    const bool passt = QFontMetrics(schrift).horizontalAdvance(feld.text) <= alarmFeld->width();
+    alarmFeld->setText(passt ? feld.text : feld.compact);
+    alarmFeld->setToolTip(feld.toolTip);
+    switch (feld.look) {
+    case AlarmField::Look::Unacknowledged:
         alarmFeld->setFarben(QColor(0xFF, 0x70, 0x70), QColor(0xD0, 0x10, 0x10));
-    else
+        break;
+    case AlarmField::Look::Active:
+        alarmFeld->setFarben(QColor(0xFF, 0xC8, 0xC8), QColor(0xF0, 0x88, 0x88));
+        break;
+    case AlarmField::Look::Quiet:
         alarmFeld->setFarben(QColor(0xE0, 0xE0, 0xE0), QColor(0xB0, 0xB0, 0xB0));
+        break;
+    }
 }
 
 void TForm1::seitenMarken(int seite)

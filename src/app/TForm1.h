@@ -40,11 +40,11 @@ public:
     StatusFeld *Rectangle8 = nullptr;  // CONNECT
     StatusFeld *Rectangle2 = nullptr;  // ONLINE
     StatusFeld *Rectangle15 = nullptr; // INFO
-    StatusFeld *alarmFeld = nullptr;   // "ALARMS n", red while n > 0; opens the alarm list
+    StatusFeld *alarmFeld = nullptr;   // "ALARMS n (m NEW)": red while any is active, stronger while any is new; opens the alarm list
     QLabel *statusZeile = nullptr;     // the link, the age of the newest data
 
-    // The alarm count on every page.
-    void setAlarmzahl(int n);
+    // The alarms on every page: how many are active, how many are not acknowledged yet.
+    void setAlarmzahl(int aktiv, int neu);
     StatusFeld *historieFeld = nullptr; // HISTORY (also Ctrl+H)
 
     // Background gradient of the panels: oben at the top, unten at the bottom.

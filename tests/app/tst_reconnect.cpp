@@ -1,6 +1,7 @@
 // Reconnecting by itself: the whole program against a controller that goes away and comes back,
 // over TCP and over a pty, with the waits between tries read from the program's injected clock.
-// The user's own disconnect is never undone, and the chart survives an automatic reconnect.
+// The user's own disconnect is never undone, the chart survives an automatic reconnect, and a
+// standing alarm stays one alarm through CONNECT and reconnects.
 
 #include "support/SocatPaar.h"
 #include "support/Meldungen.h"
@@ -11,12 +12,14 @@
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "health/logic/HealthMonitor.h"
+#include "widgets/StatusFeld.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
 
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -51,7 +54,91 @@ class TstReconnect : public QObject {
         a.healthTakt();
     }
 
+    // The link is up again and the dashboard has reloaded its tables, which CONNECT emptied;
+    // then a few of the program's own one-second checks.
+    static void wiederGeladen(Anwendung &a)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(a.tcpVerbindung()->TcpVerbunden(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.kanalModell().namenBekannt(1), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.kanalModell().namenBekannt(1), 15000);
+        QTest::qWait(2500);
+    }
+
 private slots:
+    // A boiler above its upper limit (30) the whole time: one alarm, one notification, however
+    // often the link goes and comes back.
+    void standingAlarmSurvivesReconnects()
+    {
+        const QString szenario = m_tmp.filePath("kessel.ini");
+        {
+            QFile f(szenario);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[controller]\ncontno = 1\nserial = 98.76.54\n\n[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const 45\n");
+        }
+        const quint16 port = freierPort();
+        // Bursts further apart than the 2 s after which the dashboard loads its tables.
+        const QStringList ort{"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario", szenario,
+                              "--interval", "2.5", "--seed", "1"};
+        const auto starte = [&](QProcess &p) {
+            p.start(QStringLiteral(VELQUOR_SIM_PATH), ort);
+            QByteArray aus;
+            while (p.waitForStarted() && !aus.contains('\n') && p.waitForReadyRead(10000))
+                aus += p.readAllStandardOutput();
+            return aus.startsWith("LISTENING");
+        };
+        auto sim = std::make_unique<QProcess>();
+        QVERIFY(starte(*sim));
+        QTimer antwort;
+        QStringList captions;
+        auto a = neueAnwendung("PORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(port) + "\n");
+        QVERIFY(a);
+        beantworteMeldungen(antwort, *a, "Button1", captions);
+        QSignalSpy raised(&a->health(), &HealthMonitor::alarmRaised);
+        QSignalSpy cleared(&a->health(), &HealthMonitor::alarmCleared);
+        a->starten();
+        a->Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(a->tcpVerbindung()->TcpVerbunden(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 15000);
+        // "ALARMS 1 (1 NEW)", or its short form where the font is wider.
+        const auto feld = [&] { return a->form1()->alarmFeld->text(); };
+        const auto einNeuer = [&] { return feld().startsWith(QLatin1String("ALARMS 1 (1")); };
+        QVERIFY2(einNeuer(), qPrintable(feld()));
+        const auto bleibtEinAlarm = [&] {
+            QCOMPARE(raised.count(), 1);
+            QCOMPARE(cleared.count(), 0);
+            QCOMPARE(a->health().alarmLog().entries().size(), size_t(1));
+            QVERIFY2(einNeuer(), qPrintable(feld()));
+        };
+
+        // The user's CONNECT twice: closed and opened again.
+        a->Text4Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->TcpVerbunden(), 5000);
+        a->healthTakt();
+        QTRY_VERIFY_WITH_TIMEOUT(a->form1()->Rectangle8->isEnabled(), 3000); // one click a second
+        a->Text4Click();
+        wiederGeladen(*a);
+        bleibtEinAlarm();
+
+        // The controller gone and back: the automatic reconnect.
+        sim->kill();
+        sim->waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!a->tcpVerbindung()->TcpVerbunden(), 5000);
+        const qint64 weg = m_jetzt;
+        takt(*a, weg, 0);
+        QTest::qWait(1500); // judged while the link is down
+        sim = std::make_unique<QProcess>();
+        QVERIFY(starte(*sim));
+        takt(*a, weg, 1000);
+        wiederGeladen(*a);
+        bleibtEinAlarm();
+
+        // Acknowledged, it still stands.
+        a->health().acknowledgeAll();
+        QCOMPARE(feld(), QStringLiteral("ALARMS 1"));
+        sim->kill();
+        sim->waitForFinished();
+    }
+
     void tcpControllerGoneAndBack()
     {
         const quint16 port = freierPort();

@@ -1,4 +1,6 @@
-// Stale devices, the 85 °C power-on value and the reconnect timing, each with the caller's clock.
+// Stale devices, the 85 °C power-on value, the reconnect timing and the "since" texts, each with
+// the caller's clock.
+#include "health/logic/HealthTexts.h"
 #include "health/logic/PowerOnFilter.h"
 #include "health/logic/ReconnectBackoff.h"
 #include "health/logic/StaleData.h"
@@ -17,6 +19,8 @@ private slots:
     void powerOnValue_data();
     void powerOnValue();
     void backoffDoublesToAMinute();
+    void sinceCarriesTheDateWhenNotToday_data();
+    void sinceCarriesTheDateWhenNotToday();
 };
 
 // Values of OWD 1 at the given seconds, then the question whether it is stale at `at`.
@@ -141,6 +145,31 @@ void TestHealthRules::backoffDoublesToAMinute()
     QVERIFY(!b.waiting());
     b.linkLost(500000);
     QCOMPARE(b.dueMs(), qint64(501000)); // a new loss starts at one second again
+}
+
+void TestHealthRules::sinceCarriesTheDateWhenNotToday_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDateTime>("then");
+    QTest::addColumn<QString>("text");
+    const QDate today(2026, 1, 1);
+    QTest::newRow("today") << "en_GB" << QDateTime(today, QTime(0, 5)) << "00:05";
+    QTest::newRow("a minute before midnight")
+        << "en_GB" << QDateTime(today.addDays(-1), QTime(23, 59)) << "31/12/2025 23:59";
+    QTest::newRow("a week ago, German") << "de_DE" << QDateTime(today.addDays(-7), QTime(8, 0)) << "25.12.25 08:00";
+}
+
+void TestHealthRules::sinceCarriesTheDateWhenNotToday()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDateTime, then);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const qint64 now = QDateTime(QDate(2026, 1, 1), QTime(9, 30)).toMSecsSinceEpoch();
+    const QString got = sinceText(then.toMSecsSinceEpoch(), now);
+    QLocale::setDefault(before);
+    QCOMPARE(got, text);
 }
 
 QTEST_GUILESS_MAIN(TestHealthRules)

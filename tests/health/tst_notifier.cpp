@@ -77,10 +77,17 @@ private slots:
         n.alarmCleared(alarm(3, 1), 30000);  // same channel within the minute
         n.alarmRaised(alarm(4, 2), 30000);   // another channel
         n.alarmCleared(alarm(3, 1), 60000);
-        QTRY_COMPARE(fake.shown.size(), 3);
+        AlarmEntry inputs = alarm(12, 1);
+        inputs.caption = QStringLiteral("Doors");
+        inputs.value = 4;
+        inputs.detail = QStringLiteral("Window on");
+        n.alarmRaised(inputs, 60000);
+        QTRY_COMPARE(fake.shown.size(), 4);
         QCOMPARE(fake.shown[0], QStringLiteral("Velquor|ALARM|OWD 3 Cellar, channel 1 Temperature: 31.5"));
         QVERIFY(fake.shown[1].contains(QLatin1String("OWD 4")));
         QVERIFY(fake.shown[2].startsWith(QLatin1String("Velquor|ALARM CLEARED|")));
+        // Digital inputs say which input and how it stands, not the raw input byte.
+        QCOMPARE(fake.shown[3], QStringLiteral("Velquor|ALARM|OWD 12 Cellar, channel 1 Doors: Window on"));
 
         desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));

@@ -1,8 +1,10 @@
 #include "AlarmState.h"
 
+#include "core/logic/KanalModell.h"
 #include "dashboard/logic/Anzeigeregeln.h"
 #include "dashboard/logic/Lampenregeln.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace velquor {
@@ -33,17 +35,32 @@ bool statusAlarm(const AlarmInput &in)
 
 } // namespace
 
+QString digitalInputsText(const AlarmInput &in, bool alarmingOnly, const std::function<QString(int)> &name)
+{
+    const long long inputs = std::llround(in.value);
+    QStringList parts;
+    for (int n = 0; n < 8; ++n) {
+        const bool on = (inputs >> n) & 1;
+        const bool offAlarms = bit(in.alarmMin, n), onAlarms = bit(in.alarmMax, n);
+        const bool alarming = (offAlarms && !on) || (onAlarms && on);
+        if (alarming || (!alarmingOnly && (offAlarms || onAlarms)))
+            parts << name(n + 1) + (on ? QStringLiteral(" on") : QStringLiteral(" off"));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 bool alarmCondition(const AlarmInput &in, bool inAlarm, double hysteresis)
 {
-    switch (in.kind) {
-    case 6:
+    const InstrumentArt kind = alsInstrumentArt(in.kind);
+    switch (kind) {
+    case InstrumentArt::DigitalEingaenge:
         return digitalAlarm(in);
-    case 7:
+    case InstrumentArt::Geraetestatus:
         return statusAlarm(in);
-    case 1: case 2: case 3: case 4: case 5:
-        break;
-    default:
+    case InstrumentArt::Keine:
         return false;
+    default:
+        break;
     }
     if (in.alarmMin == 0 && in.alarmMax == 0)
         return false;
@@ -51,11 +68,11 @@ bool alarmCondition(const AlarmInput &in, bool inAlarm, double hysteresis)
                                             float(in.alarmMax), float(in.value));
     float lo = w.alarmMin, hi = w.alarmMax;
     // Bar and gauge pull the limits into their scale; the other kinds take them as they are.
-    if (in.kind == 1 || in.kind == 5)
+    if (kind == InstrumentArt::Balken || kind == InstrumentArt::Zeiger)
         klemmeAlarmgrenzen(w, lo, hi);
     const double h = inAlarm ? hysteresis : 0.0;
     const double v = w.akt;
-    if (in.kind == 2)
+    if (kind == InstrumentArt::Trend)
         return v < lo + h || v > hi - h;
     return v <= lo + h || v >= hi - h;
 }
@@ -77,6 +94,24 @@ AlarmState::Change AlarmState::update(int owd, int channel, const AlarmInput &in
     c.alarm = condition;
     c.pendingSinceMs = -1;
     return condition ? Change::Raised : Change::Cleared;
+}
+
+void AlarmState::hold(int owd, int channel)
+{
+    if (owd >= 1 && owd <= MaxOwd && channel >= 0 && channel <= MaxKanal)
+        m_channels[owd][channel].pendingSinceMs = -1;
+}
+
+void AlarmState::restore(int owd, int channel)
+{
+    if (owd >= 1 && owd <= MaxOwd && channel >= 0 && channel <= MaxKanal)
+        m_channels[owd][channel] = Channel{true, -1};
+}
+
+void AlarmState::end(int owd, int channel)
+{
+    if (owd >= 1 && owd <= MaxOwd && channel >= 0 && channel <= MaxKanal)
+        m_channels[owd][channel] = Channel{};
 }
 
 bool AlarmState::inAlarm(int owd, int channel) const

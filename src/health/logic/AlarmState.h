@@ -7,7 +7,9 @@
 
 #include "core/logic/OwdTabellen.h"
 
+#include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace velquor {
 
@@ -25,6 +27,11 @@ struct AlarmInput {
 // 5 with both limits 0 have no limits set and never alarm.
 bool alarmCondition(const AlarmInput &in, bool inAlarm, double hysteresis);
 
+// The inputs of a digital-input channel (kind 6) as "<name> on" / "<name> off", joined by ", ":
+// with alarmingOnly the inputs whose state raises the alarm, else every input with a mask bit (to
+// say how they stand when the alarm is over). name(1..8) gives an input's name.
+QString digitalInputsText(const AlarmInput &in, bool alarmingOnly, const std::function<QString(int)> &name);
+
 class AlarmState {
 public:
     enum class Change { None, Raised, Cleared };
@@ -34,6 +41,14 @@ public:
 
     // Feeds one value of a channel; returns what changed.
     Change update(int owd, int channel, const AlarmInput &in, qint64 nowMs);
+    // The channel is not judged for now (no fresh reading, link down): a change that was
+    // waiting for the minimum duration starts over once it is judged again.
+    void hold(int owd, int channel);
+    // An alarm that stands from before (the record of an earlier run): the channel starts in
+    // alarm, so it is not raised again and clears like any other.
+    void restore(int owd, int channel);
+    // The alarm ends without a value (the user muted the channel).
+    void end(int owd, int channel);
     bool inAlarm(int owd, int channel) const;
     int activeCount() const;
     void reset();

@@ -1,8 +1,13 @@
 #pragma once
 // Puts the health rules together for the running program: every received value passes the
 // 85 °C rule and marks its device alive; a one-second check keeps the alarm state of every
-// channel that has an instrument, and the alarm record follows it; the link's
-// ups and downs drive the disconnected marking and the reconnect timing. Needs no display.
+// channel that has an instrument, and the alarm record follows it; the link's ups and downs
+// drive the disconnected marking and the reconnect timing. Needs no display.
+//
+// The judge pauses, and so keeps every alarm as it stands, while the link is down, while the
+// dashboard's tables of a device are not loaded (CONNECT empties them until the dashboard
+// reloads them), while a device is stale, and for a channel without a reading since the link
+// came back or the device reappeared. An alarm clears only on such a reading inside the limits.
 
 #include "AlarmLog.h"
 #include "core/logic/Messwert.h"
@@ -14,10 +19,12 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 namespace velquor {
 
 struct OwdTabellen;
+class KanalModell;
 
 class HealthMonitor : public QObject {
     Q_OBJECT
@@ -25,12 +32,18 @@ public:
     using Clock = std::function<qint64()>; // UTC milliseconds
 
     HealthMonitor(OwdTabellen &t, Clock clock, QObject *parent = nullptr);
+    ~HealthMonitor() override;
 
+    // Takes effect at once; a channel muted now ends its standing alarm.
     void applySettings(const HealthSettings &s);
     const HealthSettings &settings() const { return m_settings; }
     // Whether a channel measures a temperature (the 85 °C rule applies only there).
     void setTemperatureRule(std::function<bool(int owd, int channel)> rule) { m_temperature = std::move(rule); }
-    // Where the alarm record is kept; loads it. Empty: kept in memory only.
+    // Names, input names and units of the channels; without one (tests) the tables' own
+    // names and no units.
+    void setChannelModel(const KanalModell *model);
+    // Where the alarm record is kept; loads it. Empty: kept in memory only. A damaged or
+    // unreadable record is moved aside (alarmFileDamaged) and a new one started.
     void setAlarmFile(const QString &path);
 
     // A value arrived (channel 0 = the main value): true when it may flow on to the tables,
@@ -55,7 +68,10 @@ public:
     bool isStale(int owd) const { return m_stale.isStale(owd, m_clock()); }
     const StaleData &stale() const { return m_stale; }
     const AlarmLog &alarmLog() const { return m_log; }
-    int alarmCount() const { return m_log.unacknowledged(); }
+    // Alarms that stand now.
+    int activeAlarmCount() const { return m_log.activeCount(); }
+    // Entries the user has not acknowledged yet, active or over.
+    int unacknowledgedCount() const { return m_log.unacknowledged(); }
     void acknowledgeAll();
     qint64 now() const { return m_clock(); }
 
@@ -65,15 +81,25 @@ signals:
     void alarmsChanged();
     // The record could not be written (once per failure streak).
     void alarmFileFailed(const QString &path);
+    // The record could not be used as it was: moved to movedTo (empty when that failed too; the
+    // record is then kept in memory only, and the file is left as it is).
+    void alarmFileDamaged(const QString &path, const QString &movedTo, const QString &reason);
 
 private:
-    void evaluate(int owd, int column, qint64 nowMs);
+    void evaluate(int owd, int column, bool stale, qint64 nowMs);
+    AlarmEntry describe(int owd, int column, const AlarmInput &in, bool raised) const;
+    void record(AlarmState::Change c, const AlarmEntry &e, qint64 nowMs);
+    void endMutedAlarms();
+    void setAsideDamagedFile(const QString &reason);
     void save();
+    const KanalModell &model() const { return *m_model; }
 
     OwdTabellen &m_t;
     Clock m_clock;
     HealthSettings m_settings;
     std::function<bool(int, int)> m_temperature;
+    std::unique_ptr<KanalModell> m_ownModel;
+    const KanalModell *m_model = nullptr;
     StaleData m_stale;
     PowerOnFilter m_powerOn;
     AlarmState m_alarms;
@@ -83,9 +109,8 @@ private:
     bool m_connected = false;
     bool m_saveFailed = false;
     OwdRow<bool> m_wasStale{};
-    KanalTab<bool> m_hasActiveFromBefore{}; // active in the record when it was loaded
-    KanalTab<bool> m_received{};            // a reading of the column arrived
-    KanalTab<double> m_lastValue{};         // the column's latest reading
+    KanalTab<bool> m_received{};    // a reading of the column arrived since the link was last lost and the device (re)appeared
+    KanalTab<double> m_lastValue{}; // the column's latest reading
 };
 
 } // namespace velquor

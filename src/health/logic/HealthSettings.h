@@ -1,9 +1,12 @@
 #pragma once
-// Settings of the health features, section [Health] of "VisuSetup.ini", and the automatic
-// reconnect switch in [SETTING]. Every default keeps the program's plain behaviour except the
-// 85 °C rule, which is on unless switched off.
+// Settings of the health features: section [Health] of "VisuSetup.ini", which this class alone
+// reads and writes, and the automatic reconnect switch, which [SETTING] holds. Every default
+// keeps the program's plain behaviour except the 85 °C rule, which is on unless switched off.
 
+#include <QString>
 #include <QtGlobal>
+#include <set>
+#include <utility>
 
 namespace velquor {
 
@@ -16,9 +19,24 @@ struct HealthSettings {
     double hysteresis = 0.0;       // AlarmHysteresis
     int alarmDelaySeconds = 0;     // AlarmDelay: minimum duration before raising or clearing
     bool notify = false;           // Notify
-    bool autoReconnect = false;    // [SETTING] AutoReconnect
+    std::set<std::pair<int, int>> muted; // Mute: (OWD, channel) pairs that raise no alarm
+    bool autoReconnect = false;    // [SETTING] AutoReconnect, not written here
+
+    bool isMuted(int owd, int channel) const { return muted.count({owd, channel}) > 0; }
+    bool operator==(const HealthSettings &) const = default;
 
     static HealthSettings read(const IniDatei &ini);
+    // Writes the [Health] keys, keeping every other key and section of the file.
+    void write(IniDatei &ini) const;
+    // Into the data folder's "VisuSetup.ini" (started from the shipped copy while there is none);
+    // false when it could not be written or an existing file could not be read (it is not
+    // replaced by one that holds only these keys).
+    bool save(const QString &pfadDateienIntern, const QString &pfadExe) const;
+
+    // "3.1,12.1": OWD 1..30 and channel 1..8, separated by commas or blanks; channel 0 (the main
+    // value) counts as 1, where it is shown. Anything else is left out.
+    static std::set<std::pair<int, int>> parseMuteList(const QString &text);
+    static QString muteListText(const std::set<std::pair<int, int>> &muted);
 };
 
 // At most one desktop notification per channel per minute.

@@ -1,7 +1,8 @@
 #include "AlarmWindow.h"
 
-#include "core/logic/Zahlen.h"
+#include "HealthSettingsWindow.h"
 #include "health/logic/HealthMonitor.h"
+#include "widgets/Fensterhilfen.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     setWindowTitle(QStringLiteral("ALARMS"));
     resize(920, 360);
     auto *v = new QVBoxLayout(this);
-    table = new QTableWidget(0, 6, this);
+    table = benannt(new QTableWidget(0, 6, this), "table");
     table->setHorizontalHeaderLabels({QStringLiteral("RAISED"), QStringLiteral("CLEARED"),
                                       QStringLiteral("OWD"), QStringLiteral("CHANNEL"),
                                       QStringLiteral("VALUE"), QStringLiteral("ACKNOWLEDGED")});
@@ -38,13 +39,17 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     table->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(table, 1);
     auto *h = new QHBoxLayout;
+    settingsButton = benannt(new QPushButton(QStringLiteral("SETTINGS"), this), "settingsButton");
+    acknowledgeButton = benannt(new QPushButton(QStringLiteral("ACKNOWLEDGE"), this), "acknowledgeButton");
+    closeButton = benannt(new QPushButton(QStringLiteral("CLOSE"), this), "closeButton");
+    h->addWidget(settingsButton);
     h->addStretch(1);
-    acknowledgeButton = new QPushButton(QStringLiteral("ACKNOWLEDGE"), this);
-    closeButton = new QPushButton(QStringLiteral("CLOSE"), this);
     h->addWidget(acknowledgeButton);
     h->addWidget(closeButton);
+    settingsWindow = new HealthSettingsWindow(this);
     v->addLayout(h);
     connect(acknowledgeButton, &QPushButton::clicked, this, [this] { m_monitor.acknowledgeAll(); });
+    connect(settingsButton, &QPushButton::clicked, this, &AlarmWindow::openSettings);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_monitor, &HealthMonitor::alarmsChanged, this, [this] {
         if (isVisible())
@@ -64,16 +69,31 @@ void AlarmWindow::refresh()
         const QString channel = e.caption.isEmpty() ? QString::number(e.channel)
                                                     : QStringLiteral("%1 %2").arg(e.channel).arg(e.caption);
         const QStringList cells{alarmTimeText(e.raisedMs), alarmTimeText(e.clearedMs), owd, channel,
-                                formatRaute(e.value), e.acknowledged ? QStringLiteral("YES") : QStringLiteral("NO")};
+                                alarmValueText(e), e.acknowledged ? QStringLiteral("YES") : QStringLiteral("NO")};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
+            if (c == 0) {
+                item->setData(Qt::UserRole, e.owd);
+                item->setData(Qt::UserRole + 1, e.channel);
+            }
             if (e.clearedMs < 0)
                 item->setForeground(QColor(0xC0, 0, 0));
             table->setItem(row, c, item);
         }
     }
     table->resizeColumnsToContents();
-    acknowledgeButton->setEnabled(m_monitor.alarmCount() > 0);
+    acknowledgeButton->setEnabled(m_monitor.unacknowledgedCount() > 0);
+}
+
+void AlarmWindow::openSettings()
+{
+    // The selected alarm's channel is the one the user most likely wants to mute.
+    int owd = 0, channel = 0;
+    if (const QTableWidgetItem *first = table->currentRow() >= 0 ? table->item(table->currentRow(), 0) : nullptr) {
+        owd = first->data(Qt::UserRole).toInt();
+        channel = first->data(Qt::UserRole + 1).toInt();
+    }
+    settingsWindow->showSettings(m_monitor.settings(), owd, channel);
 }
 
 void AlarmWindow::showEvent(QShowEvent *e)

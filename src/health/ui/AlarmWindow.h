@@ -1,7 +1,8 @@
 #pragma once
 // The ALARMS list: every recorded alarm, newest first, with the times it was raised and
-// cleared, the OWD and channel with their names, the value and whether it was acknowledged.
-// ACKNOWLEDGE acknowledges them all, which clears the count in the main window.
+// cleared, the OWD and channel with their names, the value (for digital inputs the inputs and
+// their states) and whether it was acknowledged. ACKNOWLEDGE acknowledges them all; SETTINGS
+// opens the alarm settings, offering the selected alarm's channel for muting.
 
 #include <QWidget>
 
@@ -11,6 +12,7 @@ class QPushButton;
 namespace velquor {
 
 class HealthMonitor;
+class HealthSettingsWindow;
 
 class AlarmWindow : public QWidget {
     Q_OBJECT
@@ -19,7 +21,9 @@ public:
 
     QTableWidget *table = nullptr;
     QPushButton *acknowledgeButton = nullptr;
+    QPushButton *settingsButton = nullptr;
     QPushButton *closeButton = nullptr;
+    HealthSettingsWindow *settingsWindow = nullptr;
 
     void refresh();
 
@@ -28,6 +32,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void openSettings();
+
     HealthMonitor &m_monitor;
 };
 

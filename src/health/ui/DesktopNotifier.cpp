@@ -1,7 +1,5 @@
 #include "DesktopNotifier.h"
 
-#include "core/logic/Zahlen.h"
-
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -36,7 +34,7 @@ void DesktopNotifier::send(const AlarmEntry &e, bool raised, qint64 nowMs)
     const QString where = QStringLiteral("OWD %1 %2, channel %3 %4")
                               .arg(e.owd).arg(e.owdName).arg(e.channel).arg(e.caption).simplified();
     const QString summary = raised ? QStringLiteral("ALARM") : QStringLiteral("ALARM CLEARED");
-    const QString body = where + QStringLiteral(": ") + formatRaute(e.value);
+    const QString body = where + QStringLiteral(": ") + alarmValueText(e);
     ++m_sent;
     if (m_serviceMissing || !m_bus.isConnected()) {
         fallback(summary, body);
