@@ -126,6 +126,20 @@ private slots:
         QCOMPARE(f->Text4->y(), 99);
     }
 
+    void nieEmpfangenZeichnetNichts()
+    {
+        Seite s;
+        s.instrument(5, 2, 2);
+        s.t->OWD_Kanal_empfangen[5][2] = false; // present, but its reading was held back
+        s.seite.FramesAktualisieren();
+        s.seite.NeuerOwdWert(0);
+        QCOMPARE(s.seite.trend().verlauf(5, 2).TrendAnzahl, 0);
+        s.t->OWD_Kanal_Wert[5][2] = 21.5f;
+        s.t->OWD_Kanal_empfangen[5][2] = true;
+        s.seite.NeuerOwdWert(0);
+        QCOMPARE(s.seite.trend().verlauf(5, 2).TrendAnzahl, 1);
+    }
+
     void trendVerlauf()
     {
         Seite s;

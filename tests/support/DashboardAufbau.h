@@ -39,6 +39,7 @@ struct DashboardAufbau {
         t->AutoOwdAlarmMin[owd][kanal] = aMin;
         t->AutoOWDAlarmMax[owd][kanal] = aMax;
         t->AutoOwdParametername[owd][kanal] = QStringLiteral("OWD%1_%2").arg(owd).arg(kanal);
+        t->OWD_Kanal_empfangen[owd][kanal] = true; // as after its first value
         return i;
     }
 

@@ -9,6 +9,7 @@ void OwdTabellen::Initialisierung()
             OWD_Kanal_vorhanden[n][k] = false;
             OWD_Kanal_vorhandenAlt[n][k] = false;
             OWD_Kanal_Wert[n][k] = 0.0f;
+            OWD_Kanal_empfangen[n][k] = false;
             AutoOwdMin[n][k] = 0.0;
             AutoOWDMax[n][k] = 0.0;
             AutoOwdAlarmMin[n][k] = 0.0;

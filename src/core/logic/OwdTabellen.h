@@ -39,6 +39,9 @@ struct OwdTabellen {
     KanalTab<bool> OWD_Kanal_vorhanden{};
     KanalTab<bool> OWD_Kanal_vorhandenAlt{};
     KanalTab<float> OWD_Kanal_Wert{};
+    // A value was stored in OWD_Kanal_Wert since CONNECT: until then the column's 0 is no reading,
+    // and the dashboard shows nothing for it.
+    KanalTab<bool> OWD_Kanal_empfangen{};
     int KanalNrAendernauf = 0;
     bool AusgabeUnterdruecken = false;
 

@@ -27,6 +27,10 @@ int NeuerOwdWert(OwdTabellen &t, const Rahmentabelle &tabelle, const InstrumentF
                                  << "channel" << kanal << ": no frame yet";
             break;
         }
+        // A channel present without a stored reading since CONNECT (its first reading was the
+        // held-back power-on value) has nothing to show: no 0 in a trend, no alarm look on 0.
+        if (!t.OWD_Kanal_empfangen[owd][kanal])
+            continue;
         // A digital-input instrument is captioned with the OWD's caption row entry 0.
         const bool eingaenge = alsInstrumentArt(art) == InstrumentArt::DigitalEingaenge;
         const QString &beschreibung = t.AutoOwdParametername[owd][eingaenge ? 0 : kanal];

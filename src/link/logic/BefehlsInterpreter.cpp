@@ -289,6 +289,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         const float gezeigt = AufloesungFreigabe(n, 1, W);
         if (m_u.wertAnnehmen(n, 0, gezeigt)) {
             m_t.OWD_Kanal_Wert[n][1] = gespeichert;
+            m_t.OWD_Kanal_empfangen[n][1] = true;
             m_u.messwert({n, 0, 1, gezeigt, jetzt, klasseBekannt, zahl});
         }
     }
@@ -306,6 +307,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             const int ziel = m_t.KanalNrAendernauf; // k, or 1 where the rule redirects
             if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel) && m_u.wertAnnehmen(n, ziel, P)) {
                 m_t.OWD_Kanal_Wert[n][ziel] = P;
+                m_t.OWD_Kanal_empfangen[n][ziel] = true;
                 m_u.messwert({n, ziel, ziel, P, jetzt, klasseBekannt, zahl});
             }
         }
