@@ -193,7 +193,7 @@ void BM_Tag20KanaeleRohLesenUndZeichnen(benchmark::State &state)
 BENCHMARK(BM_Tag20KanaeleRohLesenUndZeichnen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The history window with a range preset: query, gaps, bands, axes and drawing.
-void fensterBereich(benchmark::State &state, const char *controller, HistorieFenster::Bereich b)
+void fensterBereich(benchmark::State &state, const char *controller, Bereich b)
 {
     Datenbestand &d = bestand();
     HistorieFenster f;
@@ -210,11 +210,11 @@ void fensterBereich(benchmark::State &state, const char *controller, HistorieFen
 }
 void BM_FensterTag20Kanaele(benchmark::State &state)
 {
-    fensterBereich(state, "tag", HistorieFenster::Tag);
+    fensterBereich(state, "tag", Bereich::Tag);
 }
 void BM_FensterJahr20KanaeleAusRollups(benchmark::State &state)
 {
-    fensterBereich(state, "jahr", HistorieFenster::Jahr);
+    fensterBereich(state, "jahr", Bereich::Jahr);
 }
 BENCHMARK(BM_FensterTag20Kanaele)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FensterJahr20KanaeleAusRollups)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,8 @@
 // The history window offscreen: the time axis labels at a few ranges (as text), the channel tree
 // and the 20-line limit, range presets and the choice of raw values or rollups, gaps, the read-out,
-// exports, a file of version 0, and of the wiring the names it records and the delete question.
+// exports, a file of version 0, earlier/later and the box zoom, what it remembers per controller,
+// the read-out following new values, Escape, and of the wiring the names it records and the
+// delete question.
 
 #include "support/HistorieHilfen.h"
 #include "core/logic/KanalModell.h"
@@ -8,8 +10,10 @@
 #include "history/logic/Zeitachse.h"
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
+#include "history/ui/HistorieLegende.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -95,14 +99,17 @@ private slots:
         QCOMPARE(owd1->child(0)->text(0), QStringLiteral("main  Temperature"));
         QCOMPARE(owd1->child(3)->text(0), QStringLiteral("ch 3"));
 
-        QVERIFY(f.waehleKanal(1, 0, true));
+        // At first each device's first channel: the main value where it was recorded.
+        QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}, {2, 1}, {3, 1}}));
+        QVERIFY(f.waehleKanal(2, 1, false));
+        QVERIFY(f.waehleKanal(3, 1, false));
         struct Fall {
-            HistorieFenster::Bereich b;
+            Bereich b;
             qint64 dauer;
             int graphen; // 1: raw values; 3: mean with its min/max band
         };
-        for (const Fall &fall : {Fall{HistorieFenster::LetzteStunde, StundeMs, 1}, Fall{HistorieFenster::Tag, TagMs, 3},
-                                 Fall{HistorieFenster::Jahr, 365 * TagMs, 3}}) {
+        for (const Fall &fall : {Fall{Bereich::Stunde, StundeMs, 1}, Fall{Bereich::Tag, TagMs, 3},
+                                 Fall{Bereich::Jahr, 365 * TagMs, 3}}) {
             f.setzeBereich(fall.b);
             QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - fall.dauer, m_jetzt));
             QCOMPARE(f.plot()->graphCount(), fall.graphen);
@@ -110,7 +117,7 @@ private slots:
         }
         // Zooming in far enough brings back the raw values.
         f.zeigeZeitraum(m_jetzt - 10 * MinuteMs, m_jetzt);
-        QCOMPARE(f.bereichsWahl()->currentIndex(), int(HistorieFenster::VonBis));
+        QCOMPARE(f.bereichsWahl()->currentIndex(), int(Bereich::VonBis));
         QCOMPARE(f.plot()->graphCount(), 1);
         QCOMPARE(f.plot()->graph(0)->dataCount(), 121);
         // A range reaching back to before the recording began is still raw.
@@ -132,8 +139,9 @@ private slots:
         HistorieFenster f;
         f.setzeUhr([this] { return m_jetzt; });
         f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
-        QVERIFY(f.waehleKanal(1, 0, true));
-        f.setzeBereich(HistorieFenster::LetzteStunde);
+        QVERIFY(f.waehleKanal(2, 1, false));
+        QVERIFY(f.waehleKanal(3, 1, false));
+        f.setzeBereich(Bereich::Stunde);
         // One break in the line where the 20 minutes are missing.
         int luecken = 0;
         for (auto it = f.plot()->graph(0)->data()->constBegin(); it != f.plot()->graph(0)->data()->constEnd(); ++it)
@@ -155,10 +163,10 @@ private slots:
         f.setzeUhr([this] { return m_jetzt; });
         f.resize(800, 500);
         f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
-        QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}})); // every main value at first
-        QVERIFY(f.waehleKanal(1, 0, false));
+        for (const auto &[owd, kanal] : f.gewaehlteKanaele())
+            QVERIFY(f.waehleKanal(owd, kanal, false));
         QVERIFY(f.waehleKanal(2, 3, true));
-        f.setzeBereich(HistorieFenster::LetzteStunde);
+        f.setzeBereich(Bereich::Stunde);
         const QString csv = m_tmp.path() + "/a.csv", png = m_tmp.path() + "/a.png", svg = m_tmp.path() + "/a.svg";
         QVERIFY(f.exportiereCsv(csv));
         QFile c(csv);
@@ -193,7 +201,7 @@ private slots:
         f.setzeUhr([this] { return m_jetzt; });
         f.setzeOrdner(d.path(), QStringLiteral("55"));
         QCOMPARE(f.gewaehlteKanaele(), (QList<std::pair<int, int>>{{1, 0}}));
-        f.setzeBereich(HistorieFenster::LetzteStunde);
+        f.setzeBereich(Bereich::Stunde);
         QCOMPARE(f.plot()->graph(0)->data()->at(0)->value, 24.5);
         QVERIFY2(f.ablesung(m_jetzt - 10 * MinuteMs).endsWith(QStringLiteral("Boiler / Temperature: 24.5")),
                  qPrintable(f.ablesung(m_jetzt - 10 * MinuteMs)));
@@ -201,6 +209,179 @@ private slots:
         QFile c(d.path() + "/a.csv");
         QVERIFY(c.open(QIODevice::ReadOnly));
         QCOMPARE(c.readAll().split('\n').at(1).split(',').mid(3, 4), (QList<QByteArray>{"1", "0", "Boiler / Temperature", "24.5"}));
+    }
+
+    void bereicheUndVerschieben()
+    {
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        QStringList namen;
+        for (int i = 0; i < f.bereichsWahl()->count(); ++i)
+            namen << f.bereichsWahl()->itemText(i);
+        QCOMPARE(namen, (QStringList{"15 minutes", "1 hour", "6 hours", "Today", "24 hours", "7 days", "30 days",
+                                     "A year", "From/to"}));
+        // Today is local: 13:00 in Berlin, since 00:00 in Berlin.
+        f.bereichsWahl()->setCurrentIndex(int(Bereich::Heute));
+        const qint64 mitternacht = utc("2026-12-13T23:00:00Z");
+        QCOMPARE(f.zeitraum(), std::make_pair(mitternacht, m_jetzt));
+        QTest::keyClick(&f, Qt::Key_Left);
+        QCOMPARE(f.bereich(), Bereich::VonBis);
+        QCOMPARE(f.zeitraum(), std::make_pair(mitternacht - TagMs, mitternacht));
+        f.findChild<QPushButton *>(QStringLiteral("frueher"))->click();
+        QCOMPARE(f.zeitraum(), std::make_pair(mitternacht - 2 * TagMs, mitternacht - TagMs));
+        f.findChild<QPushButton *>(QStringLiteral("spaeter"))->click();
+        QTest::keyClick(&f, Qt::Key_Right);
+        QCOMPARE(f.bereich(), Bereich::Heute); // following new values again
+        QCOMPARE(f.zeitraum(), std::make_pair(mitternacht, m_jetzt));
+
+        f.setzeBereich(Bereich::Min15);
+        QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - 15 * MinuteMs, m_jetzt));
+    }
+
+    void boxZoomUndZurueck()
+    {
+        HistorieFenster f;
+        f.setzeUhr([this] { return m_jetzt; });
+        f.resize(1000, 650);
+        f.setzeOrdner(m_tmp.path(), QStringLiteral("4711"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.waehleKanal(2, 1, false));
+        QVERIFY(f.waehleKanal(3, 1, false));
+        f.setzeBereich(Bereich::Stunde);
+        QCustomPlot *p = f.plot();
+        const QCPRange werteVorher = p->yAxis->range();
+        const QRect r = p->axisRect()->rect();
+        const QPoint a(r.left() + r.width() / 4, r.top() + r.height() / 4);
+        const QPoint b(r.left() + r.width() / 2, r.top() + r.height() / 2);
+        const double t1 = p->xAxis->pixelToCoord(a.x()) * 1000, t2 = p->xAxis->pixelToCoord(b.x()) * 1000;
+        const double w1 = p->yAxis->pixelToCoord(b.y()), w2 = p->yAxis->pixelToCoord(a.y());
+        // The right button draws the box; the range and the values follow it.
+        QTest::mousePress(p, Qt::RightButton, {}, a);
+        QTest::mouseMove(p, b);
+        QTest::mouseRelease(p, Qt::RightButton, {}, b);
+        QVERIFY(f.gezoomt());
+        QCOMPARE(f.bereich(), Bereich::VonBis);
+        QVERIFY(std::abs(double(f.zeitraum().first) - t1) <= 1000 && std::abs(double(f.zeitraum().second) - t2) <= 1000);
+        QVERIFY(qFuzzyCompare(p->yAxis->range().lower, w1) && qFuzzyCompare(p->yAxis->range().upper, w2));
+        auto *zurueck = f.findChild<QPushButton *>(QStringLiteral("zoomZurueck"));
+        QVERIFY(zurueck->isEnabled());
+        // Wheel or drag afterwards move the time only; the values stay zoomed until the reset.
+        f.zeigeZeitraum(f.zeitraum().first - MinuteMs, f.zeitraum().second - MinuteMs);
+        QVERIFY(qFuzzyCompare(p->yAxis->range().lower, w1));
+        zurueck->click();
+        QVERIFY(!f.gezoomt() && !zurueck->isEnabled());
+        QCOMPARE(f.bereich(), Bereich::Stunde);
+        QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - StundeMs, m_jetzt));
+        QCOMPARE(p->yAxis->range(), werteVorher);
+    }
+
+    void gemerktProController()
+    {
+        QTemporaryDir d;
+        {
+            Aufnahme a(d.path());
+            for (const char *c : {"A", "B"}) {
+                a.rec->setzeController(QString::fromLatin1(c));
+                for (int owd = 1; owd <= 2; ++owd)
+                    for (int k = 0; k <= 2; ++k)
+                        a.wert(m_jetzt - 1000 * (k + 1), owd, k, k);
+            }
+            a.rec->flush();
+        }
+        using Liste = QList<std::pair<int, int>>;
+        {
+            HistorieFenster f;
+            f.setzeUhr([this] { return m_jetzt; });
+            f.setzeOrdner(d.path(), QStringLiteral("A"));
+            QCOMPARE(f.gewaehlteKanaele(), (Liste{{1, 0}, {2, 0}})); // opened for the first time
+            QVERIFY(f.waehleKanal(2, 0, false));
+            QVERIFY(f.waehleKanal(2, 2, true));
+            f.setzeBereich(Bereich::Stunden6);
+            f.setGeometry(20, 30, 860, 520);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            // Another controller has its own choice, and A's comes back.
+            auto *wahl = f.findChild<QComboBox *>(QStringLiteral("controller"));
+            wahl->setCurrentText(QStringLiteral("B"));
+            QCOMPARE(f.gewaehlteKanaele(), (Liste{{1, 0}, {2, 0}}));
+            QCOMPARE(f.bereich(), Bereich::Stunde);
+            wahl->setCurrentText(QStringLiteral("A"));
+            QCOMPARE(f.gewaehlteKanaele(), (Liste{{1, 0}, {2, 2}}));
+            QCOMPARE(f.bereich(), Bereich::Stunden6);
+            // Escape closes it like every window.
+            QTest::keyClick(&f, Qt::Key_Escape);
+            QVERIFY(!f.isVisible());
+        }
+        QVERIFY(QFile::exists(d.path() + "/HistoryWindowA.ini"));
+        HistorieFenster g;
+        g.setzeUhr([this] { return m_jetzt; });
+        g.setzeOrdner(d.path(), QStringLiteral("A"));
+        QCOMPARE(g.gewaehlteKanaele(), (Liste{{1, 0}, {2, 2}}));
+        QCOMPARE(g.bereich(), Bereich::Stunden6);
+        QCOMPARE(g.zeitraum(), std::make_pair(m_jetzt - 6 * StundeMs, m_jetzt));
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCOMPARE(g.geometry(), QRect(20, 30, 860, 520));
+    }
+
+    void ablesungFolgtNeuenWerten()
+    {
+        // With the pointer away from the chart the read-out gives the latest values, and a
+        // preset follows new ones without a mouse move.
+        QTemporaryDir d;
+        Aufnahme a(d.path());
+        a.rec->setzeController(QStringLiteral("8"));
+        for (qint64 t = m_jetzt - 10 * MinuteMs; t <= m_jetzt; t += 5000)
+            a.wert(t, 1, 0, 20.0);
+        a.rec->flush();
+        std::atomic<qint64> jetzt{m_jetzt};
+        HistorieFenster f;
+        f.setzeUhr([&] { return jetzt.load(); });
+        f.setzeOrdner(d.path(), QStringLiteral("8"));
+        f.setzeBereich(Bereich::Min15);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY2(f.anzeige()->text().endsWith(QStringLiteral("OWD 1/0: 20")), qPrintable(f.anzeige()->text()));
+        a.wert(m_jetzt + 3000, 1, 0, 99.5);
+        a.rec->flush();
+        jetzt = m_jetzt + 3000;
+        QTRY_VERIFY_WITH_TIMEOUT(f.anzeige()->text().endsWith(QStringLiteral("OWD 1/0: 99.5")), 6000);
+    }
+
+    void loeschenVergisstWerte()
+    {
+        QTemporaryDir d;
+        OwdTabellen t;
+        KanalModell modell(t);
+        t.PfadDateienIntern = d.path() + u'/';
+        HistorieAnbindung anbindung(t, modell, [](const QString &, const QString &, int) { return 4; }); // YES
+        t.ControllerSerienNr = QStringLiteral("77");
+        anbindung.controllerBekannt();
+        t.OWD_Name[1] = QStringLiteral("Living room");
+        t.ProductsCsvOwdTypNr[1] = 2100;
+        t.BeschriftungGeladen[1] = true;
+        const auto wert = [&](double w) {
+            anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = w, .klasseBekannt = true});
+            anbindung.rekorder()->flush();
+        };
+        wert(21.5);
+        anbindung.fensterZeigen();
+        HistorieFenster *f = anbindung.fenster();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QVERIFY2(f->anzeige()->text().endsWith(QStringLiteral(": 21.5")), qPrintable(f->anzeige()->text()));
+        f->findChild<QPushButton *>(QStringLiteral("loeschen"))->click();
+        QVERIFY(!QFile::exists(d.path() + "/History77.sqlite"));
+        QVERIFY2(!f->anzeige()->text().contains(QStringLiteral("21.5")), qPrintable(f->anzeige()->text()));
+        QCOMPARE(f->baum()->topLevelItemCount(), 0);
+        QCOMPARE(f->legende()->topLevelItemCount(), 0);
+        // Recording goes on into a new file, shown with the channel still ticked.
+        wert(22.5);
+        f->neuLaden();
+        QVERIFY2(f->anzeige()->text().endsWith(QStringLiteral(": 22.5")), qPrintable(f->anzeige()->text()));
+        QVERIFY(!f->anzeige()->text().contains(QStringLiteral("21.5")));
+        f->close();
     }
 
     void namenErstWennSieFeststehen()
