@@ -17,6 +17,7 @@
 #include "health/ui/AlarmWindow.h"
 #include "health/ui/DesktopNotifier.h"
 #include "history/ui/HistorieAnbindung.h"
+#include "history/ui/HistorieFenster.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/PassThroughServer.h"
@@ -134,7 +135,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     connect(m_form6.get(), &TForm6::mqttKlick, m_mqtt, [this] { m_mqtt->fensterZeigen(m_form1.get()); });
     // Value history: every stored value, opened when the serial key is known.
     m_historie = std::make_unique<HistorieAnbindung>(*m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
-    connect(f, &TForm1::historieZeigen, m_historie.get(), &HistorieAnbindung::fensterZeigen);
+    connect(f, &TForm1::historieZeigen, this, &Anwendung::historieZeigen);
     connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
 
     m_timer1.setInterval(100);
@@ -460,6 +461,43 @@ void Anwendung::ladeControllerEinstellungen()
 void Anwendung::messwert(const Messwert &m)
 {
     m_wertstrasse.senden(m);
+}
+
+void Anwendung::historieZeigen()
+{
+    historie::HistorieFenster *w = m_historie->fenster();
+    // How the connected controller's channels are shown, from the one channel model.
+    w->setzeKanalInfoQuelle([this](const QString &c, int owd, int kanal) -> std::optional<historie::KanalInfo> {
+        if (c != m_t->ControllerSerienNr || !m_kanalModell->namenBekannt(owd))
+            return std::nullopt;
+        historie::KanalInfo i{m_kanalModell->art(owd, kanal)};
+        const KlassenEintrag e = m_kanalModell->beschreibung(owd, kanal);
+        i.einheit = e.einheit;
+        i.nachkommastellen = e.nachkommastellen;
+        if (i.digital())
+            for (int n = 1; n <= 8; ++n)
+                i.eingaenge << m_kanalModell->eingangName(owd, kanal, n);
+        return i;
+    });
+    // The alarm record and this run's link losses, for the connected controller.
+    w->setzeMarkierungsQuelle([this](const QString &c, qint64 von, qint64 bis) {
+        QList<historie::Markierung> m;
+        if (c != m_t->ControllerSerienNr)
+            return m;
+        const qint64 jetzt = m_healthUhr();
+        for (const AlarmEntry &e : m_health->alarmLog().entries()) {
+            const qint64 ende = e.clearedMs < 0 ? jetzt : e.clearedMs;
+            if (e.raisedMs <= bis && ende >= von)
+                m.append({e.raisedMs, ende, QStringLiteral("ALARM OWD %1 %2 %3").arg(e.owd).arg(e.owdName, e.caption).simplified()});
+        }
+        for (const auto &[ab, bisZurueck] : m_linkVerluste) {
+            const qint64 ende = bisZurueck < 0 ? jetzt : bisZurueck;
+            if (ab <= bis && ende >= von)
+                m.append({ab, ende, QStringLiteral("CONTROLLER LINK LOST")});
+        }
+        return m;
+    });
+    m_historie->fensterZeigen();
 }
 
 void Anwendung::chartLeeren()

@@ -17,6 +17,7 @@
 #include "link/logic/LinkUmgebung.h"
 #include "link/logic/Verbindung.h"
 
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -179,6 +180,8 @@ private:
     // The alarms still active, to the MQTT bridge (after the alarm record was loaded and when the
     // bridge starts under a controller's key).
     void alarmeAnMqtt();
+    // Opens the history window with the channel descriptions and the time marks it shows.
+    void historieZeigen();
     void automatischVerbinden();
     bool linkOffen() const;
     // The link was lost (not closed by the user) and comes back by itself: a command has nowhere
@@ -227,6 +230,8 @@ private:
     std::function<qint64()> m_healthUhr;
     QTimer m_healthTimer;
     bool m_linkWarOffen = false;
+    // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
+    QList<std::pair<qint64, qint64>> m_linkVerluste;
     bool m_nutzerTrennt = false;       // the user's CONNECT click closes the open link
     bool m_automatischerVersuch = false; // an automatic reconnect is under way
     // Dashboard: declared last so its frames' owner goes before the main window does.

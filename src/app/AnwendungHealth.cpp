@@ -168,6 +168,13 @@ void Anwendung::healthTakt()
     if (offen != m_linkWarOffen) {
         m_health->linkChanged(offen, !offen && m_nutzerTrennt);
         m_mqtt->linkZustand(offen);
+        if (!offen && !m_nutzerTrennt) {
+            m_linkVerluste.append({m_healthUhr(), -1});
+            if (m_linkVerluste.size() > 1000)
+                m_linkVerluste.removeFirst();
+        }
+        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0)
+            m_linkVerluste.last().second = m_healthUhr();
         m_linkWarOffen = offen;
         m_nutzerTrennt = false;
         if (offen)
