@@ -390,6 +390,7 @@ void Anwendung::setzeSeriennummer(const QString &text)
 {
     m_form6->setzeSeriennummer(text);
     m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
+    m_historie->seriennummer(text);
 }
 void Anwendung::setzeArtikelnummer(const QString &text)
 {

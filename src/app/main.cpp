@@ -64,10 +64,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUOR_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Velquor - dashboard for a 1-Wire home-automation controller.\n"
-        "Recorded values as CSV: velquor export --controller KEY [--from ISO] [--to ISO] [--owd N [--channel K]] "
-        "[--output FILE] [--data-dir DIR]"));
+    parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller.\n"
+                                                    "Recorded values as CSV: ")
+                                     + QString::fromLatin1(velquor::historie::ExportAufruf));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),

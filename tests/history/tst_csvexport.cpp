@@ -1,6 +1,8 @@
-// The CSV export: field quoting, the rows of raw values and of rollups on either side of the raw
-// retention, names as they were, local times across a daylight-saving change, the command line
-// with its errors, and a file of version 0.
+// The CSV export: field quoting and text that would start a formula, the rows of raw values and
+// of rollups on either side of the raw retention, names as they were, local times across a
+// daylight-saving change, the wide form with a column per channel, the command line with its
+// errors, relative times, the list of recorded controllers, a controller given by its serial
+// number, and a file of version 0.
 
 #include "support/HistorieHilfen.h"
 #include "history/logic/CsvExport.h"
@@ -28,6 +30,29 @@ QString lies(std::FILE *f)
 }
 
 const char *const kKopf = "time_utc,time_local,controller,owd,channel,name,value,min,max,count\r\n";
+
+struct Lauf {
+    int status;
+    QString aus, fehler;
+};
+
+Lauf exportiere(const QStringList &argumente, qint64 jetzt = utc("2026-12-15T00:00:00Z"))
+{
+    std::FILE *aus = std::tmpfile();
+    std::FILE *fehler = std::tmpfile();
+    Lauf l;
+    l.status = exportKommando(argumente, QString(), jetzt, aus, fehler);
+    l.aus = lies(aus);
+    l.fehler = lies(fehler);
+    std::fclose(aus);
+    std::fclose(fehler);
+    return l;
+}
+
+QString ortszeit(const char *iso)
+{
+    return QDateTime::fromMSecsSinceEpoch(utc(iso)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
@@ -58,6 +83,14 @@ private slots:
         a.rec->flush();
         a.jetzt = utc("2026-12-14T10:00:02Z");
         a.rec->bereinigen();
+
+        // A controller the file knows by its serial number, with names a spreadsheet would take
+        // for formulas.
+        Aufnahme b(m_intern);
+        b.rec->setzeMetadatenQuelle([](int, int) { return Metadaten{QString(), 2100, QStringLiteral("=HYPERLINK(\"x\")")}; });
+        b.rec->setzeController(QStringLiteral("-987654"), QStringLiteral("-98.76.54"));
+        b.wert(utc("2026-12-14T10:00:00Z"), 1, 0, -1.5);
+        b.rec->flush();
     }
 
     void feld_data()
@@ -77,6 +110,36 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, feld);
         QCOMPARE(csvFeld(text), feld);
+    }
+
+    void formelWirdText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("feld");
+        QTest::newRow("=") << "=1+2" << QByteArray("'=1+2");
+        QTest::newRow("+") << "+49 30" << QByteArray("'+49 30");
+        QTest::newRow("-") << "-3" << QByteArray("'-3");
+        QTest::newRow("@") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("and quoted") << "=cmd|' /C calc'!A0,1" << QByteArray("\"'=cmd|' /C calc'!A0,1\"");
+        QTest::newRow("inside: unchanged") << "a=b-c" << QByteArray("a=b-c");
+        QTest::newRow("blank first: unchanged") << " =1" << QByteArray(" =1");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+
+    void formelWirdText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, feld);
+        QCOMPARE(csvText(text), feld);
+    }
+
+    void namenAberNichtWerteWerdenEntschaerft()
+    {
+        // The name and the controller column get the "'", the negative value stays a number.
+        const Lauf l = exportiere({"--controller", "-98.76.54", "--data-dir", m_tmp.path()});
+        QCOMPARE(l.status, 0);
+        QCOMPARE(l.aus, QString::fromLatin1(kKopf) + "2026-12-14T10:00:00.000Z," + ortszeit("2026-12-14T10:00:00Z")
+                     + ".000,'-987654,1,0,\"'=HYPERLINK(\"\"x\"\")\",-1.5,,,\r\n");
     }
 
     void zeilen_data()
@@ -123,24 +186,39 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("meldung"); // part of the error text; empty: none
         QTest::addColumn<int>("zeilen");      // CSV lines on standard output, header included
+        QTest::addColumn<QString>("kopf");    // the header line
 
         const QStringList k{"--controller", "98,76"};
-        QTest::newRow("everything") << k << 0 << "" << 5;
-        QTest::newRow("one channel") << k + QStringList{"--owd", "2", "--channel", "0"} << 0 << "" << 2;
-        QTest::newRow("one OWD, from a date") << k + QStringList{"--owd", "2", "--from", "2026-12-01"} << 0 << "" << 3;
-        QTest::newRow("no controller") << QStringList{} << 2 << "--controller KEY is required" << 0;
-        QTest::newRow("unknown option") << k + QStringList{"--frmo", "x"} << 2 << "Unknown option" << 0;
-        QTest::newRow("bad date") << k + QStringList{"--from", "yesterday"} << 2 << "not an ISO 8601" << 0;
+        const QString lang = QString::fromLatin1(kKopf);
+        const QString breit = "time_utc,time_local,2.0 Cellar,2.1 Cellar\r\n";
+        QTest::newRow("everything") << k << 0 << "" << 5 << lang;
+        QTest::newRow("one channel") << k + QStringList{"--owd", "2", "--channel", "0"} << 0 << "" << 2 << lang;
+        QTest::newRow("one OWD, from a date") << k + QStringList{"--owd", "2", "--from", "2026-12-01"} << 0 << "" << 3 << lang;
+        // Now is 2026-12-15 00:00 UTC.
+        QTest::newRow("the last 24 hours") << k + QStringList{"--from", "-24h"} << 0 << "" << 3 << lang;
+        QTest::newRow("the last 60 days, with =") << k + QStringList{"--from=-60d"} << 0 << "" << 5 << lang;
+        QTest::newRow("up to a day ago") << k + QStringList{"--to", "-1d"} << 0 << "" << 3 << lang;
+        QTest::newRow("wide") << k + QStringList{"--wide"} << 0 << "" << 5 << breit;
+        QTest::newRow("wide, one channel") << k + QStringList{"--wide", "--owd", "2", "--channel", "1"} << 0 << "" << 4
+                                           << "time_utc,time_local,2.1 Cellar\r\n";
+        QTest::newRow("by serial number") << QStringList{"--controller", "-98.76.54"} << 0 << "" << 2 << lang;
+        QTest::newRow("option without controller") << QStringList{"--from", "-1d"} << 2 << "--from needs --controller" << 0
+                                                   << "";
+        QTest::newRow("empty controller") << QStringList{"--controller", ""} << 2 << "needs a key or serial number" << 0
+                                          << "";
+        QTest::newRow("unknown option") << k + QStringList{"--frmo", "x"} << 2 << "Unknown option" << 0 << "";
+        QTest::newRow("bad date") << k + QStringList{"--from", "tomorrow"} << 2 << "not an ISO 8601" << 0 << "";
+        QTest::newRow("bad relative time") << k + QStringList{"--from", "-3w"} << 2 << "-Nh, -Nd" << 0 << "";
         QTest::newRow("from after to") << k + QStringList{"--from", "2026-12-02", "--to", "2026-12-01"} << 2
-                                       << "--from lies after --to" << 0;
-        QTest::newRow("channel without OWD") << k + QStringList{"--channel", "1"} << 2 << "--channel needs --owd" << 0;
-        QTest::newRow("OWD out of range") << k + QStringList{"--owd", "31"} << 2 << "from 1 to 30" << 0;
-        QTest::newRow("channel out of range") << k + QStringList{"--owd", "1", "--channel", "9"} << 2 << "from 0" << 0;
+                                       << "--from lies after --to" << 0 << "";
+        QTest::newRow("channel without OWD") << k + QStringList{"--channel", "1"} << 2 << "--channel needs --owd" << 0 << "";
+        QTest::newRow("OWD out of range") << k + QStringList{"--owd", "31"} << 2 << "from 1 to 30" << 0 << "";
+        QTest::newRow("channel out of range") << k + QStringList{"--owd", "1", "--channel", "9"} << 2 << "from 0" << 0 << "";
         QTest::newRow("key that is a path") << QStringList{"--controller", "../InternDashboard/History98,76"} << 2
-                                            << "is not a controller key" << 0;
+                                            << "is not a controller key" << 0 << "";
         QTest::newRow("no history for that controller") << QStringList{"--controller", "1234"} << 1
-                                                         << "no history for controller 1234" << 0;
-        QTest::newRow("stray argument") << k + QStringList{"extra"} << 2 << "unexpected argument" << 0;
+                                                         << "no history for controller 1234" << 0 << "";
+        QTest::newRow("stray argument") << k + QStringList{"extra"} << 2 << "unexpected argument" << 0 << "";
     }
 
     void kommandozeile()
@@ -149,22 +227,134 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, meldung);
         QFETCH(int, zeilen);
-        std::FILE *aus = std::tmpfile();
-        std::FILE *fehler = std::tmpfile();
-        const int rc = exportKommando(argumente + QStringList{"--data-dir", m_tmp.path()}, QString(),
-                                      utc("2026-12-15T00:00:00Z"), aus, fehler);
-        const QString ausgabe = lies(aus);
-        const QString fehlertext = lies(fehler);
-        std::fclose(aus);
-        std::fclose(fehler);
-        QCOMPARE(rc, status);
+        QFETCH(QString, kopf);
+        const Lauf l = exportiere(argumente + QStringList{"--data-dir", m_tmp.path()});
+        QCOMPARE(l.status, status);
         if (meldung.isEmpty())
-            QCOMPARE(fehlertext, QString());
+            QCOMPARE(l.fehler, QString());
         else
-            QVERIFY2(fehlertext.contains(meldung), qPrintable(fehlertext));
-        QCOMPARE(ausgabe.count(QStringLiteral("\r\n")), zeilen);
+            QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));
+        QCOMPARE(l.aus.count(QStringLiteral("\r\n")), zeilen);
         if (zeilen > 0)
-            QVERIFY(ausgabe.startsWith(QString::fromLatin1(kKopf)));
+            QVERIFY2(l.aus.startsWith(kopf), qPrintable(l.aus.left(200)));
+    }
+
+    void zeitangaben_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("gueltig");
+        QTest::addColumn<qint64>("ms");
+        // Now: 2026-03-29 12:00 UTC, the day Central Europe goes to summer time.
+        const qint64 jetzt = utc("2026-03-29T12:00:00Z");
+        const QDate heute = QDateTime::fromMSecsSinceEpoch(jetzt).date(); // local date
+        QTest::newRow("-24h") << "-24h" << true << jetzt - 24 * StundeMs;
+        QTest::newRow("-1h") << "-1h" << true << jetzt - StundeMs;
+        QTest::newRow("-7d: 7 times 24 hours") << "-7d" << true << jetzt - 7 * TagMs;
+        QTest::newRow("today: local midnight") << "today" << true << heute.startOfDay().toMSecsSinceEpoch();
+        QTest::newRow("yesterday") << "yesterday" << true << heute.addDays(-1).startOfDay().toMSecsSinceEpoch();
+        QTest::newRow("ISO with offset") << "2026-12-14T18:00:00Z" << true << utc("2026-12-14T18:00:00Z");
+        QTest::newRow("ISO date: local midnight") << "2026-12-01" << true
+                                                  << QDate(2026, 12, 1).startOfDay().toMSecsSinceEpoch();
+        for (const char *falsch : {"-24", "24h", "+24h", "-1.5h", "-3w", "- 2h", "-1234567d", "Today", "tomorrow", ""})
+            QTest::newRow(falsch) << falsch << false << qint64(0);
+    }
+
+    void zeitangaben()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, gueltig);
+        QFETCH(qint64, ms);
+        qint64 ist = 0;
+        QCOMPARE(leseExportZeit(text, utc("2026-03-29T12:00:00Z"), &ist), gueltig);
+        if (gueltig)
+            QCOMPARE(ist, ms);
+    }
+
+    void breiteForm()
+    {
+        // One row per time: channels with a value at the same millisecond share it, the others
+        // leave their cell empty; before the raw retention each minute's mean (see initTestCase).
+        const QString ordner = m_tmp.path() + QStringLiteral("/breit");
+        QVERIFY(QDir().mkpath(ordner));
+        const qint64 t0 = utc("2026-12-14T10:00:00Z");
+        {
+            Aufnahme a(ordner);
+            a.rec->setzeMetadatenQuelle([](int, int kanal) {
+                return Metadaten{QStringLiteral("Boiler"), 2100, kanal == 1 ? QStringLiteral("=flow, in") : QString()};
+            });
+            a.rec->setzeController(QStringLiteral("b"));
+            a.wert(t0, 1, 0, 10.5);
+            a.wert(t0, 1, 1, -2.5);
+            a.wert(t0 + 1000, 1, 0, 11.0);
+            a.wert(t0 + 2000, 1, 1, 3.0);
+            a.rec->flush();
+        }
+        const auto csv = [](const QString &datei, std::vector<std::pair<int, int>> kanaele) {
+            Abfrage q(datei);
+            ExportAuftrag a;
+            a.controller = QStringLiteral("b");
+            a.bis = utc("2027-01-01T00:00:00Z");
+            a.kanaele = std::move(kanaele);
+            a.zone = QTimeZone("Europe/Berlin");
+            a.breit = true;
+            QBuffer puffer;
+            puffer.open(QIODevice::WriteOnly);
+            return exportiereCsv(q, a, puffer) ? QString::fromUtf8(puffer.data()) : QStringLiteral("failed");
+        };
+        QCOMPARE(csv(ordner + QStringLiteral("/Historyb.sqlite"), {}),
+                 QStringLiteral("time_utc,time_local,1.0 Boiler,\"1.1 Boiler / =flow, in\"\r\n"
+                                "2026-12-14T10:00:00.000Z,2026-12-14 11:00:00.000,10.5,-2.5\r\n"
+                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,11,\r\n"
+                                "2026-12-14T10:00:02.000Z,2026-12-14 11:00:02.000,,3\r\n"));
+        // Asked for a channel the file does not hold: no column for it.
+        QCOMPARE(csv(ordner + QStringLiteral("/Historyb.sqlite"), {{1, 1}, {1, 5}}).section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("time_utc,time_local,\"1.1 Boiler / =flow, in\""));
+        QCOMPARE(csv(m_intern + QStringLiteral("/History98,76.sqlite"), {}),
+                 QStringLiteral("time_utc,time_local,2.0 Cellar,2.1 Cellar\r\n"
+                                "2026-10-25T00:59:00.000Z,2026-10-25 02:59:00.000,,5\r\n"
+                                "2026-10-25T01:00:00.000Z,2026-10-25 02:00:00.000,,8.5\r\n"
+                                "2026-12-14T10:00:00.125Z,2026-12-14 11:00:00.125,,21.37\r\n"
+                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,-3.5,\r\n"));
+    }
+
+    void listeDerController()
+    {
+        // Without --controller: every recorded controller with its serial number (the key where
+        // the file does not know it) and its first and last time in local time.
+        QTemporaryDir daten;
+        const QString intern = daten.path() + QStringLiteral("/ORLIX-Automation/InternDashboard");
+        QVERIFY(QDir().mkpath(intern));
+        QCOMPARE(exportiere({"--data-dir", daten.path()}).status, 1); // nothing recorded yet
+        {
+            Aufnahme a(intern);
+            a.rec->setzeController(QStringLiteral("111111"), QStringLiteral("11.11.11"));
+            a.wert(utc("2026-12-01T08:00:00Z"), 1, 0, 1.0);
+            a.wert(utc("2026-12-14T10:00:00Z"), 2, 3, 1.0);
+            a.rec->setzeController(QStringLiteral("22"));
+            a.wert(utc("2026-12-10T00:00:00Z"), 1, 0, 1.0);
+            a.rec->setzeController(QStringLiteral("333333"), QStringLiteral("33.33.33"));
+            a.wert(utc("2026-11-30T23:59:59Z"), 1, 0, 1.0);
+            a.rec->flush();
+        }
+        // Written before files knew their controller.
+        QVERIFY(sqlAusfuehren(intern + QStringLiteral("/History333333.sqlite"), "DROP TABLE info"));
+        const Lauf l = exportiere({"--data-dir", daten.path()});
+        QCOMPARE(l.status, 0);
+        QCOMPARE(l.fehler, QString());
+        const QString erwartet = QStringLiteral("KEY     SERIAL    FIRST                LAST\n"
+                                                "111111  11.11.11  %1  %2\n"
+                                                "22      22        %3  %3\n"
+                                                "333333  333333    %4  %4\n")
+                                     .arg(ortszeit("2026-12-01T08:00:00Z"), ortszeit("2026-12-14T10:00:00Z"),
+                                          ortszeit("2026-12-10T00:00:00Z"), ortszeit("2026-11-30T23:59:59Z"));
+        QCOMPARE(l.aus, erwartet);
+        // The serial number as shown finds a controller, also one whose file does not know it.
+        for (const QString &angabe : {QStringLiteral("11.11.11"), QStringLiteral("33.33.33")}) {
+            const Lauf e = exportiere({"--controller", angabe, "--data-dir", daten.path()});
+            QCOMPARE(e.status, 0);
+            QCOMPARE(e.aus.count(QStringLiteral("\r\n")), angabe.startsWith(u'1') ? 3 : 2);
+            QVERIFY2(e.aus.contains(u',' + QString(angabe).remove(u'.') + u','), qPrintable(e.aus));
+        }
     }
 
     void alteDateiGibtDenHauptwertWieDasProgramm()

@@ -1,5 +1,6 @@
 // The program records what the interpreter stores, from the controller's serial number on, into
-// that controller's file, and the main window opens the history window with HISTORY and Ctrl+H.
+// that controller's file (which keeps the serial number as shown), and the main window opens the
+// history window with HISTORY and Ctrl+H without waiting for the recorder.
 
 #include "support/HistorieHilfen.h"
 #include "support/Programm.h"
@@ -9,6 +10,7 @@
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
 
+#include <QElapsedTimer>
 #include <QLayout>
 #include <QtTest>
 
@@ -40,9 +42,28 @@ private slots:
         QCOMPARE(testhilfe::sql(o.PfadDateienIntern + "History123456.sqlite", "SELECT series, value FROM raw ORDER BY series"),
                  (QStringList{"10|2450", "12|17"}));
 
+        // The file knows its controller's serial number as the controller window shows it.
+        {
+            historie::Abfrage q(o.PfadDateienIntern + "History123456.sqlite");
+            QCOMPARE(q.kennung().seriennummer, QStringLiteral("12.34.56"));
+            QCOMPARE(q.kennung().key, QStringLiteral("123456"));
+        }
+
+        // Another program holds the file's write lock: the window opens all the same, at once.
+        sqlite3 *anderer = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(o.PfadDateienIntern + "History123456.sqlite").constData(), &anderer,
+                                 SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        const auto zu = qScopeGuard([&] { sqlite3_close(anderer); });
+        QCOMPARE(sqlite3_exec(anderer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        a.BefehlAuswerten(QStringLiteral("1_OWD1|2460"));
         a.form1()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(a.form1()));
+        QElapsedTimer uhr;
+        uhr.start();
         QTest::keyClick(a.form1(), Qt::Key_H, Qt::ControlModifier);
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(sqlite3_exec(anderer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         QTRY_VERIFY(a.historie()->fenster()->isVisible());
         QCOMPARE(a.historie()->fenster()->controller(), QStringLiteral("123456"));
         // The extra field still fits the left panel at the main window's minimum size.

@@ -1,8 +1,10 @@
 // The recorder against faults, with real files: a killed process (SIGKILL) loses at most about
 // the last second and leaves a sound database; a full disk (a file size limit of zero, which
 // stops root as well) and a read-only folder stop recording with one report and resume without
-// losing what waited; a damaged file is moved aside and a new one started; the correction of a
-// file of version 0 that finds no room is done at the next opening.
+// losing what waited; values lost from a full queue are reported with their times; the journal
+// shrinks again once the disk takes writes; a flush with a limit does not wait for a locked
+// file; a damaged file is moved aside and a new one started; the correction of a file of
+// version 0 that finds no room is done at the next opening.
 
 #include "support/HistorieHilfen.h"
 #include "support/Schreibsperren.h"
@@ -114,6 +116,115 @@ private slots:
         const QString datei = a.rec->datei(QStringLiteral("voll"));
         QCOMPARE(sql(datei, "SELECT group_concat(t, ' ') FROM raw"), QStringList{"1000 2000 3000 4000"});
         QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+    }
+
+    void verloreneWerteWerdenGemeldet()
+    {
+        // A queue of 5 on a full disk: the first values lost are reported at once (still going
+        // on), the whole loss with its times when the disk takes writes again.
+        RekorderEinstellungen e;
+        e.kapazitaet = 5;
+        Aufnahme a(neuerOrdner(), e);
+        QSignalSpy verloren(a.rec.get(), &Rekorder::werteVerloren);
+        a.rec->setzeController(QStringLiteral("voll"));
+        a.wert(1000, 1, 0, 1.0);
+        QVERIFY(a.rec->flush());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("History recording stopped")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("values are being lost \\(5 so far")));
+        {
+            VolleFestplatte voll;
+            for (int i = 0; i < 10; ++i)
+                a.wert(2000 + i, 1, 0, 2.0); // the ring keeps the last 5
+            QVERIFY(!a.rec->flush());
+            QTRY_COMPARE(verloren.count(), 1);
+            QCOMPARE(verloren.at(0), (QVariantList{quint64(5), qint64(2000), qint64(2004), true}));
+            for (int i = 0; i < 3; ++i)
+                a.wert(3000 + i, 1, 0, 3.0); // 8 waiting: the 3 oldest go
+            QVERIFY(!a.rec->flush());
+        }
+        QTest::ignoreMessage(QtWarningMsg, "History recording resumed");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("8 values were lost, received from "
+                                                                             "1970-01-01T00:00:02.000Z to 1970-01-01T00:00:02.007Z")));
+        QVERIFY(a.rec->flush());
+        QTRY_COMPARE(verloren.count(), 2);
+        QCOMPARE(verloren.at(1), (QVariantList{quint64(8), qint64(2000), qint64(2007), false}));
+        QCOMPARE(a.rec->verworfen(), 8u);
+        QCOMPARE(sql(a.rec->datei(QStringLiteral("voll")), "SELECT group_concat(t, ' ') FROM raw"),
+                 QStringList{"1000 2008 2009 3000 3001 3002"});
+    }
+
+    void journalWirdWiederKlein_data()
+    {
+        QTest::addColumn<bool>("volleFestplatte");
+        QTest::addColumn<int>("schreibenBisKlein"); // writes after the reader let go
+        // The journal starts over at the next write after a full checkpoint, cut to its limit.
+        QTest::newRow("a reader held it") << false << 2;
+        // After a failed write the journal is cut as soon as a write succeeds.
+        QTest::newRow("and the disk was full") << true << 1;
+    }
+
+    void journalWirdWiederKlein()
+    {
+        QFETCH(bool, volleFestplatte);
+        QFETCH(int, schreibenBisKlein);
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.rec->setzeController(QStringLiteral("wal"));
+        a.wert(1000, 1, 0, 1.0);
+        QVERIFY(a.rec->flush());
+        const QString datei = a.rec->datei(QStringLiteral("wal"));
+        const QString journal = datei + QStringLiteral("-wal");
+        qint64 t = 2000;
+        {
+            // A reader keeps its snapshot: every commit adds to the journal, none is written back.
+            sqlite3 *leser = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(datei).constData(), &leser, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            const auto zu = qScopeGuard([&] { sqlite3_close(leser); });
+            QCOMPARE(sqlite3_exec(leser, "BEGIN; SELECT count(*) FROM raw", nullptr, nullptr, nullptr), SQLITE_OK);
+            for (int i = 0; i < 400; ++i, t += MinuteMs) {
+                a.wert(t, 1 + i % 30, i % 9, double(i));
+                QVERIFY(a.rec->flush());
+            }
+            QVERIFY2(QFileInfo(journal).size() > 2 * JournalGrenze, qPrintable(QString::number(QFileInfo(journal).size())));
+            if (volleFestplatte) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("History recording stopped")));
+                VolleFestplatte voll;
+                a.wert(t += MinuteMs, 1, 0, 1.0);
+                QVERIFY(!a.rec->flush());
+                QTest::ignoreMessage(QtWarningMsg, "History recording resumed");
+            }
+        }
+        for (int i = 0; i < schreibenBisKlein; ++i) {
+            a.wert(t += MinuteMs, 1, 0, 1.0);
+            QVERIFY(a.rec->flush());
+        }
+        QVERIFY2(QFileInfo(journal).size() <= JournalGrenze, qPrintable(QString::number(QFileInfo(journal).size())));
+        QCOMPARE(integritaet(datei), QStringLiteral("ok"));
+        QCOMPARE(sql(datei, "SELECT count(*) FROM raw"), QStringList{"403"});
+    }
+
+    void flushWartetNichtAufEineBelegteDatei()
+    {
+        // Another connection holds the write lock: flush with a limit returns in a moment (the
+        // window opens without waiting), the value is written once the lock is gone.
+        Aufnahme a(neuerOrdner());
+        a.rec->setzeController(QStringLiteral("belegt"));
+        a.wert(1000, 1, 0, 1.0);
+        QVERIFY(a.rec->flush());
+        const QString datei = a.rec->datei(QStringLiteral("belegt"));
+        sqlite3 *anderer = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(datei).constData(), &anderer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto zu = qScopeGuard([&] { sqlite3_close(anderer); });
+        QCOMPARE(sqlite3_exec(anderer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        a.wert(2000, 1, 0, 2.0);
+        QElapsedTimer uhr;
+        uhr.start();
+        QVERIFY(!a.rec->flush(100));
+        // The worker waits up to 2 s for the lock; the flush did not wait for it.
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(sqlite3_exec(anderer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QVERIFY(a.rec->flush());
+        QCOMPARE(sql(datei, "SELECT group_concat(t, ' ') FROM raw"), QStringList{"1000 2000"});
     }
 
     void nurLesbarerOrdnerHaeltAnUndSetztFort()

@@ -4,7 +4,11 @@
 
 #include "support/HistorieHilfen.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace velquor::historie;
 using namespace testhilfe;
@@ -175,6 +179,7 @@ private slots:
         RekorderEinstellungen e;
         e.rawDays = rawDays;
         e.rollupDays = rollupDays;
+        e.loeschStapel = 1; // one row per transaction: the clean-up goes on over many of them
         Aufnahme a(neuerOrdner(), e);
         a.rec->setzeController(QStringLiteral("k"));
         for (const char *tag : {"2026-10-01T12:00:00Z", "2026-11-01T12:00:00Z", "2026-12-04T12:00:00Z",
@@ -344,12 +349,73 @@ private slots:
         RekorderEinstellungen e;
         e.kapazitaet = 10;
         Aufnahme a(neuerOrdner(), e);
+        QSignalSpy verloren(a.rec.get(), &Rekorder::werteVerloren);
         a.rec->setzeController(QStringLiteral("k"));
         for (int i = 0; i < 25; ++i)
             a.wert(1000 + i, 1, 0, i);
         QCOMPARE(a.rec->verworfen(), 15u);
-        a.rec->flush();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("15 values were lost")));
+        QVERIFY(a.rec->flush());
         QCOMPARE(sql(a.rec->datei("k"), "SELECT min(t) - 1000, count(*) FROM raw"), QStringList{"15|10"});
+        // The disk took the rest: one report of the whole loss, with the times of the values lost.
+        QTRY_COMPARE(verloren.count(), 1);
+        QCOMPARE(verloren.at(0), (QVariantList{quint64(15), qint64(1000), qint64(1014), false}));
+    }
+
+    void verlustText_data()
+    {
+        QTest::addColumn<quint64>("anzahl");
+        QTest::addColumn<QString>("erstes");
+        QTest::addColumn<QString>("letztes");
+        QTest::addColumn<bool>("dauertAn");
+        QTest::addColumn<QString>("erwartet");
+        // Times in the local time of the zone given (Central Europe: UTC+1 in December).
+        QTest::newRow("resumed, a range")
+            << quint64(1234) << "2026-12-14T09:00:00.250Z" << "2026-12-14T23:30:59.900Z" << false
+            << "THE HISTORY LOST 1234 VALUES RECEIVED FROM 2026-12-14 10:00:00 TO 2026-12-15 00:30:59:\n\r"
+               "THEY DID NOT FIT INTO THE QUEUE OF VALUES WAITING FOR THE DISK. RECORDING GOES ON.";
+        QTest::newRow("still losing, one value")
+            << quint64(1) << "2026-07-01T12:00:00Z" << "2026-07-01T12:00:00Z" << true
+            << "THE HISTORY CANNOT KEEP MORE VALUES WAITING FOR THE DISK: THE OLDEST ARE BEING LOST.\n\r"
+               "LOST SO FAR: 1 VALUE RECEIVED AT 2026-07-01 14:00:00.";
+    }
+
+    void verlustText()
+    {
+        QFETCH(quint64, anzahl);
+        QFETCH(QString, erstes);
+        QFETCH(QString, letztes);
+        QFETCH(bool, dauertAn);
+        QFETCH(QString, erwartet);
+        const Verlust v{anzahl, utc(erstes.toLatin1()), utc(letztes.toLatin1())};
+        QCOMPARE(velquor::historie::verlustText(v, dauertAn, QTimeZone("Europe/Berlin")), erwartet);
+    }
+
+    void alteZeilenInKleinenTransaktionen()
+    {
+        // 2,500 rows before the limit and 10 after it, in 1,000s: three transactions delete the
+        // old ones, none takes more than 1,000, and the rows after the limit stay.
+        const QString ordner = neuerOrdner();
+        const QString datei = ordner + QStringLiteral("/Historyalt.sqlite");
+        Oeffnung o = oeffneZumSchreiben(datei);
+        QVERIFY(o.db);
+        const auto zu = qScopeGuard([&] { schliesse(o.db); });
+        QCOMPARE(sqlite3_exec(o.db,
+                              "WITH RECURSIVE i(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM i WHERE n < 2509)"
+                              " INSERT INTO raw SELECT 11, n * 1000, n FROM i;"
+                              " INSERT INTO raw VALUES(12, 5, 1)",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QList<int> geloescht;
+        for (int runde = 0; runde < 5; ++runde) {
+            int n = -1;
+            QCOMPARE(loescheAlte(o.db, "raw", 11, 2'500'000, 1000, &n), SQLITE_OK);
+            geloescht << n;
+            QCOMPARE(sqlite3_get_autocommit(o.db), 1); // each batch committed on its own
+        }
+        QCOMPARE(geloescht, (QList<int>{1000, 1000, 500, 0, 0}));
+        QCOMPARE(sql(datei, "SELECT series, count(*), min(t) FROM raw GROUP BY series"),
+                 (QStringList{"11|10|2500000", "12|1|5"}));
     }
 
     void jederControllerHatSeineDatei()
@@ -357,31 +423,44 @@ private slots:
         const QString ordner = neuerOrdner();
         Aufnahme a(ordner);
         a.wert(500, 1, 0, 9.0); // before the serial key is known: not recorded
-        a.rec->setzeController(QStringLiteral("A1"));
+        a.rec->setzeController(QStringLiteral("A1"), QStringLiteral("A.1"));
         a.wert(1000, 1, 0, 1.0);
         a.rec->setzeController(QStringLiteral("B2"));
         a.wert(2000, 1, 0, 2.0);
         a.wert(2001, 1, 0, 3.0);
-        a.rec->setzeController(QStringLiteral("../x")); // cannot name a file: not recorded
+        a.rec->setzeController(QStringLiteral("../x\\y")); // recorded all the same, inside the folder
         a.wert(3000, 1, 0, 4.0);
         a.rec->flush();
         QCOMPARE(sql(ordner + "/HistoryA1.sqlite", "SELECT t FROM raw"), QStringList{"1000"});
         QCOMPARE(sql(ordner + "/HistoryB2.sqlite", "SELECT t FROM raw"), (QStringList{"2000", "2001"}));
-        QCOMPARE(QDir(ordner).entryList({"*.sqlite"}, QDir::Files), (QStringList{"HistoryA1.sqlite", "HistoryB2.sqlite"}));
+        const QStringList dateien = QDir(ordner).entryList({"*.sqlite"}, QDir::Files);
+        QCOMPARE(dateien.size(), 3);
+        const QString sonder = a.rec->datei(QStringLiteral("../x\\y"));
+        QCOMPARE(QFileInfo(sonder).absolutePath(), QFileInfo(ordner).absoluteFilePath());
+        QCOMPARE(sql(sonder, "SELECT t FROM raw"), QStringList{"3000"});
         QVERIFY(!QFile::exists(m_tmp.path() + "/x.sqlite") && !QFile::exists(m_tmp.path() + "/Historyx.sqlite"));
+        // Each file knows whose it is, with the serial number where it was given.
+        const auto kennung = [](const QString &datei) {
+            Abfrage q(datei);
+            const Kennung k = q.kennung();
+            return QStringList{k.key, k.seriennummer};
+        };
+        QCOMPARE(kennung(ordner + "/HistoryA1.sqlite"), (QStringList{"A1", "A.1"}));
+        QCOMPARE(kennung(ordner + "/HistoryB2.sqlite"), (QStringList{"B2", ""}));
+        QCOMPARE(kennung(sonder), (QStringList{"../x\\y", ""}));
     }
 
     void dateiname_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("datei");
+        // Names of earlier versions stay, so their files are found.
         QTest::newRow("plain") << "987654" << "/d/History987654.sqlite";
         QTest::newRow("comma and blank stay") << "98,7 6" << "/d/History98,7 6.sqlite";
         QTest::newRow("dots only stay inside the name") << ".." << "/d/History...sqlite";
-        QTest::newRow("slash") << "../../etc/x" << "";
-        QTest::newRow("backslash") << "a\\b" << "";
-        QTest::newRow("control character") << "a\nb" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("underscore and tilde stay") << "a_b~1" << "/d/Historya_b~1.sqlite";
+        QTest::newRow("200 bytes stay") << QString(200, u'7') << "/d/History" + QString(200, u'7') + ".sqlite";
+        QTest::newRow("empty: no file") << "" << "";
     }
 
     void dateiname()
@@ -389,6 +468,53 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, datei);
         QCOMPARE(dateiFuerController(QStringLiteral("/d"), key), datei);
+    }
+
+    void unsichereKeysGebenSichereNamen()
+    {
+        // Keys a file name cannot hold as they are: each gets a name of its own in the folder,
+        // the same every time, and that name read back as a key names the same file.
+        const QStringList keys{QStringLiteral("a\\b"), QStringLiteral("a/b"), QStringLiteral("../../etc/x"),
+                               QStringLiteral("a\nb"), QStringLiteral("a\x7f" "b"), QString(QChar(0xD800)) + u'b',
+                               QString(300, u'9'), QString(299, u'9') + u'8', QStringLiteral("\\")};
+        QSet<QString> namen{dateiName(QStringLiteral("a_b"))};
+        const QRegularExpression sicher(QStringLiteral("^History[^/\\\\\\x00-\\x1f\\x7f]+\\.sqlite$"));
+        for (const QString &key : keys) {
+            const QString name = dateiName(key);
+            QVERIFY2(sicher.match(name).hasMatch(), qPrintable(name));
+            QVERIFY2(name.toUtf8().size() <= 7 + 200 + 7, qPrintable(name));
+            QCOMPARE(dateiFuerController(QStringLiteral("/d"), key), QStringLiteral("/d/") + name);
+            QCOMPARE(dateiName(key), name);
+            QCOMPARE(dateiName(name.mid(7, name.size() - 14)), name);
+            QVERIFY2(!namen.contains(name), qPrintable(name));
+            namen.insert(name);
+        }
+    }
+
+    void neueDateienNurFuerDenEigentuemer_data()
+    {
+        QTest::addColumn<int>("maske");
+        QTest::newRow("umask 000") << 0;
+        QTest::newRow("umask 022") << 022;
+    }
+
+    void neueDateienNurFuerDenEigentuemer()
+    {
+        QFETCH(int, maske);
+        const mode_t vorher = ::umask(mode_t(maske));
+        const auto zurueck = qScopeGuard([&] { ::umask(vorher); });
+        const QString ordner = neuerOrdner();
+        Aufnahme a(ordner);
+        a.rec->setzeController(QStringLiteral("k"));
+        a.wert(1000, 1, 0, 1.0);
+        a.rec->flush();
+        const QString datei = a.rec->datei(QStringLiteral("k"));
+        for (const char *endung : {"", "-wal", "-shm"}) {
+            const QString pfad = datei + QLatin1String(endung);
+            struct stat st {};
+            QVERIFY2(::stat(QFile::encodeName(pfad).constData(), &st) == 0, qPrintable(pfad));
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        }
     }
 
     void loeschenEntferntDieDateien()

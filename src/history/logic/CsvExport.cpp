@@ -3,7 +3,10 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <queue>
 
 namespace velquor::historie {
 
@@ -14,6 +17,13 @@ QByteArray csvFeld(const QString &text)
         return b;
     b.replace('"', "\"\"");
     return '"' + b + '"';
+}
+
+QByteArray csvText(const QString &text)
+{
+    if (!text.isEmpty() && QStringView(u"=+-@").contains(text.front()))
+        return csvFeld(u'\'' + text);
+    return csvFeld(text);
 }
 
 QByteArray zahlText(double w)
@@ -40,28 +50,27 @@ QString anzeigeName(const Metadaten &m)
 
 namespace {
 
-class Zeilen {
+// Rows gathered and written in blocks; remembers a failed write.
+class Ausgabe {
 public:
-    Zeilen(QIODevice &aus, const ExportAuftrag &a) : m_aus(aus), m_a(a), m_controller(csvFeld(a.controller)) {}
+    Ausgabe(QIODevice &aus, const QTimeZone &zone) : m_aus(aus), m_zone(zone) {}
 
-    void zeile(qint64 t, int owd, int kanal, const QByteArray &name, double wert, const double *lo = nullptr,
-               const double *hi = nullptr, qint64 n = -1)
+    // time_utc and time_local, each followed by a comma.
+    void zeiten(qint64 t)
     {
         const QDateTime utc = QDateTime::fromMSecsSinceEpoch(t, Qt::UTC);
         m_puffer += utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1();
         m_puffer += ',';
-        m_puffer += utc.toTimeZone(m_a.zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        m_puffer += ',' + m_controller + ',' + QByteArray::number(owd) + ',' + QByteArray::number(kanal) + ','
-            + name + ',' + zahlText(wert) + ',';
-        if (lo)
-            m_puffer += zahlText(*lo) + ',' + zahlText(*hi) + ',' + QByteArray::number(n);
-        else
-            m_puffer += ",,";
+        m_puffer += utc.toTimeZone(m_zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        m_puffer += ',';
+    }
+    void text(const QByteArray &b) { m_puffer += b; }
+    void zeilenende()
+    {
         m_puffer += "\r\n";
         if (m_puffer.size() > (1 << 16))
             leeren();
     }
-    void text(const QByteArray &b) { m_puffer += b; }
     bool leeren()
     {
         if (!m_ok || m_puffer.isEmpty())
@@ -70,54 +79,106 @@ public:
         m_puffer.clear();
         return m_ok;
     }
+    bool ok() const { return m_ok; }
 
 private:
     QIODevice &m_aus;
-    const ExportAuftrag &m_a;
-    QByteArray m_controller;
+    const QTimeZone &m_zone;
     QByteArray m_puffer;
     bool m_ok = true;
 };
+
+void lang(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<int, int>> &kanaele, Ausgabe &z)
+{
+    z.text("time_utc,time_local,controller,owd,channel,name,value,min,max,count\r\n");
+    const QByteArray controller = csvText(a.controller);
+    for (const auto &[owd, kanal] : kanaele) {
+        const Namensverlauf namen = abfrage.namen(owd, kanal);
+        QByteArray name;
+        const Metadaten *letzte = nullptr;
+        const QByteArray mitte = controller + ',' + QByteArray::number(owd) + ',' + QByteArray::number(kanal) + ',';
+        Abfrage::Durchlauf d(abfrage, owd, kanal, a.von, a.bis);
+        while (z.ok() && d.weiter()) {
+            const Metadaten &m = namen.bei(d.t);
+            if (&m != letzte) {
+                letzte = &m;
+                name = csvText(anzeigeName(m));
+            }
+            z.zeiten(d.t);
+            z.text(mitte + name + ',' + zahlText(d.wert) + ',');
+            if (d.n >= 0)
+                z.text(zahlText(d.lo) + ',' + zahlText(d.hi) + ',' + QByteArray::number(d.n));
+            else
+                z.text(",,");
+            z.zeilenende();
+        }
+        if (!z.leeren())
+            break;
+    }
+}
+
+void breit(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<int, int>> &kanaele, Ausgabe &z)
+{
+    z.text("time_utc,time_local");
+    for (const auto &[owd, kanal] : kanaele) {
+        const Namensverlauf namen = abfrage.namen(owd, kanal);
+        const QString name = namen.meta.empty() ? QString() : anzeigeName(namen.meta.back());
+        z.text(',' + csvText(QStringLiteral("%1.%2 %3").arg(owd).arg(kanal).arg(name).trimmed()));
+    }
+    z.text("\r\n");
+    // One pass through every channel at once, always taking the earliest time next.
+    std::vector<std::unique_ptr<Abfrage::Durchlauf>> d;
+    std::vector<bool> offen;
+    for (const auto &[owd, kanal] : kanaele) {
+        d.push_back(std::make_unique<Abfrage::Durchlauf>(abfrage, owd, kanal, a.von, a.bis));
+        offen.push_back(d.back()->weiter());
+    }
+    using Kopf = std::pair<qint64, size_t>;
+    std::priority_queue<Kopf, std::vector<Kopf>, std::greater<>> warteschlange;
+    for (size_t i = 0; i < d.size(); ++i)
+        if (offen[i])
+            warteschlange.emplace(d[i]->t, i);
+    std::vector<QByteArray> zellen(d.size());
+    while (!warteschlange.empty() && z.ok()) {
+        const qint64 t = warteschlange.top().first;
+        std::fill(zellen.begin(), zellen.end(), QByteArray());
+        while (!warteschlange.empty() && warteschlange.top().first == t) {
+            const size_t i = warteschlange.top().second;
+            warteschlange.pop();
+            zellen[i] = zahlText(d[i]->wert);
+            if (d[i]->weiter())
+                warteschlange.emplace(d[i]->t, i);
+        }
+        z.zeiten(t);
+        for (size_t i = 0; i < zellen.size(); ++i)
+            z.text(i == 0 ? zellen[i] : ',' + zellen[i]);
+        z.zeilenende();
+    }
+}
 
 } // namespace
 
 bool exportiereCsv(Abfrage &abfrage, const ExportAuftrag &a, QIODevice &aus, QString *fehler)
 {
-    Zeilen z(aus, a);
-    z.text("time_utc,time_local,controller,owd,channel,name,value,min,max,count\r\n");
-    std::vector<std::pair<int, int>> kanaele = a.kanaele;
-    if (kanaele.empty())
-        for (const Kanal &k : abfrage.kanaele())
+    Ausgabe z(aus, a.zone);
+    std::vector<std::pair<int, int>> kanaele;
+    const std::vector<Kanal> vorhanden = abfrage.kanaele();
+    if (a.kanaele.empty()) {
+        for (const Kanal &k : vorhanden)
             kanaele.emplace_back(k.owd, k.kanal);
-    for (const auto &[owd, kanal] : kanaele) {
-        const Namensverlauf namen = abfrage.namen(owd, kanal);
-        QByteArray name;
-        const Metadaten *letzte = nullptr;
-        const auto nameBei = [&](qint64 t) -> const QByteArray & {
-            const Metadaten &m = namen.bei(t);
-            if (&m != letzte) {
-                letzte = &m;
-                name = csvFeld(anzeigeName(m));
-            }
-            return name;
-        };
-        // Minutes before the first raw value kept come from the rollups.
-        const qint64 ab = abfrage.rohAb(owd, kanal);
-        const qint64 grenze = ab < 0 ? a.bis + 1 : ab - ab % MinuteMs;
-        if (a.von < grenze) {
-            const Reihe r = abfrage.leseRollups(owd, kanal, a.von, std::min(a.bis, grenze - 1), Aufloesung::Minute);
-            for (size_t i = 0; i < r.size(); ++i)
-                if (r.t[i] >= a.von - MinuteMs + 1 && r.t[i] < grenze)
-                    z.zeile(r.t[i], owd, kanal, nameBei(r.t[i]), r.wert[i], &r.lo[i], &r.hi[i], r.n[i]);
-        }
-        if (ab >= 0 && a.bis >= grenze) {
-            const Reihe r = abfrage.leseRoh(owd, kanal, std::max(a.von, grenze), a.bis);
-            for (size_t i = 0; i < r.size(); ++i)
-                z.zeile(r.t[i], owd, kanal, nameBei(r.t[i]), r.wert[i]);
-        }
-        if (!z.leeren())
-            break;
+    } else if (a.breit) {
+        // A column only for channels the file holds.
+        for (const auto &k : a.kanaele)
+            if (std::any_of(vorhanden.begin(), vorhanden.end(),
+                            [&](const Kanal &v) { return v.owd == k.first && v.kanal == k.second; }))
+                kanaele.push_back(k);
+    } else {
+        kanaele = a.kanaele;
     }
+    if (a.breit)
+        breit(abfrage, a, kanaele, z);
+    else
+        lang(abfrage, a, kanaele, z);
     if (!z.leeren()) {
         if (fehler)
             *fehler = aus.errorString();

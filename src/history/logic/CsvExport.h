@@ -3,6 +3,10 @@
 // time_utc, time_local, controller, owd, channel, name, value, min, max, count. Where raw values
 // are kept they are written as they are (min, max, count empty); before that, each minute's
 // rollup with its mean as the value. Rows go by OWD, channel, then time.
+// The wide form has one row per time and one column per channel instead: time_utc, time_local,
+// then "OWD.channel name" for each channel; a cell is empty where that channel has no value then.
+// Text that a spreadsheet would take for a formula (=, +, -, @ first) gets a leading "'" in the
+// name and controller columns and in the wide form's headers; values are never touched.
 
 #include "HistorieAbfrage.h"
 
@@ -16,6 +20,9 @@ namespace velquor::historie {
 
 // One field, quoted when it holds a comma, a quote, CR or LF.
 QByteArray csvFeld(const QString &text);
+// A field of text from the controller: as csvFeld, with a leading "'" where the text would start
+// a formula.
+QByteArray csvText(const QString &text);
 // A value in the shortest form that reads back to the same number, with a decimal point.
 QByteArray zahlText(double w);
 // The channel's name column: device name and caption.
@@ -26,9 +33,11 @@ struct ExportAuftrag {
     qint64 von = 0, bis = 0;                  // UTC ms, both included
     std::vector<std::pair<int, int>> kanaele; // (owd, channel); empty: every channel
     QTimeZone zone = QTimeZone::systemTimeZone();
+    bool breit = false; // one column per channel
 };
 
-// Writes the header and every row; false (and *fehler) when writing failed.
+// Writes the header and every row, in the long or the wide form; false (and *fehler) when writing
+// failed.
 bool exportiereCsv(Abfrage &abfrage, const ExportAuftrag &auftrag, QIODevice &aus, QString *fehler = nullptr);
 
 } // namespace velquor::historie

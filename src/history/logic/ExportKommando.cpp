@@ -1,4 +1,5 @@
 #include "ExportKommando.h"
+#include "Aufzeichnungen.h"
 #include "CsvExport.h"
 #include "HistorieDatei.h"
 
@@ -6,16 +7,31 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace velquor::historie {
 
-namespace {
+const char *const ExportAufruf = "velquor export [--controller KEY|SERIAL] [--from TIME] [--to TIME] "
+                                 "[--owd N [--channel K]] [--wide] [--output FILE] [--data-dir DIR]";
 
-// ISO 8601 date or date and time; without an offset it is local time.
-bool leseZeit(const QString &text, qint64 *ms)
+bool leseExportZeit(const QString &text, qint64 jetzt, qint64 *ms)
 {
+    static const QRegularExpression relativ(QStringLiteral("^-(\\d{1,6})([hd])$"));
+    if (const QRegularExpressionMatch m = relativ.match(text); m.hasMatch()) {
+        const qint64 einheit = m.captured(2) == u"h" ? StundeMs : TagMs;
+        *ms = jetzt - m.captured(1).toLongLong() * einheit;
+        return true;
+    }
+    const QDate heute = QDateTime::fromMSecsSinceEpoch(jetzt).date();
+    if (text == u"today" || text == u"yesterday") {
+        *ms = (text == u"today" ? heute : heute.addDays(-1)).startOfDay().toMSecsSinceEpoch();
+        return true;
+    }
+    // ISO 8601 date or date and time; without an offset it is local time.
     QDateTime d = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!d.isValid()) {
         const QDate tag = QDate::fromString(text, Qt::ISODate);
@@ -28,6 +44,43 @@ bool leseZeit(const QString &text, qint64 *ms)
     return true;
 }
 
+namespace {
+
+QString ortszeit(qint64 t)
+{
+    return QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The recorded controllers as a table: key, serial number (the key where the file does not know
+// it), first and last time in local time.
+int liste(const QString &ordner, std::FILE *aus, std::FILE *fehler)
+{
+    const std::vector<Aufzeichnung> alle = aufzeichnungen(ordner);
+    if (alle.empty()) {
+        std::fprintf(fehler, "velquor export: no recorded controllers in %s\n", qPrintable(QDir::toNativeSeparators(ordner)));
+        return 1;
+    }
+    QList<QStringList> zeilen{{QStringLiteral("KEY"), QStringLiteral("SERIAL"), QStringLiteral("FIRST"), QStringLiteral("LAST")}};
+    for (const Aufzeichnung &a : alle) {
+        const bool leer = a.letztes < a.erstes;
+        zeilen.append({a.key, a.seriennummer.isEmpty() ? a.key : a.seriennummer,
+                       leer ? QStringLiteral("-") : ortszeit(a.erstes), leer ? QStringLiteral("-") : ortszeit(a.letztes)});
+    }
+    QList<qsizetype> breite(4, 0);
+    for (const QStringList &z : zeilen)
+        for (int i = 0; i < 4; ++i)
+            breite[i] = std::max(breite[i], z[i].size());
+    for (const QStringList &z : zeilen) {
+        QString text;
+        for (int i = 0; i < 3; ++i)
+            text += z[i].leftJustified(breite[i] + 2);
+        text += z[3];
+        std::fprintf(aus, "%s\n", text.toUtf8().constData());
+    }
+    std::fflush(aus);
+    return 0;
+}
+
 } // namespace
 
 int exportKommando(const QStringList &argumente, const QString &programmOrdner, qint64 jetzt, std::FILE *aus,
@@ -35,20 +88,20 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
 {
     const auto falsch = [&](const QString &text) {
         std::fprintf(fehler, "velquor export: %s\n", qPrintable(text));
-        std::fprintf(fehler, "usage: velquor export --controller KEY [--from ISO] [--to ISO] [--owd N [--channel K]] "
-                             "[--output FILE] [--data-dir DIR]\n");
+        std::fprintf(fehler, "usage: %s\n", ExportAufruf);
         return 2;
     };
 
     QCommandLineParser p;
     const QCommandLineOption controller(QStringLiteral("controller"), QString(), QStringLiteral("KEY"));
-    const QCommandLineOption von(QStringLiteral("from"), QString(), QStringLiteral("ISO"));
-    const QCommandLineOption bis(QStringLiteral("to"), QString(), QStringLiteral("ISO"));
+    const QCommandLineOption von(QStringLiteral("from"), QString(), QStringLiteral("TIME"));
+    const QCommandLineOption bis(QStringLiteral("to"), QString(), QStringLiteral("TIME"));
     const QCommandLineOption owd(QStringLiteral("owd"), QString(), QStringLiteral("N"));
     const QCommandLineOption kanal(QStringLiteral("channel"), QString(), QStringLiteral("K"));
+    const QCommandLineOption breit(QStringLiteral("wide"));
     const QCommandLineOption ausgabe(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption daten(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));
-    p.addOptions({controller, von, bis, owd, kanal, ausgabe, daten});
+    p.addOptions({controller, von, bis, owd, kanal, breit, ausgabe, daten});
     if (!p.parse(QStringList{QStringLiteral("velquor-export")} + argumente))
         return falsch(p.errorText());
     if (!p.positionalArguments().isEmpty())
@@ -57,16 +110,27 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
         if (p.values(*o).size() > 1)
             return falsch(QStringLiteral("--%1 given more than once").arg(o->names().first()));
 
+    const Ordner ordner = Ordner::bestimme(programmOrdner, Ordner::datenOrdner(p.value(daten)));
+    if (!p.isSet(controller)) {
+        for (const QCommandLineOption *o : {&von, &bis, &owd, &kanal, &breit, &ausgabe})
+            if (p.isSet(*o))
+                return falsch(QStringLiteral("--%1 needs --controller").arg(o->names().first()));
+        return liste(ordner.PfadDateienIntern, aus, fehler);
+    }
+
     ExportAuftrag a;
     a.controller = p.value(controller);
+    a.breit = p.isSet(breit);
     if (a.controller.isEmpty())
-        return falsch(QStringLiteral("--controller KEY is required"));
+        return falsch(QStringLiteral("--controller needs a key or serial number"));
     a.von = 0;
     a.bis = jetzt;
-    if (p.isSet(von) && !leseZeit(p.value(von), &a.von))
-        return falsch(QStringLiteral("--from \"%1\" is not an ISO 8601 date or time").arg(p.value(von)));
-    if (p.isSet(bis) && !leseZeit(p.value(bis), &a.bis))
-        return falsch(QStringLiteral("--to \"%1\" is not an ISO 8601 date or time").arg(p.value(bis)));
+    if (p.isSet(von) && !leseExportZeit(p.value(von), jetzt, &a.von))
+        return falsch(QStringLiteral("--from \"%1\" is not an ISO 8601 date or time, -Nh, -Nd, today or yesterday")
+                          .arg(p.value(von)));
+    if (p.isSet(bis) && !leseExportZeit(p.value(bis), jetzt, &a.bis))
+        return falsch(QStringLiteral("--to \"%1\" is not an ISO 8601 date or time, -Nh, -Nd, today or yesterday")
+                          .arg(p.value(bis)));
     if (a.bis < a.von)
         return falsch(QStringLiteral("--from lies after --to"));
     if (p.isSet(kanal) && !p.isSet(owd))
@@ -87,16 +151,25 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
         }
     }
 
-    const Ordner ordner = Ordner::bestimme(programmOrdner, Ordner::datenOrdner(p.value(daten)));
-    const QString datei = dateiFuerController(ordner.PfadDateienIntern, a.controller);
-    if (datei.isEmpty())
-        return falsch(QStringLiteral("\"%1\" is not a controller key").arg(a.controller));
-    Abfrage abfrage(datei);
+    const QString datei = findeDatei(ordner.PfadDateienIntern, a.controller);
+    if (datei.isEmpty()) {
+        // No controller has such a key: one that could not come from a controller is a mistake.
+        for (QChar c : a.controller)
+            if (c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+                return falsch(QStringLiteral("\"%1\" is not a controller key").arg(a.controller));
+    }
+    Abfrage abfrage(datei.isEmpty() ? dateiFuerController(ordner.PfadDateienIntern, a.controller) : datei);
     if (!abfrage.offen()) {
         std::fprintf(fehler, "velquor export: no history for controller %s (%s)\n", qPrintable(a.controller),
                      qPrintable(abfrage.fehler()));
         return 1;
     }
+    // The key names the controller in the CSV, also when the serial number was given.
+    const QString key = abfrage.kennung().key;
+    if (!key.isEmpty())
+        a.controller = key;
+    else if (!datei.isEmpty())
+        a.controller = keyAusDateiname(QFileInfo(datei).fileName());
 
     QString text;
     if (p.isSet(ausgabe)) {

@@ -100,6 +100,83 @@ qint64 Abfrage::rohAb(int owd, int kanal)
     return m_db ? einWert(m_db, "SELECT min(t) FROM raw WHERE series = ?1", serie(owd, kanal), -1) : -1;
 }
 
+std::pair<qint64, qint64> Abfrage::zeitraum()
+{
+    qint64 erstes = 0, letztes = -1;
+    for (const Kanal &k : kanaele()) {
+        auto [von, bis] = umfang(k.owd, k.kanal);
+        if (bis < von)
+            continue;
+        // The first raw value itself where no older minute is left before its own.
+        const qint64 roh = rohAb(k.owd, k.kanal);
+        if (roh >= 0 && von >= roh - roh % MinuteMs)
+            von = roh;
+        if (letztes < erstes) {
+            erstes = von;
+            letztes = bis;
+        } else {
+            erstes = std::min(erstes, von);
+            letztes = std::max(letztes, bis);
+        }
+    }
+    return {erstes, letztes};
+}
+
+Kennung Abfrage::kennung()
+{
+    return m_db ? leseKennung(m_db) : Kennung{};
+}
+
+Abfrage::Durchlauf::Durchlauf(Abfrage &a, int owd, int kanal, qint64 von, qint64 bis)
+{
+    if (!a.m_db || bis < von) {
+        m_inRollups = false;
+        return;
+    }
+    const int s = serie(owd, kanal);
+    // Minutes before the first raw value kept come from the rollups, whole minutes from the one
+    // holding von on; raw values from the start of the first minute that has them.
+    const qint64 ab = a.rohAb(owd, kanal);
+    m_grenze = ab < 0 ? bis + 1 : ab - ab % MinuteMs;
+    m_rollups = Anweisung(a.m_db, "SELECT t, lo, hi, total, n FROM minute WHERE series = ?1 AND t BETWEEN ?2 AND ?3 "
+                                  "ORDER BY t");
+    sqlite3_bind_int(m_rollups.get(), 1, s);
+    sqlite3_bind_int64(m_rollups.get(), 2, von - MinuteMs + 1);
+    sqlite3_bind_int64(m_rollups.get(), 3, std::min(bis, m_grenze - 1));
+    m_inRollups = von < m_grenze && m_rollups;
+    if (ab >= 0 && bis >= m_grenze) {
+        m_roh = Anweisung(a.m_db, "SELECT t, value FROM raw WHERE series = ?1 AND t BETWEEN ?2 AND ?3 ORDER BY t");
+        sqlite3_bind_int(m_roh.get(), 1, s);
+        sqlite3_bind_int64(m_roh.get(), 2, std::max(von, m_grenze));
+        sqlite3_bind_int64(m_roh.get(), 3, bis);
+    }
+}
+
+Abfrage::Durchlauf::~Durchlauf() = default;
+
+bool Abfrage::Durchlauf::weiter()
+{
+    if (m_inRollups) {
+        if (sqlite3_step(m_rollups.get()) == SQLITE_ROW) {
+            sqlite3_stmt *st = m_rollups.get();
+            t = sqlite3_column_int64(st, 0);
+            lo = sqlite3_column_double(st, 1);
+            hi = sqlite3_column_double(st, 2);
+            n = sqlite3_column_int64(st, 4);
+            wert = n > 0 ? sqlite3_column_double(st, 3) / double(n) : 0.0;
+            return true;
+        }
+        m_inRollups = false;
+    }
+    if (m_roh && sqlite3_step(m_roh.get()) == SQLITE_ROW) {
+        t = sqlite3_column_int64(m_roh.get(), 0);
+        wert = entpacke(m_roh.get(), 1);
+        n = -1;
+        return true;
+    }
+    return false;
+}
+
 Reihe Abfrage::leseRoh(int owd, int kanal, qint64 von, qint64 bis)
 {
     Reihe r;

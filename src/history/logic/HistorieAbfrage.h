@@ -3,6 +3,7 @@
 // values of a channel over a range, as raw values or from the rollups, whichever fits the number
 // of points wanted. Opens the file read-only; the recorder may write meanwhile (WAL).
 
+#include "HistorieDatei.h"
 #include "Rekorder.h"
 
 #include <QString>
@@ -57,6 +58,10 @@ public:
     std::pair<qint64, qint64> umfang(int owd, int kanal);
     // Time of the first raw value still kept; -1 when there is none.
     qint64 rohAb(int owd, int kanal);
+    // First and last time with data of any channel; {0, -1} when there is none.
+    std::pair<qint64, qint64> zeitraum();
+    // Whose history this is, as far as the file knows it.
+    Kennung kennung();
 
     // Values in [von, bis]: raw when they are kept for the whole range and fewer than
     // maxPunkte, else per-minute rollups when those are fewer than maxPunkte, else per hour,
@@ -64,6 +69,25 @@ public:
     Reihe lese(int owd, int kanal, qint64 von, qint64 bis, int maxPunkte);
     Reihe leseRoh(int owd, int kanal, qint64 von, qint64 bis);
     Reihe leseRollups(int owd, int kanal, qint64 von, qint64 bis, Aufloesung a);
+
+    // Steps through a channel's values in [von, bis] in time order, one at a time: the minute
+    // rollups (their mean as the value) before the first raw value kept, then the raw values.
+    class Durchlauf {
+    public:
+        Durchlauf(Abfrage &a, int owd, int kanal, qint64 von, qint64 bis);
+        ~Durchlauf();
+        Durchlauf(const Durchlauf &) = delete;
+        Durchlauf &operator=(const Durchlauf &) = delete;
+        // The next value; false at the end.
+        bool weiter();
+        qint64 t = 0;
+        double wert = 0, lo = 0, hi = 0;
+        qint64 n = -1; // the rollup's count; -1 for a raw value
+    private:
+        Anweisung m_rollups, m_roh;
+        qint64 m_grenze = 0;
+        bool m_inRollups = true;
+    };
 
 private:
     sqlite3 *m_db = nullptr;

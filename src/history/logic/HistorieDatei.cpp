@@ -1,11 +1,16 @@
 #include "HistorieDatei.h"
 #include "HistorieLog.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -13,17 +18,52 @@
 
 namespace velquor::historie {
 
-QString dateiFuerController(const QString &ordner, const QString &key)
+namespace {
+
+bool unsicheresZeichen(QChar c)
+{
+    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate();
+}
+
+// Longer keys are cut so that the name with its journal and ".damaged-..." suffixes stays
+// below the file system's limit of 255 bytes.
+constexpr qsizetype MaxKeyBytes = 200;
+
+} // namespace
+
+QString dateiName(const QString &key)
 {
     if (key.isEmpty())
         return {};
-    for (QChar c : key)
-        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return {};
+    const bool unsicher = std::any_of(key.cbegin(), key.cend(), unsicheresZeichen);
+    if (!unsicher && key.toUtf8().size() <= MaxKeyBytes)
+        return QStringLiteral("History") + key + QStringLiteral(".sqlite");
+    // Every unsafe character becomes "_"; a short hash of the whole key keeps two keys that
+    // differ only there (or beyond the cut) apart. Such a name maps to itself as a key again.
+    QString sicher;
+    qsizetype bytes = 0;
+    for (QChar c : key) {
+        if (unsicheresZeichen(c))
+            c = u'_';
+        const qsizetype n = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; // surrogates are gone
+        if (bytes + n > MaxKeyBytes - 9)
+            break;
+        sicher += c;
+        bytes += n;
+    }
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    return QStringLiteral("History") + sicher + u'~' + QString::fromLatin1(hash) + QStringLiteral(".sqlite");
+}
+
+QString dateiFuerController(const QString &ordner, const QString &key)
+{
+    const QString name = dateiName(key);
+    if (name.isEmpty())
+        return {};
     QString o = ordner;
     if (!o.isEmpty() && !o.endsWith(u'/'))
         o += u'/';
-    return o + QStringLiteral("History") + key + QStringLiteral(".sqlite");
+    return o + name;
 }
 
 GepackterWert packe(double wert)
@@ -101,11 +141,17 @@ const char *const kSchema =
     "CREATE TABLE IF NOT EXISTS hour(series INTEGER NOT NULL, t INTEGER NOT NULL, lo REAL, hi REAL,"
     " total REAL, n INTEGER, PRIMARY KEY(series, t)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS meta(series INTEGER NOT NULL, since INTEGER NOT NULL, name TEXT,"
-    " class INTEGER, caption TEXT, PRIMARY KEY(series, since)) WITHOUT ROWID;";
+    " class INTEGER, caption TEXT, PRIMARY KEY(series, since)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS info(name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;";
 
 int fuehreAus(sqlite3 *db, const char *sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+int fuehreAus(sqlite3 *db, const QByteArray &sql)
+{
+    return fuehreAus(db, sql.constData());
 }
 
 // The quick check reads every page once; it runs on the recorder's thread.
@@ -242,6 +288,10 @@ int einrichten(sqlite3 *db)
         rc = pruefe(db);
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, "PRAGMA synchronous=NORMAL");
+    // A journal that grew (a reader held it, a checkpoint could not run) is cut back to this
+    // size the next time it starts over.
+    if (rc == SQLITE_OK)
+        rc = fuehreAus(db, "PRAGMA journal_size_limit=" + QByteArray::number(JournalGrenze));
     // Appends touch only the last pages of each channel; a small cache keeps memory flat.
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, "PRAGMA cache_size=-512");
@@ -300,10 +350,26 @@ QString legeBeiseite(const QString &pfad)
     return ziel;
 }
 
+namespace {
+
+// A new file is made readable by its owner only, whatever the umask; SQLite gives its journal
+// and shared-memory file the database file's permissions.
+void legeGeschuetztAn(const QString &pfad)
+{
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return; // there already, or not creatable: SQLite reports what matters
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+} // namespace
+
 Oeffnung oeffneZumSchreiben(const QString &pfad)
 {
     Oeffnung o;
     for (int versuch = 0; versuch < 2; ++versuch) {
+        legeGeschuetztAn(pfad);
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -328,6 +394,90 @@ Oeffnung oeffneZumSchreiben(const QString &pfad)
                   qPrintable(pfad), qPrintable(o.beiseite));
     }
     return o;
+}
+
+int loescheAlte(sqlite3 *db, const char *tabelle, int s, qint64 grenze, int maxZeilen, int *geloescht)
+{
+    *geloescht = 0;
+    const QByteArray t(tabelle);
+    // The time of the last row of this batch, when there are more old rows than one batch.
+    Anweisung letzte(db, ("SELECT t FROM " + t + " WHERE series = ?1 AND t < ?2 ORDER BY t LIMIT 1 OFFSET ?3").constData());
+    Anweisung bis(db, ("DELETE FROM " + t + " WHERE series = ?1 AND t <= ?2").constData());
+    if (!letzte || !bis)
+        return sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errcode(db) : SQLITE_ERROR;
+    int rc = fuehreAus(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_int(letzte.get(), 1, s);
+    sqlite3_bind_int64(letzte.get(), 2, grenze);
+    sqlite3_bind_int(letzte.get(), 3, std::max(1, maxZeilen) - 1);
+    rc = sqlite3_step(letzte.get());
+    qint64 ende = grenze - 1;
+    if (rc == SQLITE_ROW)
+        ende = sqlite3_column_int64(letzte.get(), 0);
+    letzte.zuruecksetzen();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        sqlite3_bind_int(bis.get(), 1, s);
+        sqlite3_bind_int64(bis.get(), 2, ende);
+        rc = sqlite3_step(bis.get());
+        *geloescht = sqlite3_changes(db);
+        bis.zuruecksetzen();
+    }
+    if (rc == SQLITE_DONE)
+        rc = fuehreAus(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        *geloescht = 0;
+        fuehreAus(db, "ROLLBACK");
+    }
+    return rc;
+}
+
+int kuerzeJournal(sqlite3 *db)
+{
+    // Without waiting: a reader or writer in the way means another try later.
+    sqlite3_busy_timeout(db, 0);
+    int log = -1, kopiert = -1;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &kopiert);
+    sqlite3_busy_timeout(db, 2000);
+    return rc;
+}
+
+int schreibeKennung(sqlite3 *db, const QString &key, const QString &seriennummer)
+{
+    Anweisung st(db, "INSERT OR REPLACE INTO info(name, value) VALUES(?1, ?2)");
+    if (!st)
+        return sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errcode(db) : SQLITE_ERROR;
+    int rc = SQLITE_OK;
+    for (const auto &[name, wert] : {std::pair{"key", key}, std::pair{"serial", seriennummer}}) {
+        if (wert.isEmpty())
+            continue; // a serial number not known now does not wipe the one known before
+        const QByteArray w = wert.toUtf8();
+        sqlite3_bind_text(st.get(), 1, name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st.get(), 2, w.constData(), int(w.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st.get());
+        st.zuruecksetzen();
+        if (rc != SQLITE_DONE)
+            return rc;
+        rc = SQLITE_OK;
+    }
+    return rc;
+}
+
+Kennung leseKennung(sqlite3 *db)
+{
+    Kennung k;
+    sqlite3_stmt *st = nullptr;
+    // Files written before the table existed have none: nothing known, nothing logged.
+    if (sqlite3_prepare_v2(db, "SELECT name, value FROM info WHERE name IN ('key', 'serial')", -1, &st, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString wert = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            (qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "key") == 0 ? k.key : k.seriennummer)
+                = wert;
+        }
+    }
+    sqlite3_finalize(st);
+    return k;
 }
 
 sqlite3 *oeffneZumLesen(const QString &pfad, QString *text)

@@ -7,6 +7,8 @@
 //   minute(series, t, lo, hi, total, n)      per-minute rollups, t = start of the minute
 //   hour(series, t, lo, hi, total, n)        per-hour rollups for ranges of months and years
 //   meta(series, since, name, class, caption) the channel's names from "since" on
+//   info(name, value)                        "key": the controller's key, "serial": its serial
+//                                            number as the controller window shows it
 // A raw value is stored as an integer c meaning c / 100 in single precision when that gives back
 // exactly the same number (the controller sends hundredths), otherwise as a REAL. That halves the
 // size of a row for the usual values and loses nothing.
@@ -33,9 +35,16 @@ constexpr qint64 MinuteMs = 60'000;
 constexpr qint64 StundeMs = 3'600'000;
 constexpr qint64 TagMs = 86'400'000;
 
-// "History" + key + ".sqlite" in the folder; empty when the key cannot be part of a file name
-// (empty, or holding a path separator or a control character).
+// "History" + key + ".sqlite" in the folder; empty for an empty key. A key that cannot be part of
+// a file name as it is (a path separator, a control character, over 200 bytes) gets "_" for each
+// such character, is cut, and ends in "~" and 8 hex digits of its hash; such a name, read back as
+// a key, names the same file.
 QString dateiFuerController(const QString &ordner, const QString &key);
+// The file name alone.
+QString dateiName(const QString &key);
+
+// The journal (-wal) is cut back to this many bytes when it starts over.
+constexpr qint64 JournalGrenze = 1 << 20;
 
 // Packing of raw values (see above).
 struct GepackterWert {
@@ -92,7 +101,8 @@ int bringeAufStand(sqlite3 *db);
 
 // Opens (creates) the file for the recorder: WAL journal, tables, schema version (a file of an
 // older version is corrected before anything is written to it). A file SQLite reports as not a
-// database or as corrupt is renamed aside (never deleted) and a new one is started.
+// database or as corrupt is renamed aside (never deleted) and a new one is started. A new file
+// (and so its journal) is readable and writable by its owner only.
 Oeffnung oeffneZumSchreiben(const QString &pfad);
 // Renames a damaged file (and its journal) to name + ".damaged-" + UTC time stamp; the new name,
 // or empty when it could not be renamed.
@@ -103,6 +113,23 @@ QString legeBeiseite(const QString &pfad);
 // is logged.
 sqlite3 *oeffneZumLesen(const QString &pfad, QString *text);
 void schliesse(sqlite3 *db);
+
+// Deletes at most maxZeilen rows of the series older than grenze, oldest first, in one
+// transaction of its own, so the write lock is held only briefly. *geloescht: rows deleted; fewer
+// than maxZeilen means none older are left. SQLite result code.
+int loescheAlte(sqlite3 *db, const char *tabelle, int serie, qint64 grenze, int maxZeilen, int *geloescht);
+// Writes the journal into the file and cuts it to nothing; SQLITE_BUSY when a reader or writer
+// was in the way (it does not wait for them).
+int kuerzeJournal(sqlite3 *db);
+
+// Whose history a file holds, as far as the file knows it.
+struct Kennung {
+    QString key;
+    QString seriennummer;
+};
+// Part of a write transaction of the caller's; an empty value leaves the one stored.
+int schreibeKennung(sqlite3 *db, const QString &key, const QString &seriennummer);
+Kennung leseKennung(sqlite3 *db);
 
 bool istBeschaedigt(int sqliteFehler);
 // A failure that goes away when the disk has room again or the folder is writable.

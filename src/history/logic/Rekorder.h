@@ -4,10 +4,13 @@
 // once a second and writes it in one transaction, together with the per-minute and per-hour
 // rollups and the channel names that changed. When the ring is full the oldest values go and are
 // counted. A write that fails for want of space or permission keeps the values (within the ring's
-// size), reports once, and is tried again each second until it succeeds.
+// size), reports once, and is tried again each second until it succeeds; values lost meanwhile
+// are reported with their number and times. Old rows are deleted in small transactions between
+// the writes, so neither the writes nor a reader's flush wait for a long clean-up.
 
 #include <QObject>
 #include <QString>
+#include <QTimeZone>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -33,7 +36,16 @@ struct RekorderEinstellungen {
     int rollupDays = 0;     // 0: rollups are kept for ever
     int kapazitaet = 1 << 18; // values waiting at most
     int intervallMs = 1000;   // one transaction per interval
+    int loeschStapel = 5000;  // old rows deleted per transaction
 };
+
+// Values that could not be recorded: how many, and when the first and the last of them arrived.
+struct Verlust {
+    quint64 anzahl = 0;
+    qint64 erstes = 0, letztes = 0; // UTC ms
+};
+// The message for the user, times in the given zone. dauertAn: values are still being lost.
+QString verlustText(const Verlust &v, bool dauertAn, const QTimeZone &zone = QTimeZone::systemTimeZone());
 
 class Rekorder : public QObject {
     Q_OBJECT
@@ -47,8 +59,9 @@ public:
     Rekorder(const QString &ordner, const RekorderEinstellungen &e, Uhr uhr = {}, QObject *parent = nullptr);
     ~Rekorder() override; // writes what is waiting, then stops the worker
 
-    // From now on values belong to this controller; empty stops recording.
-    void setzeController(const QString &key);
+    // From now on values belong to this controller; empty stops recording. seriennummer: as the
+    // controller window shows it, kept in the file for the export's list.
+    void setzeController(const QString &key, const QString &seriennummer = {});
     QString controller() const { return m_key; }
     // Asked about once a second for the channels that received values since (and those whose
     // names were not settled at the last look).
@@ -59,9 +72,11 @@ public:
     // Takes the names of the channels that received values and queues those that changed.
     void metadatenPruefen();
 
-    // Waits until every value handed over so far has been written (or its write has failed).
-    void flush();
-    // Deletes old raw values and rollups now (also done hourly by the worker).
+    // Waits until every value handed over so far has been written (or its write has failed), at
+    // most maxMs (-1: as long as it takes). True when they were written; false when the time ran
+    // out (they are written all the same, a moment later) or the write failed.
+    bool flush(int maxMs = -1);
+    // Deletes old raw values and rollups now and waits for it (also done hourly by the worker).
     void bereinigen();
     // Deletes the controller's history files; the next value starts a new file. False when a
     // file could not be removed.
@@ -75,6 +90,10 @@ signals:
     // Recording stopped (disk full, folder not writable); once until it resumes.
     void stoerung(const QString &text);
     void wiederAufgenommen();
+    // Values were lost (the queue was full): once when it begins while the disk takes no writes
+    // (dauertAn, what was lost so far), and once with the whole loss when writing works again.
+    // Times are UTC ms of the first and the last value lost.
+    void werteVerloren(quint64 anzahl, qint64 erstes, qint64 letztes, bool dauertAn);
     // The file was damaged; it was renamed to beiseite and a new one started.
     void neuBegonnen(const QString &beiseite);
 
@@ -94,10 +113,15 @@ private:
     struct Schreiber; // the worker's connection and statements
 
     void arbeite();
-    void nimm(std::vector<Eintrag> &werte, std::vector<MetaEintrag> &meta);
     void schreibeStapel(Schreiber &s, std::vector<Eintrag> &rueckstand, std::vector<MetaEintrag> &meta);
+    // A slice of the clean-up of old rows; the clean-up ticket it completed, else 0.
+    quint64 bereinigeStueck(Schreiber &s, quint64 angefordert, quint64 ticket);
     void melde(int rc, const QString &text);
     void begrenze(std::vector<Eintrag> &v);
+    // Under m_mx: counts values lost, arrived from erstes to letztes.
+    void verliere(quint64 anzahl, qint64 erstes, qint64 letztes);
+    // Under m_mx, at the end of a round of the worker: reports a loss that began or ended.
+    void verlustMelden(bool geschrieben);
 
     const QString m_ordner;
     const RekorderEinstellungen m_e;
@@ -118,9 +142,13 @@ private:
     size_t m_kopf = 0, m_anzahl = 0;
     std::vector<MetaEintrag> m_meta;
     std::vector<QString> m_keys; // by generation
+    std::vector<QString> m_seriennummern; // by generation
     quint32 m_gen = 0;
     quint64 m_angefordert = 0, m_erledigt = 0;
-    bool m_bereinigen = false;
+    bool m_geschrieben = true; // what m_erledigt covers was written
+    quint64 m_bereinigenAngefordert = 0, m_bereinigenErledigt = 0;
+    Verlust m_verlust;          // since writing last worked
+    bool m_verlustGemeldet = false;
     QString m_loeschen;
     bool m_loeschErgebnis = false;
     bool m_stop = false;

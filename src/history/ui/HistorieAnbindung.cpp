@@ -36,6 +36,7 @@ void HistorieAnbindung::controllerBekannt()
         m_rekorder = std::make_unique<Rekorder>(m_t.PfadDateienIntern, m_einstellungen.rekorder);
         m_rekorder->setzeMetadatenQuelle([this](int owd, int kanal) { return metadaten(owd, kanal); });
         connect(m_rekorder.get(), &Rekorder::stoerung, this, &HistorieAnbindung::meldeStoerung);
+        connect(m_rekorder.get(), &Rekorder::werteVerloren, this, &HistorieAnbindung::meldeVerlust);
         connect(m_rekorder.get(), &Rekorder::neuBegonnen, this, [this](const QString &beiseite) {
             m_meldung(QStringLiteral("INFORMATION"),
                       QStringLiteral("THE HISTORY FILE WAS DAMAGED.\n\rIT WAS RENAMED TO\n\r\"%1\"\n\r"
@@ -45,15 +46,22 @@ void HistorieAnbindung::controllerBekannt()
         });
         m_namenTakt.start();
     }
-    m_rekorder->setzeController(m_t.ControllerSerienNr);
+    m_rekorder->setzeController(m_t.ControllerSerienNr, m_seriennummer);
 }
 
 void HistorieAnbindung::meldeStoerung(const QString &text)
 {
     m_meldung(QStringLiteral("INFORMATION"),
-              QStringLiteral("HISTORY RECORDING STOPPED:\n\r%1\n\rIT GOES ON BY ITSELF WHEN THE DISK TAKES WRITES AGAIN.")
-                  .arg(text),
+              QStringLiteral("HISTORY RECORDING STOPPED:\n\r%1\n\rIT GOES ON BY ITSELF WHEN THE DISK TAKES WRITES AGAIN; "
+                             "UNTIL THEN UP TO %2 VALUES WAIT IN MEMORY.")
+                  .arg(text)
+                  .arg(m_einstellungen.rekorder.kapazitaet),
               1);
+}
+
+void HistorieAnbindung::meldeVerlust(quint64 anzahl, qint64 erstes, qint64 letztes, bool dauertAn)
+{
+    m_meldung(QStringLiteral("INFORMATION"), verlustText({anzahl, erstes, letztes}, dauertAn), 1);
 }
 
 void HistorieAnbindung::wert(const Messwert &m)
@@ -76,8 +84,11 @@ HistorieFenster *HistorieAnbindung::fenster()
 void HistorieAnbindung::fensterZeigen()
 {
     HistorieFenster *f = fenster();
+    // What arrived a moment ago is shown too, unless the recorder is busy (a long write after the
+    // disk was full, a clean-up): then the window shows what is written, and its live view of the
+    // last hour adds the rest.
     if (m_rekorder)
-        m_rekorder->flush(); // what arrived a moment ago is shown too
+        m_rekorder->flush(100);
     f->setzeOrdner(m_t.PfadDateienIntern, m_t.ControllerSerienNr);
     f->show();
     f->raise();

@@ -36,6 +36,9 @@ public:
     void wert(const Messwert &m);
     // The settings of section [History], as read at start; the defaults until then.
     void setzeEinstellungen(const historie::HistorieEinstellungen &e) { m_einstellungen = e; }
+    // The serial number as the controller window shows it; kept in the history file at the next
+    // controllerBekannt().
+    void seriennummer(const QString &text) { m_seriennummer = text; }
     // The controller's serial key is known (ControllerSerienNr): its history file is opened.
     void controllerBekannt();
     void fensterZeigen();
@@ -48,6 +51,7 @@ public:
 
 private:
     void meldeStoerung(const QString &text);
+    void meldeVerlust(quint64 anzahl, qint64 erstes, qint64 letztes, bool dauertAn);
     // From the channel model; nullopt until KanalModell::namenBekannt(owd).
     std::optional<historie::Metadaten> metadaten(int owd, int kanal) const;
 
@@ -55,6 +59,7 @@ private:
     const KanalModell &m_modell;
     Meldung m_meldung;
     historie::HistorieEinstellungen m_einstellungen;
+    QString m_seriennummer;
     std::unique_ptr<historie::Rekorder> m_rekorder;
     std::unique_ptr<historie::HistorieFenster> m_fenster;
     QTimer m_namenTakt;
