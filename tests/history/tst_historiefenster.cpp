@@ -378,8 +378,13 @@ private slots:
         QCOMPARE(f->legende()->topLevelItemCount(), 0);
         // Recording goes on into a new file, shown with the channel still ticked.
         wert(22.5);
+        anbindung.rekorder()->metadatenPruefen(); // the names go into the new file too
+        anbindung.rekorder()->flush();
         f->neuLaden();
         QVERIFY2(f->anzeige()->text().endsWith(QStringLiteral(": 22.5")), qPrintable(f->anzeige()->text()));
+        QVERIFY(f->baum()->topLevelItemCount() > 0);
+        QVERIFY2(f->baum()->topLevelItem(0)->text(0).contains(QStringLiteral("Living room")),
+                 qPrintable(f->baum()->topLevelItem(0)->text(0)));
         QVERIFY(!f->anzeige()->text().contains(QStringLiteral("21.5")));
         f->close();
     }

@@ -146,6 +146,9 @@ bool Rekorder::loeschen(const QString &key)
         m_loeschen = key;
     }
     flush();
+    // A new file of the current controller starts without names: they are written again.
+    if (key == m_key)
+        m_bekanntGueltig.fill(false);
     std::lock_guard lk(m_mx);
     return m_loeschErgebnis;
 }
