@@ -84,6 +84,7 @@ struct Umgebung {
             t->OwdNrGlobal[i] = e[0];
             t->KanalNrGlobal[i] = e[1];
             t->InstrumententypGlobal[i] = e[2];
+            t->OWD_Kanal_empfangen[e[0]][e[1]] = true; // as after its first value
             if (t->ProductsCsvOwdSortierung[e[0]].isEmpty())
                 t->ProductsCsvOwdSortierung[e[0]] = QStringLiteral("12345");
         }

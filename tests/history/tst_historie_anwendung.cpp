@@ -55,6 +55,7 @@ private slots:
                                  SQLITE_OPEN_READWRITE, nullptr),
                  SQLITE_OK);
         const auto zu = qScopeGuard([&] { sqlite3_close(anderer); });
+        sqlite3_busy_timeout(anderer, 10000); // the recorder's worker may be in a write right now
         QCOMPARE(sqlite3_exec(anderer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         a.BefehlAuswerten(QStringLiteral("1_OWD1|2460"));
         a.form1()->activateWindow();

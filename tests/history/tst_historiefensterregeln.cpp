@@ -294,10 +294,14 @@ private slots:
         QCOMPARE(z.infos.at(10).nachkommastellen, 6);
         QCOMPARE(z.infos.at(10).eingaenge.value(0), QStringLiteral("Input 1"));
 
-        for (const QString &key : {QStringLiteral("../9"), QStringLiteral("a\nb"), QString()}) {
-            QVERIFY(HistorieFensterZustand::datei(d.path(), key).isEmpty());
-            QVERIFY(!HistorieFensterZustand{}.schreibe(d.path(), key));
+        // Any key stays a file in the folder; none names no file.
+        for (const QString &key : {QStringLiteral("../9"), QStringLiteral("a\nb"), QStringLiteral("a\\b")}) {
+            const QString datei = HistorieFensterZustand::datei(d.path(), key);
+            QCOMPARE(QFileInfo(datei).absolutePath(), QFileInfo(d.path()).absoluteFilePath());
+            QVERIFY(QFileInfo(datei).fileName().startsWith(QStringLiteral("HistoryWindow")));
         }
+        QVERIFY(HistorieFensterZustand::datei(d.path(), QString()).isEmpty());
+        QVERIFY(!HistorieFensterZustand{}.schreibe(d.path(), QString()));
         QCOMPARE(QDir(d.path()).entryList(QDir::Files), QStringList{"HistoryWindow9.ini"});
     }
 

@@ -55,13 +55,16 @@ std::optional<qint64> zeitAusText(const QString &t)
 
 QString HistorieFensterZustand::datei(const QString &ordner, const QString &controller)
 {
-    // The same keys as the history files: no path separators, no control characters.
-    if (dateiFuerController(ordner, controller).isEmpty())
+    // Named like the controller's history file, whose name is safe for any key.
+    QString name = dateiName(controller);
+    if (name.isEmpty())
         return {};
+    name = name.mid(QStringLiteral("History").size()); // "<key>.sqlite"
+    name.chop(QStringLiteral(".sqlite").size());
     QString o = ordner;
     if (!o.isEmpty() && !o.endsWith(u'/'))
         o += u'/';
-    return o + QStringLiteral("HistoryWindow") + controller + QStringLiteral(".ini");
+    return o + QStringLiteral("HistoryWindow") + name + QStringLiteral(".ini");
 }
 
 HistorieFensterZustand HistorieFensterZustand::lese(const QString &ordner, const QString &controller)
