@@ -60,6 +60,20 @@ VisuSetup VisuSetup::lese(const IniDatei &ini)
     return v;
 }
 
+VisuSetupAenderung aendereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
+                                    const std::function<void(IniDatei &)> &aenderung)
+{
+    if (pfadDateienIntern.isEmpty() || !QFileInfo(pfadDateienIntern).isDir())
+        return VisuSetupAenderung::OrdnerFehlt;
+    const QString ziel = pfadDateienIntern + VisuSetup::dateiName();
+    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
+    if (QFileInfo::exists(ziel) && !ini.gelesen())
+        return VisuSetupAenderung::Fehlgeschlagen;
+    ini.setzePfad(ziel);
+    aenderung(ini);
+    return ini.speichern() ? VisuSetupAenderung::Gespeichert : VisuSetupAenderung::Fehlgeschlagen;
+}
+
 bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
                         const VisuSetupSicherung &s)
 {

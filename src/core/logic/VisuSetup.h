@@ -6,6 +6,7 @@
 #include "core/logic/SettingEinstellungen.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velquor {
@@ -34,6 +35,13 @@ struct VisuSetup {
     static VisuSetup lese(const QString &pfad);
     static VisuSetup lese(const IniDatei &ini);
 };
+
+// Changes one section of PfadDateienIntern's "VisuSetup.ini" and keeps every other key: starts
+// from the file that is read (the shipped copy until the folder has its own), never replaces a
+// file that exists but cannot be read, and writes the whole file at once.
+enum class VisuSetupAenderung { OrdnerFehlt, Gespeichert, Fehlgeschlagen };
+VisuSetupAenderung aendereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
+                                    const std::function<void(IniDatei &)> &aenderung);
 
 // What the end of the run writes.
 struct VisuSetupSicherung {

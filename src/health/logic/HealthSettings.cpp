@@ -42,15 +42,8 @@ void HealthSettings::write(IniDatei &ini) const
 
 bool HealthSettings::save(const QString &pfadDateienIntern, const QString &pfadExe) const
 {
-    if (pfadDateienIntern.isEmpty() || !QFileInfo(pfadDateienIntern).isDir())
-        return false;
-    const QString target = pfadDateienIntern + VisuSetup::dateiName();
-    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
-    if (QFileInfo::exists(target) && !ini.gelesen())
-        return false;
-    ini.setzePfad(target);
-    write(ini);
-    return ini.speichern();
+    return aendereVisuSetup(pfadDateienIntern, pfadExe, [this](IniDatei &ini) { write(ini); })
+        == VisuSetupAenderung::Gespeichert;
 }
 
 std::set<std::pair<int, int>> HealthSettings::parseMuteList(const QString &text)

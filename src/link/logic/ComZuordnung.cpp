@@ -61,15 +61,8 @@ ComZuordnung ComZuordnung::lade(const QString &pfadDateienIntern, const QString 
 
 bool ComZuordnung::speichere(const QString &pfadDateienIntern, const QString &pfadExe) const
 {
-    if (pfadDateienIntern.isEmpty() || !QFileInfo(pfadDateienIntern).isDir())
-        return false;
-    const QString zielDatei = pfadDateienIntern + VisuSetup::dateiName();
-    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
-    if (QFileInfo::exists(zielDatei) && !ini.gelesen())
-        return false;
-    ini.setzePfad(zielDatei);
-    schreibe(ini);
-    return ini.speichern();
+    return aendereVisuSetup(pfadDateienIntern, pfadExe, [this](IniDatei &ini) { schreibe(ini); })
+        == VisuSetupAenderung::Gespeichert;
 }
 
 QString ComZuordnung::pfad(int nummer) const

@@ -50,15 +50,12 @@ Schnittstellenliste baueSchnittstellenliste(const QStringList &serielleNamen, co
 SpeicherErgebnis speichereControllerEinstellungen(const QString &pfadDateienIntern, const QString &pfadExe,
                                                   const ControllerEinstellungen &einstellungen)
 {
-    if (pfadDateienIntern.isEmpty() || !QFileInfo(pfadDateienIntern).isDir())
-        return SpeicherErgebnis::OrdnerFehlt;
-    const QString ziel = pfadDateienIntern + VisuSetup::dateiName();
-    IniDatei ini(VisuSetup::lesePfad(pfadDateienIntern, pfadExe));
-    if (QFileInfo::exists(ziel) && !ini.gelesen())
-        return SpeicherErgebnis::Fehlgeschlagen;
-    ini.setzePfad(ziel);
-    einstellungen.schreibe(ini);
-    return ini.speichern() ? SpeicherErgebnis::Gespeichert : SpeicherErgebnis::Fehlgeschlagen;
+    switch (aendereVisuSetup(pfadDateienIntern, pfadExe, [&](IniDatei &ini) { einstellungen.schreibe(ini); })) {
+    case VisuSetupAenderung::OrdnerFehlt: return SpeicherErgebnis::OrdnerFehlt;
+    case VisuSetupAenderung::Gespeichert: return SpeicherErgebnis::Gespeichert;
+    case VisuSetupAenderung::Fehlgeschlagen: break;
+    }
+    return SpeicherErgebnis::Fehlgeschlagen;
 }
 
 } // namespace velquor
