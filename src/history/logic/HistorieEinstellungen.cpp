@@ -1,14 +1,8 @@
 #include "HistorieEinstellungen.h"
 
 #include "core/logic/IniDatei.h"
-#include "core/logic/VisuSetup.h"
 
 namespace velquor::historie {
-
-HistorieEinstellungen HistorieEinstellungen::lese(const QString &pfadDateienIntern, const QString &pfadExe)
-{
-    return lese(IniDatei(VisuSetup::lesePfad(pfadDateienIntern, pfadExe)));
-}
 
 HistorieEinstellungen HistorieEinstellungen::lese(const IniDatei &ini)
 {

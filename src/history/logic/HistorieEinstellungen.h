@@ -12,9 +12,7 @@ namespace velquor::historie {
 struct HistorieEinstellungen {
     bool enabled = true;
     RekorderEinstellungen rekorder;
-    // Read from the data folder's copy, else the shipped one; a missing key keeps its default,
-    // a negative number of days reads as the default.
-    static HistorieEinstellungen lese(const QString &pfadDateienIntern, const QString &pfadExe);
+    // A missing key keeps its default, a negative number of days reads as the default.
     static HistorieEinstellungen lese(const IniDatei &ini);
 };
 
