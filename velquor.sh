@@ -12,7 +12,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libsimpleini-dev libicu-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev socat
   python3-pyftpdlib xvfb xauth qt6-charts-dev libqt6opengl6-dev libsqlite3-dev qt6-svg-dev
-  libmosquitto-dev mosquitto mosquitto-clients openssl dbus-daemon dbus-session-bus-common)
+  libmosquitto-dev mosquitto mosquitto-clients openssl dbus-daemon dbus-session-bus-common
+  libsystemd-dev)
 
 install_missing() {
   local missing=()
@@ -90,7 +91,7 @@ case "$cmd" in
   package)
     # CPack from the normal build; dpkg-shlibdeps finds the dependencies, desktop-file-validate
     # is for tools/check-package.sh.
-    PACKAGES+=(dpkg-dev desktop-file-utils)
+    PACKAGES+=(dpkg-dev desktop-file-utils systemd)
     install_missing
     build
     deb=$(cd "$BUILD_DIR" && cpack -G DEB | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows that the source tree keeps its layers:
 #   app -> subsystem windows (src/<sub>/ui) -> subsystem logic (src/<sub>/logic) -> core/logic,
-#   with src/widgets shared by every window and core/logic beneath everything.
+#   with src/widgets shared by every window and core/logic beneath everything; beside them
+#   service -> kern -> subsystem logic: the program without windows, which app builds on too.
 # It fails on an include that goes the wrong way, on a designer control name below the windows,
 # and on a source file over 600 lines. Run from anywhere: tools/check-layers.sh [SOURCE_ROOT]
 set -uo pipefail
@@ -25,6 +26,10 @@ for datei in $(find src -name '*.h' -o -name '*.cpp' | sort); do
       widgets/*)  { [ "$zsub" = widgets ] || [ "$zsub/$zart" = core/logic ]; } \
                     || melde "$datei includes $ziel (widgets include widgets and core/logic only)";;
       app/*)      ;;
+      kern/*)     { [ "$zart" = logic ] || [ "$zsub" = kern ]; } \
+                    || melde "$datei includes $ziel (the program's core includes subsystem logic and itself only)";;
+      service/*)  { [ "$zart" = logic ] || [ "$zsub" = kern ] || [ "$zsub" = service ]; } \
+                    || melde "$datei includes $ziel (the service includes the core and subsystem logic only)";;
       */ui)       { [ "$zsub" = widgets ] || [ "$zsub/$zart" = core/logic ] || [ "$zsub" = "$sub" ]; } \
                     || melde "$datei includes $ziel (a subsystem's windows include their own subsystem, widgets and core/logic)";;
     esac

@@ -23,7 +23,9 @@
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
-#include "mqtt/ui/MqttAnbindung.h"
+#include "kern/ServiceMarke.h"
+#include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/ui/MqttFenster.h"
 #include "update/logic/UpdateEinstellungen.h"
 #include "update/ui/TForm15.h"
 #include "app/TForm16.h"
@@ -34,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWindow>
@@ -41,25 +44,14 @@
 namespace velquor {
 
 Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
-    : QObject(parent), m_ordner(ordner), m_t(std::make_unique<OwdTabellen>())
+    : Kern(ordner, parent)
 {
-    // Creation order: main window first, the pass-through server's holder last.
-    m_t->PfadEXE = ordner.PfadEXE;
-    m_t->PfadDateien = ordner.PfadDateien;
-    m_t->PfadDateienIntern = ordner.PfadDateienIntern;
-    m_ordner.anlegen(); // a failure shows later, where a write fails
-    m_t->Initialisierung();
-    // The class table beside the program: units and display classes of each device class.
-    m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE));
-    m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_klassen);
+    // Creation order: main window first, the pass-through server's holder (in the core) last.
     m_chartlines = std::make_unique<Chartlines>(*m_t);
     m_form1 = std::make_unique<TForm1>();
     m_form1->setBusy(false);
     m_form7 = std::make_unique<TForm7>();
     m_form7->setHauptfenster(m_form1.get());
-    m_tcp = new TcpVerbindung(*m_t, *this, this);
-    m_seriell = new SerielleVerbindung(*m_t, *this, this);
-    m_linkwahl = Linkwahl(m_tcp, m_seriell);
     m_form6 = std::make_unique<TForm6>(*m_t);
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
@@ -74,11 +66,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form8->setTermsFenster(m_form16.get());
     m_form15->setHauptfenster(m_form1.get());
     m_form1->setUpdateFenster(m_form15.get());
-    m_passThrough = new PassThroughServer(this);
-    linkAufbauen();
 
-    m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
-    m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
     m_probe = new OnlineProbe(this);
     m_onlineFeld = std::make_unique<OnlineFeld>(*m_t);
     connect(m_probe, &OnlineProbe::ergebnis, this, &Anwendung::onlineErgebnis);
@@ -129,34 +117,45 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
             m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
     });
 
-    // MQTT bridge: every value that may leave the program and the controller's identity; off
-    // while no broker is set.
-    m_mqtt = new MqttAnbindung(*m_t, *m_kanalModell, this);
-    connect(m_form6.get(), &TForm6::mqttKlick, m_mqtt, [this] { m_mqtt->fensterZeigen(m_form1.get()); });
-    // Value history: every stored value, opened when the serial key is known.
-    m_historie = std::make_unique<HistorieAnbindung>(*m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    connect(m_form6.get(), &TForm6::mqttKlick, this, [this] {
+        MqttFenster *w = mqttFenster();
+        w->setHauptfenster(m_form1.get());
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    // The history window beside the core's recording; beside a running service it shows the
+    // service's history.
+    m_historie = std::make_unique<HistorieAnbindung>(*m_t, *m_aufzeichnung);
+    m_historie->setzeOrdnerQuelle([this] { return nurAnzeigen() ? ServiceMarke::internOrdner(m_serviceOrdner) : QString(); });
     connect(f, &TForm1::historieZeigen, this, &Anwendung::historieZeigen);
     connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
 
-    m_timer1.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
-    healthAufbauen();
+    fensterHealthAufbauen();
 
-    // The one road of a value: the chart takes every value as the tables hold it; the history,
-    // MQTT and the alarm judge only those that may leave the program.
+    // The chart takes every value as the tables hold it.
     m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
         m_chartlines->ChartdarstellungFloat(m.owd, m.spalte, m.wert);
-    });
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::NurAussen, [this](const Messwert &m) {
-        m_historie->wert(m);
-        m_mqtt->wert(m);
-        m_health->wert(m);
     });
 }
 
 Anwendung::~Anwendung()
 {
     m_timer1.stop();
+    m_healthTimer.stop();
+    delete m_mqttFenster;
+}
+
+MqttFenster *Anwendung::mqttFenster()
+{
+    if (!m_mqttFenster) {
+        m_mqttFenster = new MqttFenster(m_mqtt->bruecke(), m_t->PfadDateienIntern + VisuSetup::dateiName());
+        connect(m_mqttFenster, &MqttFenster::speicherFehler, this, [](const QString &pfad) {
+            QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
+                                     QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));
+        });
+    }
+    return m_mqttFenster;
 }
 
 void Anwendung::starten()
@@ -199,17 +198,18 @@ void Anwendung::FormShow()
         m_homeSoftwareVersion = IniDatei(linkIni).leseText(QStringLiteral("Links"), QStringLiteral("HomeSoftwareVersion"), QString());
     m_form8->setHomeSoftwareVersion(m_homeSoftwareVersion);
 
+    m_serviceOrdner = ServiceMarke::ordnerAusEinstellungen(ini);
+
     m_form6->setButton12Tag(1);
     m_form6->Button12Click();
     farbschema();
-    m_produktliste.LoadProductlist(m_t->PfadEXE, *this);
+    produktlisteLaden();
     m_form17->MyShow();
     updateAufraeumen();
     OwdWerteLoeschen();
+    einstellungenAnwenden(ini);
     healthEinstellungen(ini);
-    m_mqtt->einstellungenLesen(ini);
-    m_historie->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
-    m_timer1.start();
+    taktStarten();
 }
 
 void Anwendung::farbschema()
@@ -379,23 +379,22 @@ void Anwendung::setzeControllerNr(int nr) { m_form6->setzeControllerNr(nr); }
 void Anwendung::setzeHardware(const QString &text)
 {
     m_form6->setzeHardware(text);
-    m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text);
+    Kern::setzeHardware(text);
 }
 void Anwendung::setzeFirmware(const QString &text)
 {
     m_form6->setzeFirmware(text);
-    m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text);
+    Kern::setzeFirmware(text);
 }
 void Anwendung::setzeSeriennummer(const QString &text)
 {
     m_form6->setzeSeriennummer(text);
-    m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
-    m_historie->seriennummer(text);
+    Kern::setzeSeriennummer(text);
 }
 void Anwendung::setzeArtikelnummer(const QString &text)
 {
     m_form6->setzeArtikelnummer(text);
-    m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
+    Kern::setzeArtikelnummer(text);
 }
 
 void Anwendung::systemInfoAnfordern()
@@ -406,8 +405,7 @@ void Anwendung::systemInfoAnfordern()
 void Anwendung::geraetelisteAnfordern()
 {
     m_form1->owdSeite->ListBox1->clear();
-    SchnittstellenweicheSenden(QStringLiteral("get,owb,listall2"));
-    OwdWerteLoeschen();
+    Kern::geraetelisteAnfordern();
 }
 
 void Anwendung::ListBox1Change(const QString &eintrag)
@@ -421,20 +419,13 @@ void Anwendung::ListBox1Change(const QString &eintrag)
 
 void Anwendung::OwdWerteLoeschen()
 {
-    for (QString &w : m_t->OwdWert)
-        w = QStringLiteral("0");
-    m_t->OwdInfoZeileAktiv.fill(false);
+    Kern::OwdWerteLoeschen();
     m_form1->owdSeite->panelLeeren();
 }
 
 void Anwendung::owdListeAnhaengen(const QString &itemText)
 {
     m_form1->owdSeite->eintragAnhaengen(itemText);
-}
-
-void Anwendung::LoadProductlistParameter(int classNr, int owdNr)
-{
-    m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
 }
 
 void Anwendung::infoZeileAktivieren(int zeile, bool buttonAuch)
@@ -454,14 +445,7 @@ void Anwendung::ladeControllerEinstellungen()
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
-    m_mqtt->controllerBekannt();
-    alarmeAnMqtt();
-    m_historie->controllerBekannt();
-}
-
-void Anwendung::messwert(const Messwert &m)
-{
-    m_wertstrasse.senden(m);
+    Kern::ladeControllerEinstellungen();
 }
 
 void Anwendung::historieZeigen()

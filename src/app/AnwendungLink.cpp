@@ -1,5 +1,6 @@
-// The links to the controller as the program wires them: CONNECT, the send switch, the receive
-// polls, the pass-through server and the messages the links show.
+// The links to the controller as the window shows them: CONNECT, the fields the links colour,
+// the controller window's target and the messages the links show. The links themselves run in
+// the core (kern/KernLink.cpp).
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
 #include "chart/ui/TForm17.h"
@@ -9,34 +10,14 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpVerbindung.h"
+#include "kern/ServiceMarke.h"
 #include "link/ui/TForm6.h"
 #include "widgets/StatusFeld.h"
 #include "widgets/TForm7.h"
 
 #include <QMessageBox>
-#include <QSerialPortInfo>
 
 namespace velquor {
-
-void Anwendung::linkAufbauen()
-{
-    const quint16 toolPort = configtoolPortAusUmgebung();
-    m_passThrough->setPort(toolPort);
-    m_tcp->setConfigtoolPort(toolPort);
-    m_passThrough->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
-    // Every line either link receives goes to the interpreter.
-    for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
-        connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
-            for (const QString &zeile : zeilen)
-                BefehlAuswerten(zeile);
-        });
-}
-
-void Anwendung::linkZieleSetzen()
-{
-    m_tcp->setZiel(m_form6->ipAdresse(), quint16(qBound(0, m_form6->port(), 65535)));
-    m_seriell->setPortname(ausgewaehlteSchnittstelle());
-}
 
 // --- CONNECT ----------------------------------------------------------------------------------
 
@@ -60,7 +41,7 @@ void Anwendung::verbindenUmschalten()
     m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_form17->MyInit();
-    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), m_form6->tcpGewaehlt(),
+    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(),
                                                m_t->ConfigtoolVerbunden);
     if (!link)
         return;
@@ -78,6 +59,9 @@ void Anwendung::connectFeldFreigeben()
 
 void Anwendung::connectFeldAktiv(bool aktiv)
 {
+    // The links colour the field as they open and close: the moment to see whether this link
+    // goes through a running service.
+    nebenDemServicePruefen();
     if (aktiv)
         m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
     else
@@ -104,85 +88,24 @@ QString Anwendung::ausgewaehlteSchnittstelle() const
     return m_form6->ausgewaehlteSchnittstelle();
 }
 
-QStringList Anwendung::zusaetzlicheSchnittstellen()
+QString Anwendung::zielAdresse() const { return m_form6->ipAdresse(); }
+int Anwendung::zielPort() const { return m_form6->port(); }
+bool Anwendung::tcpGewaehlt() const { return m_form6->tcpGewaehlt(); }
+
+void Anwendung::nebenDemServicePruefen()
 {
-    // The serial devices the system reports get a COM name once; the names whose device
-    // exists now are offered.
-    QStringList geraete;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        geraete << info.systemLocation();
-    ComZuordnung zuordnung;
-    const QStringList namen = aktualisiereComNamen(zuordnung, m_t->PfadDateienIntern, m_t->PfadEXE, geraete);
-    m_seriell->setZuordnung(zuordnung);
-    return namen;
+    // Through 127.0.0.1 to a pass-through server that a running service holds: the service
+    // records and publishes, this window only shows.
+    setNurAnzeigen(m_t->ConfigtoolVerbunden && m_tcp->TcpVerbunden() && ServiceMarke::laeuft(m_serviceOrdner));
 }
 
 // --- Configuration tool and pass-through server ---------------------------------------------
-
-void Anwendung::passThroughStarten()
-{
-    m_passThrough->serverStarten();
-}
-
-void Anwendung::passThroughStoppen()
-{
-    m_passThrough->serverStoppen();
-}
-
-void Anwendung::passThroughSenden(const QString &zeile)
-{
-    m_passThrough->anClientsSenden(zeile);
-}
 
 bool Anwendung::VerbindungUeberConfigtoolMoeglich()
 {
     if (m_automatischerVersuch)
         return false; // an automatic reconnect never asks
     return m_passThrough->VerbindungUeberConfigtoolMoeglich();
-}
-
-void Anwendung::VerbindeUeberConfigtool()
-{
-    m_tcp->VerbindeUeberConfigtool();
-}
-
-// --- Receiving and sending --------------------------------------------------------------------
-
-void Anwendung::tcpEmpfang()
-{
-    m_tcp->abfragen();
-}
-
-void Anwendung::seriellEmpfang()
-{
-    // A closed port has nothing to take; the selected entry is looked at only when it is open.
-    if (m_seriell->verbunden() && m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_seriell)
-        m_seriell->abfragen();
-}
-
-void Anwendung::TcpAbfrage()
-{
-    m_tcp->TcpAbfrage(m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_tcp);
-}
-
-void Anwendung::BefehlAuswerten(const QString &befehl)
-{
-    m_interpreter->BefehlAuswerten(befehl);
-}
-
-void Anwendung::SchnittstellenweicheSenden(const QString &text)
-{
-    m_interpreter->SchnittstellenweicheSenden(text);
-}
-
-Verbindung *Anwendung::sendeVerbindung()
-{
-    Verbindung *link = m_linkwahl.zumSenden(ausgewaehlteSchnittstelle(), m_t->ConfigtoolVerbunden);
-    if (link && wartetAufReconnect()) {
-        qCInfo(lcLink) << "command not sent while the link comes back";
-        return nullptr;
-    }
-    return link;
 }
 
 // --- Messages ---------------------------------------------------------------------------------

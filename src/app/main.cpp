@@ -15,8 +15,13 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #ifndef VELQUOR_VERSION
 #define VELQUOR_VERSION "0.0.0"
@@ -43,8 +48,32 @@ static bool nurAuskunft(int argc, char **argv)
     return false;
 }
 
+// "velquor service ...": the service is a program of its own beside this one, which links no
+// window code; it takes this process's place, so the service manager sees one process.
+static int starteService(int argc, char **argv)
+{
+    char selbst[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", selbst, sizeof selbst - 1);
+    if (n <= 0) {
+        std::perror("velquor: /proc/self/exe");
+        return 1;
+    }
+    selbst[n] = 0;
+    std::string pfad(selbst);
+    pfad = pfad.substr(0, pfad.rfind('/') + 1) + "velquor-service";
+    std::vector<char *> args{pfad.data()};
+    for (int i = 2; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    ::execv(pfad.c_str(), args.data());
+    std::fprintf(stderr, "velquor: cannot start %s: %s\n", pfad.c_str(), std::strerror(errno));
+    return 1;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "service") == 0)
+        return starteService(argc, argv);
     // "velquor export ...": the history as CSV, on a console without a display.
     if (argc > 1 && QByteArray(argv[1]) == "export") {
         QCoreApplication konsole(argc, argv);
@@ -66,7 +95,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Velquor - dashboard for a 1-Wire home-automation controller.\n"
                                                     "Recorded values as CSV: ")
-                                     + QString::fromLatin1(velquor::historie::ExportAufruf));
+                                     + QString::fromLatin1(velquor::historie::ExportAufruf)
+                                     + QStringLiteral("\nWithout windows, as a service: velquor service [--data-dir DIR] [--verbose]"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),

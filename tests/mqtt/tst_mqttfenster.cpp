@@ -5,7 +5,7 @@
 #include "core/logic/KanalModell.h"
 #include "link/ui/TForm6.h"
 #include "mqtt/logic/MqttBruecke.h"
-#include "mqtt/ui/MqttAnbindung.h"
+#include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/ui/MqttFenster.h"
 
 #include <QCheckBox>
@@ -148,8 +148,8 @@ private slots:
         QCOMPARE(a.mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Wartet);
         a.form6()->show();
         QTest::mouseClick(a.form6()->findChild<QPushButton *>("ButtonMqtt"), Qt::LeftButton);
-        QTRY_VERIFY(a.mqtt()->fenster()->isVisible());
-        a.mqtt()->fenster()->close();
+        QTRY_VERIFY(a.mqttFenster()->isVisible());
+        a.mqttFenster()->close();
 
         a.Text4Click();
         QTRY_COMPARE_WITH_TIMEOUT(a.mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Verbunden, 10000);

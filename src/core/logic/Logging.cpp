@@ -10,6 +10,8 @@ Q_LOGGING_CATEGORY(lcDashboard, "velquor.dashboard", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcChart, "velquor.chart", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcUpdate, "velquor.update", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSettings, "velquor.settings", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcProgramm, "velquor.program", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcService, "velquor.service", QtInfoMsg)
 
 void loggingAusfuehrlich()
 {

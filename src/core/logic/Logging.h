@@ -13,6 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDashboard)   // "velquor.dashboard"
 Q_DECLARE_LOGGING_CATEGORY(lcChart)       // "velquor.chart"
 Q_DECLARE_LOGGING_CATEGORY(lcUpdate)      // "velquor.update"
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)    // "velquor.settings": INI files and other stored settings
+Q_DECLARE_LOGGING_CATEGORY(lcProgramm)    // "velquor.program": messages that no window shows
+Q_DECLARE_LOGGING_CATEGORY(lcService)     // "velquor.service": start, reload and end of the service
 
 // Turns on every velquor category down to debug (the --verbose option).
 void loggingAusfuehrlich();

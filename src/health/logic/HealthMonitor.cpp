@@ -224,6 +224,12 @@ void HealthMonitor::linkChanged(bool connected, bool byUser)
         m_backoff.linkLost(nowMs);
 }
 
+void HealthMonitor::planReconnect()
+{
+    if (m_settings.autoReconnect && !m_connected && !m_backoff.waiting())
+        m_backoff.linkLost(m_clock());
+}
+
 bool HealthMonitor::reconnectDue()
 {
     return m_settings.autoReconnect && m_backoff.due(m_clock());

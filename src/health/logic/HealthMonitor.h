@@ -45,6 +45,7 @@ public:
     // Where the alarm record is kept; loads it. Empty: kept in memory only. A damaged or
     // unreadable record is moved aside (alarmFileDamaged) and a new one started.
     void setAlarmFile(const QString &path);
+    const QString &alarmFile() const { return m_alarmFile; }
 
     // A value arrived (channel 0 = the main value): true when it may flow on to the tables,
     // instruments, chart and observers; false when the 85 °C rule holds it back.
@@ -62,6 +63,9 @@ public:
     // True once when an automatic reconnect is due.
     bool reconnectDue();
     void cancelReconnect() { m_backoff.stop(); }
+    // The link is down and should come back although it was never lost (a first try that
+    // failed): plans a try like a loss does, unless one is planned already.
+    void planReconnect();
     bool reconnectWaiting() const { return m_backoff.waiting(); }
     qint64 reconnectDueMs() const { return m_backoff.dueMs(); }
 

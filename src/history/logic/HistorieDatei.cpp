@@ -1,6 +1,8 @@
 #include "HistorieDatei.h"
 #include "HistorieLog.h"
 
+#include <atomic>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -352,18 +354,27 @@ QString legeBeiseite(const QString &pfad)
 
 namespace {
 
-// A new file is made readable by its owner only, whatever the umask; SQLite gives its journal
-// and shared-memory file the database file's permissions.
+std::atomic<bool> g_gruppeDarfLesen{false};
+
+// A new file is made readable by its owner only (and its group, where the service shares its
+// folder), whatever the umask; SQLite gives its journal and shared-memory file the database
+// file's permissions.
 void legeGeschuetztAn(const QString &pfad)
 {
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const mode_t modus = g_gruppeDarfLesen ? 0640 : 0600;
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
     if (fd < 0)
         return; // there already, or not creatable: SQLite reports what matters
-    ::fchmod(fd, 0600);
+    ::fchmod(fd, modus);
     ::close(fd);
 }
 
 } // namespace
+
+void setzeGruppeDarfLesen(bool an)
+{
+    g_gruppeDarfLesen = an;
+}
 
 Oeffnung oeffneZumSchreiben(const QString &pfad)
 {

@@ -104,6 +104,9 @@ int bringeAufStand(sqlite3 *db);
 // database or as corrupt is renamed aside (never deleted) and a new one is started. A new file
 // (and so its journal) is readable and writable by its owner only.
 Oeffnung oeffneZumSchreiben(const QString &pfad);
+// New history files readable by the group too (0640 instead of 0600): the service's folder is
+// shared with the group whose members' windows show its history.
+void setzeGruppeDarfLesen(bool an);
 // Renames a damaged file (and its journal) to name + ".damaged-" + UTC time stamp; the new name,
 // or empty when it could not be renamed.
 QString legeBeiseite(const QString &pfad);

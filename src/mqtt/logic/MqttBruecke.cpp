@@ -49,6 +49,12 @@ void MqttBruecke::setzeEinstellungen(const MqttEinstellungen &e)
     starten();
 }
 
+void MqttBruecke::beenden()
+{
+    anhalten();
+    setzeZustand(Zustand::Aus);
+}
+
 void MqttBruecke::controllerBekannt()
 {
     const QString key = mqttId(m_t.ControllerSerienNr);

@@ -42,6 +42,8 @@ public:
     void setzeEinstellungen(const MqttEinstellungen &e);
     const MqttEinstellungen &einstellungen() const { return m_e; }
     void setzeIdentitaet(const ControllerIdentitaet &id) { m_identitaet = id; }
+    // Leaves the broker in order at the end of the run: "offline", then the disconnect.
+    void beenden();
     // The controller's serial key in the tables is known (or changed): connect under it.
     void controllerBekannt();
 

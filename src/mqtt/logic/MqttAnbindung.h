@@ -1,10 +1,11 @@
 #pragma once
 // What the program needs of MQTT in one object: the bridge with the settings from
-// "VisuSetup.ini" and the program's channel model, the controller's identity, and the settings
-// window. The wiring class creates it once and feeds it values.
+// "VisuSetup.ini" and the program's channel model, and the controller's identity. The program's
+// core creates it once and feeds it values; the settings window sits beside it.
 
 #include "core/logic/Messwert.h"
 #include "mqtt/logic/Discovery.h"
+#include "mqtt/logic/MqttEinstellungen.h"
 
 #include <QObject>
 
@@ -14,22 +15,23 @@ struct OwdTabellen;
 class KanalModell;
 class MqttBruecke;
 class IniDatei;
-class MqttFenster;
 
 class MqttAnbindung : public QObject {
     Q_OBJECT
 public:
     enum class Feld { Hardware, Firmware, Seriennummer, Artikelnummer };
 
-    // Reads the settings from the folders in the tables; the channel model names and describes
-    // the channels (with its class table).
+    // The channel model names and describes the channels (with its class table).
     MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent = nullptr);
     ~MqttAnbindung() override;
 
     MqttBruecke &bruecke() { return *m_bruecke; }
-    // The settings from "VisuSetup.ini" as read at start.
+    // The settings from "VisuSetup.ini"; a change of broker moves the bridge there.
     void einstellungenLesen(const IniDatei &ini);
-    MqttFenster *fenster();
+    // Off while paused (the window beside a service that publishes): nothing is sent, and the
+    // bridge leaves the broker, so the service's own "online" stands.
+    void setPausiert(bool an);
+    bool pausiert() const { return m_pausiert; }
 
 public slots:
     // A value that may leave the program.
@@ -41,13 +43,15 @@ public slots:
     void identitaet(Feld feld, const QString &text);
     // The controller's serial key is known.
     void controllerBekannt();
-    void fensterZeigen(QWidget *hauptfenster);
 
 private:
-    const OwdTabellen &m_t;
+    void anwenden();
+
     MqttBruecke *m_bruecke;
-    MqttFenster *m_fenster = nullptr;
     ControllerIdentitaet m_id;
+    MqttEinstellungen m_einstellungen;
+    bool m_gelesen = false;
+    bool m_pausiert = false;
 };
 
 } // namespace velquor

@@ -1,0 +1,227 @@
+#include "kern/Kern.h"
+
+#include "core/logic/IniDatei.h"
+#include "core/logic/Logging.h"
+#include "core/logic/Meldungsfenster.h"
+#include "dashboard/logic/DashboardIni.h"
+#include "health/logic/HealthMonitor.h"
+#include "health/logic/HealthSettings.h"
+#include "history/logic/HistorieAufzeichnung.h"
+#include "history/logic/HistorieEinstellungen.h"
+#include "link/logic/BefehlsInterpreter.h"
+#include "link/logic/ComZuordnung.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TcpVerbindung.h"
+#include "mqtt/logic/MqttAnbindung.h"
+
+#include <QDateTime>
+#include <QSerialPortInfo>
+
+namespace velquor {
+
+Kern::Kern(const Ordner &ordner, QObject *parent)
+    : QObject(parent), m_ordner(ordner), m_t(std::make_unique<OwdTabellen>())
+{
+    m_t->PfadEXE = ordner.PfadEXE;
+    m_t->PfadDateien = ordner.PfadDateien;
+    m_t->PfadDateienIntern = ordner.PfadDateienIntern;
+    m_ordner.anlegen(); // a failure shows later, where a write fails
+    m_t->Initialisierung();
+    // The class table beside the program: units and display classes of each device class.
+    m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE));
+    m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_klassen);
+
+    m_tcp = new TcpVerbindung(*m_t, *this, this);
+    m_seriell = new SerielleVerbindung(*m_t, *this, this);
+    m_linkwahl = Linkwahl(m_tcp, m_seriell);
+    m_passThrough = new PassThroughServer(this);
+    linkAufbauen();
+    m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
+    m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
+    m_timer1.setInterval(100);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
+
+    // MQTT bridge: every value that may leave the program and the controller's identity; off
+    // while no broker is set.
+    m_mqtt = new MqttAnbindung(*m_t, *m_kanalModell, this);
+    // Value history: every stored value, opened when the serial key is known.
+    m_aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
+        *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    healthAufbauen();
+
+    // The one road of a value: the history, MQTT and the alarm judge take those that may leave
+    // the program (the window's chart subscribes to every value).
+    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::NurAussen, [this](const Messwert &m) {
+        m_aufzeichnung->wert(m);
+        m_mqtt->wert(m);
+        m_health->wert(m);
+    });
+}
+
+Kern::~Kern()
+{
+    m_timer1.stop();
+    m_healthTimer.stop();
+}
+
+void Kern::healthAufbauen()
+{
+    m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
+    m_health->setChannelModel(m_kanalModell.get());
+    // The channel model says which channels carry a temperature.
+    m_health->setTemperatureRule([this](int owd, int kanal) {
+        return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
+    });
+    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
+        m_mqtt->alarm(e.owd, e.channel, true);
+    });
+    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
+        m_mqtt->alarm(e.owd, e.channel, false);
+    });
+    connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
+        systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
+    });
+    connect(m_health.get(), &HealthMonitor::alarmFileDamaged, this,
+            [this](const QString &pfad, const QString &beiseite, const QString &grund) {
+                const QString text = beiseite.isEmpty()
+                    ? QStringLiteral("THE ALARM LIST \"%1\" IS DAMAGED (%2)\n\rAND COULD NOT BE MOVED ASIDE.\n\r"
+                                     "NEW ALARMS ARE KEPT UNTIL VELQUOR ENDS.").arg(pfad, grund)
+                    : QStringLiteral("THE ALARM LIST WAS DAMAGED (%1).\n\rIT WAS MOVED TO \"%2\";\n\r"
+                                     "A NEW ONE IS STARTED.").arg(grund, beiseite);
+                systemMeldung(QStringLiteral("INFORMATION"), text);
+            });
+    m_healthTimer.setInterval(1000);
+    connect(&m_healthTimer, &QTimer::timeout, this, &Kern::healthTakt);
+}
+
+void Kern::einstellungenAnwenden(const IniDatei &ini)
+{
+    m_setting = SettingEinstellungen::lese(ini);
+    HealthSettings h = HealthSettings::read(ini);
+    if (m_immerVerbinden)
+        h.autoReconnect = true;
+    m_health->applySettings(h);
+    if (m_health->alarmFile().isEmpty() && !m_t->PfadDateienIntern.isEmpty())
+        m_health->setAlarmFile(m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
+    m_mqtt->einstellungenLesen(ini);
+    m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+}
+
+void Kern::produktlisteLaden()
+{
+    m_produktliste.LoadProductlist(m_t->PfadEXE, *this);
+}
+
+void Kern::taktStarten()
+{
+    m_timer1.start();
+    m_healthTimer.start();
+}
+
+void Kern::setNurAnzeigen(bool an)
+{
+    if (an == m_nurAnzeigen)
+        return;
+    m_nurAnzeigen = an;
+    qCInfo(lcProgramm) << (an ? "a Velquor service records and publishes: this program only shows"
+                              : "recording and publishing here again");
+    m_aufzeichnung->setPausiert(an);
+    m_mqtt->setPausiert(an);
+}
+
+// --- Messages ---------------------------------------------------------------------------------
+
+int Kern::meldung(const QString &caption, const QString &text, int knoepfe)
+{
+    Q_UNUSED(knoepfe)
+    qCWarning(lcProgramm).noquote() << caption + QLatin1String(": ") + QString(text).replace(QLatin1String("\n\r"), QLatin1String(" "));
+    return 0;
+}
+
+void Kern::systemMeldung(const QString &caption, const QString &text)
+{
+    meldung(caption, text, Meldungsfenster::KnopfOk);
+}
+
+// --- The interpreter's world ------------------------------------------------------------------
+
+void Kern::setzeHardware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text); }
+void Kern::setzeFirmware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text); }
+void Kern::setzeArtikelnummer(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text); }
+
+void Kern::setzeSeriennummer(const QString &text)
+{
+    m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
+    m_aufzeichnung->seriennummer(text);
+}
+
+void Kern::ladeControllerEinstellungen()
+{
+    qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
+    m_mqtt->controllerBekannt();
+    alarmeAnMqtt();
+    m_aufzeichnung->controllerBekannt();
+}
+
+void Kern::alarmeAnMqtt()
+{
+    // Home Assistant sees every channel's alarm state, also those standing from an earlier run.
+    for (const AlarmEntry &e : m_health->alarmLog().entries())
+        if (e.clearedMs < 0)
+            m_mqtt->alarm(e.owd, e.channel, true);
+}
+
+void Kern::LoadProductlistParameter(int classNr, int owdNr)
+{
+    m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
+}
+
+void Kern::messwert(const Messwert &m)
+{
+    m_wertstrasse.senden(m);
+}
+
+bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)
+{
+    return m_health->acceptValue(owdNr, kanalNr, wert);
+}
+
+void Kern::BefehlAuswerten(const QString &befehl)
+{
+    m_interpreter->BefehlAuswerten(befehl);
+}
+
+void Kern::SchnittstellenweicheSenden(const QString &text)
+{
+    m_interpreter->SchnittstellenweicheSenden(text);
+}
+
+void Kern::systemInfoAnfordern()
+{
+    SchnittstellenweicheSenden(QStringLiteral("get,sys,info"));
+}
+
+void Kern::geraetelisteAnfordern()
+{
+    SchnittstellenweicheSenden(QStringLiteral("get,owb,listall2"));
+    OwdWerteLoeschen();
+}
+
+void Kern::OwdWerteLoeschen()
+{
+    for (QString &w : m_t->OwdWert)
+        w = QStringLiteral("0");
+    m_t->OwdInfoZeileAktiv.fill(false);
+}
+
+void Kern::LadeInstrumenteneinstellungen()
+{
+    // The dashboard's own loader without its frames: the captions the channel model names
+    // channels by, and the instrument list.
+    DashboardIni::dummySchreiben(*m_t);
+    DashboardIni::laden(*m_t);
+}
+
+} // namespace velquor

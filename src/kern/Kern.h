@@ -1,0 +1,203 @@
+#pragma once
+// The program without its windows: the tables and the channel model, the link to the controller
+// with the interpreter and the main timer, the pass-through server, the one road of a value with
+// the history, the MQTT bridge and the alarm judge, and the automatic reconnect. Both roots put
+// the program together from it: the window program derives from it and adds its windows, the
+// service runs it as it is. Whatever a window would show, the base logs or leaves alone.
+
+#include "catalogue/logic/Produktliste.h"
+#include "core/logic/Hauptzeitgeber.h"
+#include "core/logic/KanalModell.h"
+#include "core/logic/KlassenTabelle.h"
+#include "core/logic/Ordner.h"
+#include "core/logic/OwdTabellen.h"
+#include "core/logic/SettingEinstellungen.h"
+#include "core/logic/Wertstrasse.h"
+#include "link/logic/ControllerFensterUmgebung.h"
+#include "link/logic/InterpreterUmgebung.h"
+#include "link/logic/LinkUmgebung.h"
+#include "link/logic/Verbindung.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace velquor {
+
+class BefehlsInterpreter;
+class HealthMonitor;
+class IniDatei;
+class MqttAnbindung;
+class PassThroughServer;
+class SerielleVerbindung;
+class TcpVerbindung;
+struct AlarmEntry;
+
+namespace historie {
+class HistorieAufzeichnung;
+}
+
+class Kern : public QObject,
+             public InterpreterUmgebung,
+             public TaktUmgebung,
+             public LinkUmgebung,
+             public ControllerFensterUmgebung {
+    Q_OBJECT
+public:
+    explicit Kern(const Ordner &ordner, QObject *parent = nullptr);
+    ~Kern() override;
+
+    OwdTabellen &tabellen() { return *m_t; }
+    const Ordner &ordner() const { return m_ordner; }
+    const KanalModell &kanalModell() const { return *m_kanalModell; }
+    // The one road of received values.
+    Wertstrasse &wertstrasse() { return m_wertstrasse; }
+    BefehlsInterpreter &interpreter() { return *m_interpreter; }
+    Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
+    // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
+    QTimer &timer1() { return m_timer1; }
+    TcpVerbindung *tcpVerbindung() const { return m_tcp; }
+    SerielleVerbindung *seriell() const { return m_seriell; }
+    PassThroughServer *passThroughServer() const { return m_passThrough; }
+    MqttAnbindung *mqtt() const { return m_mqtt; }
+    historie::HistorieAufzeichnung &aufzeichnung() { return *m_aufzeichnung; }
+    HealthMonitor &health() { return *m_health; }
+    // The clock of the health rules (UTC milliseconds); tests set their own.
+    void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
+
+    // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT] and
+    // [History]; again after a change of the file (the service's reload).
+    void einstellungenAnwenden(const IniDatei &ini);
+    const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
+    // The product list beside the program; its failures go to meldung.
+    void produktlisteLaden();
+    // Starts the main timer and the health check.
+    void taktStarten();
+
+    // Opens the link to the selected interface (the service's start, and its reconnect after a
+    // change of the link settings); closes an open one first.
+    void verbinden();
+    // Tries again by itself whenever the link is down, also when the first try failed.
+    void setImmerVerbinden(bool an) { m_immerVerbinden = an; }
+    bool linkOffen() const;
+    // Neither records nor publishes while on: the window beside a running service, which does.
+    void setNurAnzeigen(bool an);
+    bool nurAnzeigen() const { return m_nurAnzeigen; }
+
+    // Interprets one line as if the controller had sent it.
+    void BefehlAuswerten(const QString &befehl);
+    // The link target: the window's controller window overrides these, the service takes
+    // [SETTING].
+    virtual QString ausgewaehlteSchnittstelle() const;
+    virtual QString zielAdresse() const { return m_setting.ipAdresse; }
+    virtual int zielPort() const { return m_setting.port; }
+    virtual bool tcpGewaehlt() const { return m_setting.tcp; }
+
+    // The one-second check of the health rules; the program's own timer calls it.
+    void healthTakt();
+    // What the link does now, as the status line shows it ("LINK 192.168.1.5:5000").
+    QString linkText() const;
+
+signals:
+    // The link opened or closed (seen by the one-second check).
+    void linkGeaendert(bool offen);
+
+public:
+
+    // Meldungsfenster: without a window a message is a log line and nobody answers.
+    int meldung(const QString &caption, const QString &text, int knoepfe) override;
+    void systemMeldung(const QString &caption, const QString &text) override;
+
+    // InterpreterUmgebung
+    void passThroughSenden(const QString &zeile) override;
+    void setzeControllerNr(int) override {}
+    void setzeHardware(const QString &text) override;
+    void setzeFirmware(const QString &text) override;
+    void setzeSeriennummer(const QString &text) override;
+    void setzeArtikelnummer(const QString &text) override;
+    void ladeControllerEinstellungen() override;
+    void owdListeAnhaengen(const QString &) override {}
+    void LoadProductlistParameter(int classNr, int owdNr) override;
+    void infoZeileAktivieren(int, bool) override {}
+    void infoWertSetzen(int, const QString &) override {}
+    void busyIndicatorVerbergen() override {}
+    void messwert(const Messwert &m) override;
+    bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
+    Verbindung *sendeVerbindung() override;
+
+    // TaktUmgebung
+    void VerbindeUeberConfigtool() override;
+    void tcpEmpfang() override;
+    void seriellEmpfang() override;
+    void systemInfoAnfordern() override;
+    void geraetelisteAnfordern() override;
+    void TcpAbfrage() override;
+    // The instrument list and captions from the dashboard settings file, without frames.
+    void LadeInstrumenteneinstellungen() override;
+
+    // LinkUmgebung
+    void chartLeeren() override {}
+    void AlleFramesLoeschen() override {}
+    void connectFeldAktiv(bool) override {}
+    void busyAnzeigen(bool) override {}
+    void passThroughStarten() override;
+    void passThroughStoppen() override;
+    // Nobody to ask: only the window offers the configuration tool's route.
+    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
+    void kommunikationFreigeben(bool) override {}
+
+    // ControllerFensterUmgebung
+    void SchnittstellenweicheSenden(const QString &text) override;
+    void verbindenUmschalten() override { verbinden(); }
+    // The serial devices there are now, under their stable COM names (the map is kept).
+    QStringList zusaetzlicheSchnittstellen() override;
+
+protected:
+    // What the window shows after each health check (marks, status line); nothing here.
+    virtual void healthAnzeigen() {}
+    // Empties the OWD page's values (the tables' part; the window empties its panel too).
+    virtual void OwdWerteLoeschen();
+    // The alarms still active, to the MQTT bridge (after the alarm record was loaded and when the
+    // bridge starts under a controller's key).
+    void alarmeAnMqtt();
+    // The link was lost (not closed by the user) and comes back by itself: a command has nowhere
+    // to go, and a modal "PLEASE CONNECT" would hold up the lines once the link is back.
+    bool wartetAufReconnect() const;
+    void linkZieleSetzen();
+    void automatischVerbinden();
+
+    Ordner m_ordner;
+    std::unique_ptr<OwdTabellen> m_t;
+    KlassenTabelle m_klassen;
+    std::unique_ptr<KanalModell> m_kanalModell;
+    Wertstrasse m_wertstrasse;
+    Produktliste m_produktliste;
+    SettingEinstellungen m_setting;
+    TcpVerbindung *m_tcp = nullptr;
+    SerielleVerbindung *m_seriell = nullptr;
+    PassThroughServer *m_passThrough = nullptr;
+    Linkwahl m_linkwahl{nullptr, nullptr};
+    std::unique_ptr<BefehlsInterpreter> m_interpreter;
+    std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
+    QTimer m_timer1;
+    std::unique_ptr<HealthMonitor> m_health;
+    std::function<qint64()> m_healthUhr;
+    QTimer m_healthTimer;
+    MqttAnbindung *m_mqtt = nullptr;
+    std::unique_ptr<historie::HistorieAufzeichnung> m_aufzeichnung;
+    bool m_linkWarOffen = false;
+    // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
+    QList<std::pair<qint64, qint64>> m_linkVerluste;
+    bool m_nutzerTrennt = false;         // the user's CONNECT click closes the open link
+    bool m_automatischerVersuch = false; // an automatic reconnect is under way
+    bool m_immerVerbinden = false;
+    bool m_nurAnzeigen = false;
+
+private:
+    void linkAufbauen();
+    void healthAufbauen();
+};
+
+} // namespace velquor

@@ -1,0 +1,204 @@
+// The link to the controller as the program's core runs it: the receive polls, the send switch,
+// the pass-through server, the one-second health check with the automatic reconnect.
+#include "kern/Kern.h"
+
+#include "core/logic/Logging.h"
+#include "health/logic/HealthMonitor.h"
+#include "link/logic/BefehlsInterpreter.h"
+#include "link/logic/ComZuordnung.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TcpVerbindung.h"
+#include "mqtt/logic/MqttAnbindung.h"
+
+#include <QSerialPortInfo>
+
+namespace velquor {
+
+void Kern::linkAufbauen()
+{
+    const quint16 toolPort = configtoolPortAusUmgebung();
+    m_passThrough->setPort(toolPort);
+    m_tcp->setConfigtoolPort(toolPort);
+    m_passThrough->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+    // Every line either link receives goes to the interpreter.
+    for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
+        connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
+            for (const QString &zeile : zeilen)
+                BefehlAuswerten(zeile);
+        });
+}
+
+QString Kern::ausgewaehlteSchnittstelle() const
+{
+    return m_setting.schnittstelle.isEmpty() ? QStringLiteral("ETHERNET") : m_setting.schnittstelle;
+}
+
+void Kern::linkZieleSetzen()
+{
+    m_tcp->setZiel(zielAdresse(), quint16(qBound(0, zielPort(), 65535)));
+    m_seriell->setPortname(ausgewaehlteSchnittstelle());
+}
+
+QStringList Kern::zusaetzlicheSchnittstellen()
+{
+    // The serial devices the system reports get a COM name once; the names whose device
+    // exists now are offered.
+    QStringList geraete;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        geraete << info.systemLocation();
+    ComZuordnung zuordnung;
+    const QStringList namen = aktualisiereComNamen(zuordnung, m_t->PfadDateienIntern, m_t->PfadEXE, geraete);
+    m_seriell->setZuordnung(zuordnung);
+    return namen;
+}
+
+void Kern::verbinden()
+{
+    m_health->cancelReconnect();
+    m_automatischerVersuch = false;
+    m_passThrough->ServerStartFehlerZuruecksetzen();
+    m_interpreter->verbindungZurueckgesetzt();
+    const QString schnittstelle = ausgewaehlteSchnittstelle();
+    if (schnittstelle.startsWith(QLatin1String("COM")))
+        zusaetzlicheSchnittstellen(); // the COM name's device as it is now
+    for (Verbindung *offen : {m_linkwahl.tcp(), m_linkwahl.seriell()})
+        if (offen->verbunden() || offen->verbindet()) {
+            m_nutzerTrennt = true;
+            offen->schliessen();
+        }
+    Verbindung *link = m_linkwahl.zumVerbinden(schnittstelle, tcpGewaehlt(), false);
+    if (!link) {
+        qCWarning(lcLink).noquote() << "no link for the interface" << schnittstelle;
+        return;
+    }
+    linkZieleSetzen();
+    link->oeffnen();
+}
+
+bool Kern::linkOffen() const
+{
+    return m_tcp->TcpVerbunden() || m_seriell->CommOpened();
+}
+
+bool Kern::wartetAufReconnect() const
+{
+    if (!m_health->settings().autoReconnect || linkOffen() || m_nutzerTrennt)
+        return false;
+    // Lost since the last check, or already waiting for the next try.
+    return m_linkWarOffen || m_health->reconnectWaiting();
+}
+
+QString Kern::linkText() const
+{
+    if (m_seriell->CommOpened()) {
+        const QString name = ausgewaehlteSchnittstelle();
+        const int nummer = name.mid(3).toInt();
+        return QStringLiteral("LINK ") + name + QLatin1Char(' ') + m_seriell->zuordnung().pfad(nummer);
+    }
+    if (m_tcp->TcpVerbunden())
+        return QStringLiteral("LINK %1:%2").arg(m_tcp->host()).arg(zielPort());
+    if (m_health->reconnectWaiting()) {
+        const qint64 s = qMax<qint64>(0, (m_health->reconnectDueMs() - m_healthUhr() + 999) / 1000);
+        return QStringLiteral("RECONNECTING IN %1 s").arg(s);
+    }
+    return QStringLiteral("NOT CONNECTED");
+}
+
+void Kern::healthTakt()
+{
+    const bool offen = linkOffen();
+    if (offen != m_linkWarOffen) {
+        m_health->linkChanged(offen, !offen && m_nutzerTrennt);
+        m_mqtt->linkZustand(offen);
+        if (!offen && !m_nutzerTrennt) {
+            m_linkVerluste.append({m_healthUhr(), -1});
+            if (m_linkVerluste.size() > 1000)
+                m_linkVerluste.removeFirst();
+        }
+        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0)
+            m_linkVerluste.last().second = m_healthUhr();
+        m_linkWarOffen = offen;
+        m_nutzerTrennt = false;
+        if (offen)
+            m_automatischerVersuch = false;
+        emit linkGeaendert(offen);
+    }
+    if (!offen && m_immerVerbinden && !m_tcp->verbindet())
+        m_health->planReconnect();
+    if (!offen && m_health->reconnectDue())
+        automatischVerbinden();
+    m_health->check();
+    healthAnzeigen();
+}
+
+void Kern::automatischVerbinden()
+{
+    // Over the same interface as before, without the questions and the chart reset of a click.
+    m_automatischerVersuch = true;
+    m_passThrough->ServerStartFehlerZuruecksetzen();
+    // The serial key stays: the same controller comes back, and a new key would load its chart
+    // settings again, which starts the chart afresh.
+    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(), false);
+    if (!link || link->verbunden() || link->verbindet())
+        return;
+    qCInfo(lcLink).noquote() << "trying the link again:" << ausgewaehlteSchnittstelle();
+    linkZieleSetzen();
+    link->wiederOeffnen();
+    // A port that did not open is not offered to the configuration tool: nobody clicked.
+    if (!link->verbunden() && !link->verbindet())
+        m_t->ConfigtoolAnfrage = false;
+}
+
+// --- Configuration tool and pass-through server ---------------------------------------------
+
+void Kern::passThroughStarten()
+{
+    m_passThrough->serverStarten();
+}
+
+void Kern::passThroughStoppen()
+{
+    m_passThrough->serverStoppen();
+}
+
+void Kern::passThroughSenden(const QString &zeile)
+{
+    m_passThrough->anClientsSenden(zeile);
+}
+
+void Kern::VerbindeUeberConfigtool()
+{
+    m_tcp->VerbindeUeberConfigtool();
+}
+
+// --- Receiving and sending --------------------------------------------------------------------
+
+void Kern::tcpEmpfang()
+{
+    m_tcp->abfragen();
+}
+
+void Kern::seriellEmpfang()
+{
+    // A closed port has nothing to take; the selected entry is looked at only when it is open.
+    if (m_seriell->verbunden() && m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_seriell)
+        m_seriell->abfragen();
+}
+
+void Kern::TcpAbfrage()
+{
+    m_tcp->TcpAbfrage(m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_tcp);
+}
+
+Verbindung *Kern::sendeVerbindung()
+{
+    Verbindung *link = m_linkwahl.zumSenden(ausgewaehlteSchnittstelle(), m_t->ConfigtoolVerbunden);
+    if (link && wartetAufReconnect()) {
+        qCInfo(lcLink) << "command not sent while the link comes back";
+        return nullptr;
+    }
+    return link;
+}
+
+} // namespace velquor

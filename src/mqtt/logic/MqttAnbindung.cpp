@@ -1,0 +1,73 @@
+#include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
+
+namespace velquor {
+
+MqttAnbindung::MqttAnbindung(const OwdTabellen &tabellen, const KanalModell &modell, QObject *parent)
+    : QObject(parent), m_bruecke(new MqttBruecke(tabellen, modell, this))
+{
+}
+
+MqttAnbindung::~MqttAnbindung() = default;
+
+void MqttAnbindung::einstellungenLesen(const IniDatei &ini)
+{
+    m_einstellungen = MqttEinstellungen::lese(ini);
+    m_gelesen = true;
+    anwenden();
+}
+
+void MqttAnbindung::setPausiert(bool an)
+{
+    if (an == m_pausiert)
+        return;
+    if (an) // the settings window may have changed them since they were read
+        m_einstellungen = m_bruecke->einstellungen();
+    m_pausiert = an;
+    if (m_gelesen || !an)
+        anwenden();
+}
+
+void MqttAnbindung::anwenden()
+{
+    MqttEinstellungen e = m_einstellungen;
+    if (m_pausiert)
+        e.Host.clear(); // no broker: the bridge is off
+    m_bruecke->setzeEinstellungen(e);
+}
+
+void MqttAnbindung::wert(const Messwert &m)
+{
+    if (!m_pausiert)
+        m_bruecke->wert(m.owd, m.kanal, m.wert);
+}
+
+void MqttAnbindung::alarm(int owd, int kanal, bool aktiv)
+{
+    if (!m_pausiert)
+        m_bruecke->alarm(owd, kanal, aktiv);
+}
+
+void MqttAnbindung::linkZustand(bool verbunden)
+{
+    if (!m_pausiert)
+        m_bruecke->linkZustand(verbunden);
+}
+
+void MqttAnbindung::identitaet(Feld feld, const QString &text)
+{
+    switch (feld) {
+    case Feld::Hardware: m_id.hardware = text; break;
+    case Feld::Firmware: m_id.firmware = text; break;
+    case Feld::Seriennummer: m_id.seriennummer = text; break;
+    case Feld::Artikelnummer: m_id.artikelnummer = text; break;
+    }
+    m_bruecke->setzeIdentitaet(m_id);
+}
+
+void MqttAnbindung::controllerBekannt()
+{
+    m_bruecke->controllerBekannt();
+}
+
+} // namespace velquor

@@ -1,0 +1,133 @@
+#include "service/Dienst.h"
+
+#include "core/logic/IniDatei.h"
+#include "core/logic/Logging.h"
+#include "core/logic/VisuSetup.h"
+#include "health/logic/AlarmLog.h"
+#include "health/logic/HealthMonitor.h"
+#include "history/logic/HistorieAufzeichnung.h"
+#include "history/logic/HistorieDatei.h"
+#include "kern/Kern.h"
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TcpVerbindung.h"
+#include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
+#include "service/Signale.h"
+#include "service/Systemd.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace velquor {
+
+Dienst::Dienst(const Ordner &ordner, const QString &datenOrdner, QObject *parent)
+    : QObject(parent), m_ordner(ordner), m_daten(datenOrdner)
+{
+}
+
+Dienst::~Dienst() = default;
+
+static bool linkGleich(const SettingEinstellungen &a, const SettingEinstellungen &b)
+{
+    return a.schnittstelle == b.schnittstelle && a.ipAdresse == b.ipAdresse && a.port == b.port && a.tcp == b.tcp;
+}
+
+bool Dienst::starten(QString *fehler)
+{
+    QString grund;
+    if (!m_ordner.anlegen(&grund)) {
+        *fehler = grund;
+        return false;
+    }
+    if (!m_marke.halten(m_daten, fehler))
+        return false;
+    // The group of the service's folder may read its history (the window beside the service).
+    historie::setzeGruppeDarfLesen(true);
+
+    m_kern = std::make_unique<Kern>(m_ordner);
+    m_kern->setImmerVerbinden(true);
+    m_signale = new Signale(this);
+    connect(m_signale, &Signale::beenden, this, [this](int signal) {
+        qCInfo(lcService) << "signal" << signal << "- ending";
+        beenden();
+    });
+    connect(m_signale, &Signale::neuLaden, this, &Dienst::neuLaden);
+    m_melder = new SystemdMelder(this);
+
+    connect(m_kern.get(), &Kern::linkGeaendert, this, [this](bool offen) {
+        if (offen)
+            qCInfo(lcService).noquote() << "controller link up:" << m_kern->linkText();
+        statusMelden();
+    });
+    HealthMonitor &h = m_kern->health();
+    connect(&h, &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmMelden(e, true); });
+    connect(&h, &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) { alarmMelden(e, false); });
+
+    const IniDatei ini(VisuSetup::lesePfad(m_ordner.PfadDateienIntern, m_ordner.PfadEXE));
+    m_kern->produktlisteLaden();
+    m_kern->einstellungenAnwenden(ini);
+    if (m_kern->linkEinstellungen().schnittstelle.isEmpty())
+        qCInfo(lcService) << "no interface in [SETTING] PORT: ETHERNET";
+    m_kern->taktStarten();
+    m_kern->verbinden();
+    qCInfo(lcService).noquote() << "started with data folder" << m_daten << "- link" << m_kern->ausgewaehlteSchnittstelle()
+                                << (m_kern->ausgewaehlteSchnittstelle().startsWith(QLatin1String("COM"))
+                                        ? QString()
+                                        : QStringLiteral("%1:%2").arg(m_kern->zielAdresse()).arg(m_kern->zielPort()));
+    m_melder->bereit(m_kern->linkText());
+    return true;
+}
+
+void Dienst::neuLaden()
+{
+    if (m_endet)
+        return;
+    m_melder->laedtNeu();
+    const SettingEinstellungen vorher = m_kern->linkEinstellungen();
+    const QString pfad = VisuSetup::lesePfad(m_ordner.PfadDateienIntern, m_ordner.PfadEXE);
+    qCInfo(lcService).noquote() << "reading the settings again from" << pfad;
+    const IniDatei ini(pfad);
+    m_kern->einstellungenAnwenden(ini);
+    if (!linkGleich(vorher, m_kern->linkEinstellungen())) {
+        qCInfo(lcService) << "link settings changed: connecting anew";
+        m_kern->verbinden();
+    }
+    m_melder->bereit(m_kern->linkText());
+}
+
+void Dienst::beenden()
+{
+    if (m_endet)
+        return;
+    m_endet = true;
+    m_melder->endet();
+    m_kern->timer1().stop(); // no more lines taken in
+    // The order the house's other systems see: every value on disk, then "offline", then the
+    // controller's link closed.
+    if (historie::Rekorder *r = m_kern->aufzeichnung().rekorder())
+        if (!r->flush(10000))
+            qCWarning(lcService) << "the history could not be written completely before the end";
+    m_kern->mqtt()->bruecke().beenden();
+    m_kern->passThroughStoppen();
+    m_kern->tcpVerbindung()->schliessen();
+    m_kern->seriell()->schliessen();
+    qCInfo(lcService) << "ended";
+    QCoreApplication::exit(0);
+}
+
+void Dienst::statusMelden()
+{
+    m_melder->status(m_kern->linkText());
+}
+
+void Dienst::alarmMelden(const AlarmEntry &e, bool aktiv)
+{
+    const QString wer = QStringLiteral("OWD %1 %2, channel %3 %4").arg(e.owd).arg(e.owdName.simplified()).arg(e.channel).arg(e.caption).simplified();
+    if (aktiv)
+        qCWarning(lcService).noquote() << "ALARM" << wer << "at" << alarmValueText(e);
+    else
+        qCInfo(lcService).noquote() << "alarm cleared:" << wer;
+}
+
+} // namespace velquor
