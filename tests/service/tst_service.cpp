@@ -1,0 +1,183 @@
+// The service as it runs on a house's always-on machine: no display, the simulator as the
+// controller, a real broker, the test as the service manager's notify socket.
+
+#include "support/MqttBroker.h"
+#include "support/Ports.h"
+#include "support/ServiceProzess.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace testhilfe;
+
+namespace {
+
+// A boiler above its limit of 30 °C: an alarm; bursts further apart than the 2 s after which
+// the instrument list and the names are loaded.
+constexpr char Kessel[] = "[controller]\ncontno = 1\nserial = 98.76.54\n\n"
+                          "[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const 45\n";
+
+QByteArray einstellungen(quint16 controllerPort, quint16 brokerPort, const QByteArray &brokerHost = "127.0.0.1")
+{
+    QByteArray s = "[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort="
+                   + QByteArray::number(controllerPort) + "\r\nProtokoll=TCP\r\n";
+    if (brokerPort)
+        s += "[MQTT]\r\nHost=" + brokerHost + "\r\nPort=" + QByteArray::number(brokerPort) + "\r\nDiscovery=0\r\n";
+    return s;
+}
+
+} // namespace
+
+class TstService : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+
+    bool starteSimulator(QProcess &sim, quint16 port, const QString &intervall = QStringLiteral("2.5"))
+    {
+        const QString szenario = m_tmp.filePath(QStringLiteral("kessel.ini"));
+        QFile f(szenario);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Kessel) < 0)
+            return false;
+        f.close();
+        sim.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario",
+                                                     szenario, "--interval", intervall, "--seed", "1"});
+        QByteArray aus;
+        while (sim.waitForStarted() && !aus.contains('\n') && sim.waitForReadyRead(10000))
+            aus += sim.readAllStandardOutput();
+        return aus.startsWith("LISTENING");
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
+
+    void zeichnetAufVeroeffentlichtUndEndetGeordnet()
+    {
+        // Records, publishes and judges with no display; reports readiness and keeps the
+        // watchdog alive; SIGTERM writes the history to the end, leaves "offline" and exits 0.
+        MqttBroker broker;
+        QVERIFY(broker.starte());
+        MqttMitleser mit;
+        QVERIFY(mit.starte(broker.port()));
+        QProcess sim;
+        const quint16 port = freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(starteSimulator(sim, port));
+
+        const QString daten = m_tmp.filePath(QStringLiteral("ablauf"));
+        ServiceProzess dienst(daten);
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, broker.port())));
+        NotifySocket notify(m_tmp.filePath(QStringLiteral("notify-ablauf")));
+        QVERIFY(notify.bereit());
+        QVERIFY(dienst.starte(freierPort(), &notify, 1000));
+
+        QTRY_COMPARE_WITH_TIMEOUT(notify.anzahl(QStringLiteral("READY=1")), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(notify.anzahl(QStringLiteral("WATCHDOG=1")) >= 3, 10000);
+        const QString wurzel = QStringLiteral("velquor/987654/");
+        QTRY_COMPARE_WITH_TIMEOUT(mit.letzte(wurzel + "status"), QByteArray("online"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(mit.anzahl(wurzel + "owd1/1") >= 1, 15000);
+        QCOMPARE(mit.letzte(wurzel + "owd1/1").toDouble(), 45.0);
+        // The alarm: in the journal, in the alarm list and on the broker.
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("ALARM OWD 1 Boiler, channel 1"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(mit.letzte(wurzel + "owd1/1/alarm"), QByteArray("ON"), 5000);
+        QVERIFY(QFile::exists(dienst.intern() + "Alarms.json"));
+
+        // Ended right after a burst arrived: without the last write its values would be lost.
+        const int vorher = mit.anzahl(wurzel + "owd1/1");
+        QTRY_VERIFY_WITH_TIMEOUT(mit.anzahl(wurzel + "owd1/1") > vorher, 10000);
+        const QDateTime letzterBurst = QDateTime::currentDateTimeUtc();
+        QVERIFY(dienst.signal(SIGTERM));
+        QCOMPARE(dienst.ende(), 0);
+        QVERIFY2(dienst.log().contains("ended"), dienst.log().constData());
+        QCOMPARE(notify.anzahl(QStringLiteral("STOPPING=1")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(mit.letzte(wurzel + "status"), QByteArray("offline"), 5000);
+
+        // Named once the names were settled; the newest row is from the last burst.
+        const QByteArray csv = exportiere(daten, {"--controller", "987654"});
+        QVERIFY2(csv.contains(",987654,1,1,Boiler / Temperature,45,"), csv.constData());
+        QDateTime neueste;
+        for (const QByteArray &zeile : csv.trimmed().split('\n').mid(1))
+            neueste = qMax(neueste, QDateTime::fromString(QString::fromLatin1(zeile.split(',').first()), Qt::ISODateWithMs));
+        QVERIFY2(neueste.isValid() && neueste >= letzterBurst.addMSecs(-1500),
+                 qPrintable(neueste.toString(Qt::ISODateWithMs) + " / " + letzterBurst.toString(Qt::ISODateWithMs)));
+        sim.kill();
+        sim.waitForFinished();
+    }
+
+    void sighupZiehtZumNeuenBrokerUm()
+    {
+        MqttBroker alt, neu;
+        QVERIFY(alt.starte());
+        QVERIFY(neu.starte());
+        MqttMitleser mitAlt, mitNeu;
+        QVERIFY(mitAlt.starte(alt.port()));
+        QVERIFY(mitNeu.starte(neu.port()));
+        QProcess sim;
+        const quint16 port = freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(starteSimulator(sim, port, QStringLiteral("1")));
+
+        const QString daten = m_tmp.filePath(QStringLiteral("umzug"));
+        ServiceProzess dienst(daten);
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, alt.port())));
+        NotifySocket notify(m_tmp.filePath(QStringLiteral("notify-umzug")));
+        QVERIFY(dienst.starte(freierPort(), &notify));
+        const QString status = QStringLiteral("velquor/987654/status");
+        QTRY_COMPARE_WITH_TIMEOUT(mitAlt.letzte(status), QByteArray("online"), 15000);
+
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, neu.port(), "localhost")));
+        QVERIFY(dienst.signal(SIGHUP));
+        QTRY_COMPARE_WITH_TIMEOUT(mitNeu.letzte(status), QByteArray("online"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(mitAlt.letzte(status), QByteArray("offline"), 5000);
+        QCOMPARE(notify.anzahl(QStringLiteral("RELOADING=1")), 1);
+        QCOMPARE(notify.anzahl(QStringLiteral("READY=1")), 2);
+        // The link stayed as it was (its settings did not change) and values flow to the new
+        // broker.
+        QVERIFY2(!dienst.log().contains("connecting anew"), dienst.log().constData());
+        const int n = mitNeu.anzahl(QStringLiteral("velquor/987654/owd1/1"));
+        QTRY_VERIFY_WITH_TIMEOUT(mitNeu.anzahl(QStringLiteral("velquor/987654/owd1/1")) > n, 10000);
+
+        QVERIFY(dienst.signal(SIGINT));
+        QCOMPARE(dienst.ende(), 0);
+        sim.kill();
+        sim.waitForFinished();
+    }
+
+    void verbindetSichAuchNachEinemFehlstart()
+    {
+        // Nobody listens yet: the service tries again and again (1, 2, 4 ... s) until the
+        // controller is there. A second service on the same folder is refused.
+        const quint16 port = freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        const QString daten = m_tmp.filePath(QStringLiteral("fehlstart"));
+        ServiceProzess dienst(daten);
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, 0)));
+        QVERIFY(dienst.starte(freierPort()));
+        QTest::qWait(1500);
+
+        ServiceProzess zweiter(daten);
+        QVERIFY(zweiter.starte(freierPort()));
+        QCOMPARE(zweiter.ende(), 1);
+        QVERIFY2(zweiter.log().contains("another Velquor service"), zweiter.log().constData());
+
+        QProcess sim;
+        QVERIFY(starteSimulator(sim, port, QStringLiteral("1")));
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link up"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exportiere(daten, {"--controller", "987654"}).count('\n') > 2, 10000);
+
+        // The controller goes away and comes back: the service follows.
+        sim.kill();
+        sim.waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link lost"), 10000);
+        QProcess sim2;
+        QVERIFY(starteSimulator(sim2, port, QStringLiteral("1")));
+        QTRY_COMPARE_WITH_TIMEOUT(dienst.log().count("controller link up"), 2, 20000);
+        QVERIFY(dienst.signal(SIGTERM));
+        QCOMPARE(dienst.ende(), 0);
+        sim2.kill();
+        sim2.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstService)
+#include "tst_service.moc"
