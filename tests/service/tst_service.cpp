@@ -177,6 +177,41 @@ private slots:
         sim2.kill();
         sim2.waitForFinished();
     }
+
+    void nachSigkillFehltHoechstensDieLetzteSekunde()
+    {
+        // Killed without warning, as a crash or the watchdog does: what arrived up to a second
+        // before is on disk, and the next start takes over the lock the dead process left.
+        QProcess sim;
+        const quint16 port = freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(starteSimulator(sim, port, QStringLiteral("0.5")));
+        const QString daten = m_tmp.filePath(QStringLiteral("absturz"));
+        ServiceProzess dienst(daten);
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, 0)));
+        QVERIFY(dienst.starte(freierPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link up"), 15000);
+        QTest::qWait(3000);
+        const QDateTime getoetet = QDateTime::currentDateTimeUtc();
+        QVERIFY(dienst.signal(SIGKILL));
+        QCOMPARE(dienst.ende(), -1);
+        QVERIFY(QFile::exists(dienst.intern() + "Service.lock"));
+
+        QDateTime neueste;
+        const QByteArray csv = exportiere(daten, {"--controller", "987654"});
+        for (const QByteArray &zeile : csv.trimmed().split('\n').mid(1))
+            neueste = qMax(neueste, QDateTime::fromString(QString::fromLatin1(zeile.split(',').first()), Qt::ISODateWithMs));
+        // One second of the recorder's batching and the half-second rhythm of the bursts.
+        QVERIFY2(neueste.isValid() && neueste >= getoetet.addMSecs(-2000),
+                 qPrintable(neueste.toString(Qt::ISODateWithMs) + " / " + getoetet.toString(Qt::ISODateWithMs)));
+
+        ServiceProzess wieder(daten);
+        QVERIFY(wieder.starte(freierPort()));
+        QTRY_VERIFY_WITH_TIMEOUT(wieder.log().contains("controller link up"), 15000);
+        QVERIFY(wieder.signal(SIGTERM));
+        QCOMPARE(wieder.ende(), 0);
+        sim.kill();
+        sim.waitForFinished();
+    }
 };
 
 QTEST_GUILESS_MAIN(TstService)
