@@ -1,6 +1,7 @@
 # The libraries a test or benchmark needs, from what it includes: "app/..." the program,
-# "widgets/..." the shared window helpers, "<subsystem>/ui/..." that subsystem's windows and
-# "<subsystem>/logic/..." its plain library. Headers of the test or benchmark tree that a file
+# "widgets/..." the shared window helpers, "<subsystem>/ui/..." that subsystem's windows,
+# "<subsystem>/logic/..." its plain library, "kern/..." the program without windows and
+# "service/..." the service. Headers of the test or benchmark tree that a file
 # includes count with what they include.
 
 function(velquor_includes file out)
@@ -39,6 +40,10 @@ function(velquor_libraries_for file out)
       list(APPEND _libs velquor_${CMAKE_MATCH_1}_ui)
     elseif(_inc MATCHES "^([a-z]+)/logic/")
       list(APPEND _libs velquor_${CMAKE_MATCH_1})
+    elseif(_inc MATCHES "^kern/")
+      list(APPEND _libs velquor_kern)
+    elseif(_inc MATCHES "^service/")
+      list(APPEND _libs velquor_service)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES _libs)

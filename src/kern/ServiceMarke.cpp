@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace velquor {
 
 static QString markenDatei(const QString &datenOrdner)
@@ -29,11 +33,17 @@ bool ServiceMarke::laeuft(const QString &datenOrdner)
         return false;
     // The lock file's first line is the holder's process number. It may belong to another user
     // (the service's own), so the process is looked for, not signalled.
-    QFile f(markenDatei(datenOrdner));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    const QByteArray pfad = QFile::encodeName(markenDatei(datenOrdner));
+    const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        // A folder we may not look into (not yet in the service's group): a service is there,
+        // and recording or publishing beside it would do everything twice.
+        return errno == EACCES;
+    char zeile[32] = {};
+    const ssize_t n = ::read(fd, zeile, sizeof zeile - 1);
+    ::close(fd);
     bool ok = false;
-    const qint64 pid = f.readLine(32).trimmed().toLongLong(&ok);
+    const qint64 pid = n > 0 ? QByteArray(zeile, int(n)).split('\n').first().trimmed().toLongLong(&ok) : 0;
     return ok && pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 

@@ -19,7 +19,8 @@ public:
     static QString ordnerAusEinstellungen(const IniDatei &ini);
     // The folder with the service's settings, history and alarm list below its data folder.
     static QString internOrdner(const QString &datenOrdner);
-    // True while a process named in the data folder's lock file runs.
+    // True while a process named in the data folder's lock file runs, or when the folder is
+    // there but closed to this user (then it is the service's, which may well run).
     static bool laeuft(const QString &datenOrdner);
 
     // Takes the lock for this process; false with *fehler when another process holds it or the

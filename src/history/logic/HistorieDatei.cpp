@@ -384,6 +384,12 @@ Oeffnung oeffneZumSchreiben(const QString &pfad)
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(pfad).constData(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK && g_gruppeDarfLesen) {
+            // The journal stays when the writer closes: a reader who may not write into the
+            // folder can open a WAL file only while its -wal and -shm exist.
+            int behalten = 1;
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &behalten);
+        }
         if (rc == SQLITE_OK)
             rc = einrichten(db);
         if (rc == SQLITE_OK) {
