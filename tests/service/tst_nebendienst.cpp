@@ -86,6 +86,7 @@ private slots:
 
         // Closing the window: the service goes on recording and stays online.
         const int vorher = exportiere(serviceDaten, {"--controller", "987654"}).count('\n');
+        antwort.stop(); // it answers the window's messages
         a.reset();
         QTRY_VERIFY_WITH_TIMEOUT(exportiere(serviceDaten, {"--controller", "987654"}).count('\n') > vorher, 10000);
         QCOMPARE(mit.letzte(QStringLiteral("velquor/987654/status")), QByteArray("online"));

@@ -12,12 +12,15 @@ delay from sending to the copy's arrival (p50, p99, max), the program's resident
 time, its CPU time, and whether the non-reading client was dropped while the reading one kept
 being served. With --mqtt a mosquitto broker on loopback joins in: the program publishes every
 value to it and a subscriber here measures the delay from sending a line to its value arriving
-over MQTT. Python 3 standard library only.
+over MQTT. With --service the window-less velquor-service takes the window program's place: it
+connects by itself and is ended with SIGTERM; everything else is measured the same way. Python 3
+standard library only.
 """
 
 import argparse
 import array
 import bisect
+import ctypes
 import json
 import os
 import re
@@ -35,6 +38,11 @@ DEVICE_CLASS = 2100
 CHART_POINT_BYTES = 24
 # 19 chart lines, each with a block of 4096 points of 24 bytes that fills gradually.
 GROWTH_ALLOWANCE_KIB = 19 * 96
+# The service keeps no chart. What it may grow by: the history's SQLite page cache (cache_size=-512
+# in HistorieDatei.cpp) and the unsent copies the non-reading client may hold before the program
+# drops it (past 1 MiB).
+SERVICE_PAGE_CACHE_KIB = 512
+SERVICE_GROWTH_ALLOWANCE_KIB = SERVICE_PAGE_CACHE_KIB + 1024
 VALUE_RE = re.compile(rb"^1_OWD(\d+)(?:_(\d))?\|(\d+)$")
 
 
@@ -423,9 +431,32 @@ def write_data_dir(root, host, port, chart, mqtt_port=None):
             f.write("[Chart]\n" + "".join("OWD-Nr%d=0\n" % i for i in range(1, 21)))
 
 
+def end_with_parent():
+    """In the child before exec: the service has no --quit-after, so it gets SIGTERM should this
+    script die without ending it."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(1, int(signal.SIGTERM))  # PR_SET_PDEATHSIG
+
+
+def history_bytes(root):
+    """Size of the history files (database, WAL and its index) under the data folder."""
+    total = 0
+    for d, _, names in os.walk(root):
+        for n in names:
+            if n.startswith("History") and (".sqlite" in n):
+                try:
+                    total += os.path.getsize(os.path.join(d, n))
+                except OSError:
+                    pass
+    return total
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--program", required=True, help="path of the velquor executable")
+    ap.add_argument("--program", help="path of the velquor executable")
+    ap.add_argument("--service", action="store_true",
+                    help="run velquor-service (beside --program, or --service-program) instead of the window program")
+    ap.add_argument("--service-program", help="path of the velquor-service executable (implies --service)")
     ap.add_argument("--mode", choices=["burst", "flood"], default="burst")
     ap.add_argument("--seconds", type=float, default=600, help="length of the load phase (default 600)")
     ap.add_argument("--burst-interval", type=float, default=0.125,
@@ -443,9 +474,18 @@ def main():
                     help="run a mosquitto broker on loopback, let the program publish to it and measure the "
                          "delay to an MQTT subscriber as well")
     args = ap.parse_args()
+    if args.service_program:
+        args.service = True
+    if args.service and not args.service_program:
+        if not args.program:
+            ap.error("--service needs --program or --service-program")
+        args.service_program = os.path.join(os.path.dirname(args.program), "velquor-service")
+    if not args.service and not args.program:
+        ap.error("--program is needed")
 
     heads = value_prefixes()
-    bound = [chart_bound(h) and not args.no_chart for h in heads]
+    # The service keeps no chart, so it stores no chart points.
+    bound = [chart_bound(h) and not args.no_chart and not args.service for h in heads]
     rate = len(heads) / args.burst_interval if args.mode == "burst" else args.flood_rate
     capacity = int(rate * (args.seconds + 5) * 1.2) + 1000
 
@@ -467,11 +507,19 @@ def main():
                XDG_RUNTIME_DIR=runtime)
     out_path = os.path.join(scratch, "program-output.txt")
     out = open(out_path, "wb")
-    backstop = args.seconds + args.drain + 120
-    proc = subprocess.Popen([args.program, "--data-dir", scratch, "--connect", "--quit-after", str(backstop)],
-                            stdout=out, stderr=subprocess.STDOUT, env=env)
+    if args.service:
+        # No display, and not under a service manager: no readiness or watchdog messages.
+        for k in ("QT_QPA_PLATFORM", "NOTIFY_SOCKET", "WATCHDOG_USEC", "WATCHDOG_PID", "JOURNAL_STREAM"):
+            env.pop(k, None)
+        proc = subprocess.Popen([args.service_program, "--data-dir", scratch],
+                                stdout=out, stderr=subprocess.STDOUT, env=env, preexec_fn=end_with_parent)
+    else:
+        backstop = args.seconds + args.drain + 120
+        proc = subprocess.Popen([args.program, "--data-dir", scratch, "--connect", "--quit-after", str(backstop)],
+                                stdout=out, stderr=subprocess.STDOUT, env=env)
     t0 = time.monotonic()
-    result = {"mode": args.mode, "seconds": args.seconds, "chart": not args.no_chart}
+    result = {"mode": args.mode, "seconds": args.seconds, "chart": not args.no_chart and not args.service,
+              "program": "service" if args.service else "window"}
     try:
         listener.settimeout(30)
         conn, _ = listener.accept()
@@ -632,13 +680,18 @@ def main():
                          "received": s[4]} for s in sampler.samples],
         })
     finally:
-        if proc.poll() is None:
+        running = proc.poll() is None
+        if running:
             proc.send_signal(signal.SIGTERM)
             try:
                 proc.wait(10)
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
+        if args.service:
+            # The service ends with 0 on SIGTERM once its history is written.
+            result["exit_code_after_sigterm"] = proc.returncode if running else None
+        result["history_bytes"] = history_bytes(scratch)
         if broker:
             broker.terminate()
             broker.wait(10)
@@ -663,17 +716,24 @@ def main():
 
 def aims(r):
     growth = r["rss_kib"]["end_of_load"] - r["rss_kib"]["start"]
+    service = r.get("program") == "service"
     checks = [
         ("no line lost, duplicated or garbled",
          r["lines_lost"] == 0 and r["duplicates"] == 0 and r["unmatched_lines"] == 0 and not r["garbled_lines"]),
         ("p99 delay under 250 ms", r["delay_ms"]["p99"] < 250),
-        # The chart's point blocks are allocated per line, so allow one block per bound line.
-        ("memory growth within the chart points (+ %d KiB for the lines' open blocks)" % GROWTH_ALLOWANCE_KIB,
-         growth <= r["chart_kib"] + GROWTH_ALLOWANCE_KIB),
-        ("reading client kept, non-reading client dropped or still harmless", r["reader_still_connected"]),
     ]
+    if service:
+        checks.append(("memory growth within the history's page cache and the non-reading client's copies (%d KiB)"
+                       % SERVICE_GROWTH_ALLOWANCE_KIB, growth <= SERVICE_GROWTH_ALLOWANCE_KIB))
+    else:
+        # The chart's point blocks are allocated per line, so allow one block per bound line.
+        checks.append(("memory growth within the chart points (+ %d KiB for the lines' open blocks)" % GROWTH_ALLOWANCE_KIB,
+                       growth <= r["chart_kib"] + GROWTH_ALLOWANCE_KIB))
+    checks.append(("reading client kept, non-reading client dropped or still harmless", r["reader_still_connected"]))
     if r["mode"] == "burst":
         checks.append(("under 10 % of one core", r["cpu_percent_of_one_core"] < 10))
+    if service:
+        checks.append(("the service ended with 0 on SIGTERM", r.get("exit_code_after_sigterm") == 0))
     if r.get("mqtt"):
         checks.append(("MQTT: p99 delay controller -> subscriber under 150 ms", r["mqtt"]["delay_ms"]["p99"] < 150))
     return checks
@@ -681,7 +741,8 @@ def aims(r):
 
 def report(r):
     d, m = r["delay_ms"], r["rss_kib"]
-    print("mode %s, load %.0f s, load average %s" % (r["mode"], r["load_seconds"], " ".join(r["loadavg"])))
+    print("%smode %s, load %.0f s, load average %s" % ("velquor-service, " if r.get("program") == "service" else "",
+                                                     r["mode"], r["load_seconds"], " ".join(r["loadavg"])))
     print("lines sent %d (%.0f/s, sender at most %d lines behind), received by the reading client %d, "
           "lost %d, duplicated %d, out of order %d, unmatched %d"
           % (r["lines_sent"], r["send_rate"], r["sender_behind_max_lines"], r["lines_received"],
@@ -698,7 +759,10 @@ def report(r):
     print("CPU: %.2f s = %.2f %% of one core" % (r["cpu_seconds"], r["cpu_percent_of_one_core"]))
     print("non-reading client dropped after %s s; reading client still connected: %s; program running: %s"
           % (r["mute_client_dropped_after_s"], r["reader_still_connected"], r["program_running"]))
-    print("device-list requests %d; program printed %d bytes" % (r["device_list_requests"], r["program_output_bytes"]))
+    print("device-list requests %d; program printed %d bytes; history files %d KiB"
+          % (r["device_list_requests"], r["program_output_bytes"], r["history_bytes"] // 1024))
+    if "exit_code_after_sigterm" in r:
+        print("exit code after SIGTERM: %s" % r["exit_code_after_sigterm"])
     if r.get("mqtt"):
         q = r["mqtt"]
         print("MQTT subscriber: received %d, lost %d, duplicated %d, unmatched %d; delay p50 %.1f ms, p99 %.1f ms, max %s ms"
