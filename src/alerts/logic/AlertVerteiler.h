@@ -1,0 +1,60 @@
+#pragma once
+// Delivers events to every target that is set: at most one message per channel per minute (a
+// flapping sensor gives one message and a count), one queue per target that keeps the order,
+// survives a restart (a small file) and is bounded, retries of a target that cannot be reached
+// after 10 s doubling up to 10 min, the repeat of an unacknowledged active alarm every
+// RepeatMinutes, and what happened to each alarm's messages for the ALARMS list. Runs on the
+// caller's thread; only the Zusteller's work happens elsewhere.
+
+#include "alerts/logic/AlertEinstellungen.h"
+#include "alerts/logic/AlertEreignis.h"
+#include "alerts/logic/Zusteller.h"
+
+#include <QObject>
+#include <functional>
+
+namespace velquor::alerts {
+
+class AlertVerteiler : public QObject {
+    Q_OBJECT
+public:
+    using Uhr = std::function<qint64()>; // UTC milliseconds
+    static constexpr int MaxWartend = 500;  // per target; the oldest are dropped past it (logged)
+
+    // queueDatei: where undelivered events wait across a restart ("Alerts.queue.json" in the
+    // data folder); empty = in memory only.
+    AlertVerteiler(Zusteller &zusteller, const QString &queueDatei, Uhr uhr, QObject *parent = nullptr);
+    ~AlertVerteiler() override;
+
+    void setzeEinstellungen(const AlertEinstellungen &e);
+    const AlertEinstellungen &einstellungen() const { return m_e; }
+    // Whether an alarm (owd, column) is still active and unacknowledged: asked before a repeat.
+    void setzeAlarmAbfrage(std::function<bool(int owd, int kanal)> nochOffen) { m_nochOffen = std::move(nochOffen); }
+
+    // A new event: to every target that is set, subject to the once-a-minute rule.
+    void ereignis(const AlertEreignis &e);
+    // Once a second: retries and repeats that are due, folded events whose minute is over.
+    void takt();
+    // One test message to one target, whatever the queue holds; testErgebnis follows.
+    void test(Ziel ziel);
+
+    // For the ALARMS list: where the messages of the alarm raised at alarmMs on (owd, column)
+    // went and when ("ntfy 03:12, mail 03:12", "ntfy waiting (connection refused)"); empty when
+    // none was sent.
+    QString zustellung(int owd, int kanal, qint64 alarmMs) const;
+    int wartend(Ziel ziel) const;
+
+signals:
+    void testErgebnis(velquor::alerts::Ziel ziel, const velquor::alerts::ZustellErgebnis &ergebnis);
+    // Something the ALARMS list shows changed.
+    void zustellungGeaendert();
+
+private:
+    struct Intern;
+    Zusteller &m_zusteller;
+    AlertEinstellungen m_e;
+    std::function<bool(int, int)> m_nochOffen;
+    Intern *m_i;
+};
+
+} // namespace velquor::alerts
