@@ -23,6 +23,7 @@
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpVerbindung.h"
 #include "link/ui/TForm6.h"
+#include "alerts/ui/AlertFenster.h"
 #include "kern/ServiceMarke.h"
 #include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/ui/MqttFenster.h"
@@ -132,6 +133,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     connect(f, &TForm1::zustandSichern, m_historie.get(), &HistorieAnbindung::fensterSchliessen);
 
     fensterHealthAufbauen();
+    alertFensterAufbauen();
 
     // The chart takes every value as the tables hold it.
     m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
@@ -144,6 +146,7 @@ Anwendung::~Anwendung()
     m_timer1.stop();
     m_healthTimer.stop();
     delete m_mqttFenster;
+    delete m_alertFenster;
 }
 
 MqttFenster *Anwendung::mqttFenster()

@@ -33,6 +33,10 @@ class TForm5;
 class DashboardSeite;
 class HistorieAnbindung;
 class MqttFenster;
+namespace alerts {
+class AlertFenster;
+class CurlZusteller;
+}
 
 class Anwendung : public Kern, public KonfigUmgebung {
     Q_OBJECT
@@ -73,6 +77,8 @@ public:
     bool tcpGewaehlt() const override;
     // The MQTT settings window.
     MqttFenster *mqttFenster();
+    // The ALERTS window (reached from the ALARMS list).
+    alerts::AlertFenster *alertFenster();
 
     // Meldungsfenster
     int meldung(const QString &caption, const QString &text, int knoepfe) override;
@@ -128,6 +134,7 @@ protected:
 
 private:
     void fensterHealthAufbauen();
+    void alertFensterAufbauen();
     void healthEinstellungen(const IniDatei &ini);
     // Opens the history window with the channel descriptions and the time marks it shows.
     void historieZeigen();
@@ -164,6 +171,9 @@ private:
     std::unique_ptr<DashboardSeite> m_dashboard;
     std::unique_ptr<HistorieAnbindung> m_historie; // the history window beside the recording
     MqttFenster *m_mqttFenster = nullptr;
+    alerts::AlertFenster *m_alertFenster = nullptr;
+    alerts::CurlZusteller *m_testZusteller = nullptr; // the ALERTS window's TEST buttons
+    quint64 m_testNummer = 0;
     QString m_serviceOrdner;
 };
 

@@ -6,6 +6,9 @@
 #include "dashboard/logic/DashboardIni.h"
 #include "health/logic/HealthMonitor.h"
 #include "health/logic/HealthSettings.h"
+#include "alerts/logic/AlertVerteiler.h"
+#include "alerts/logic/AlertZeitregeln.h"
+#include "alerts/logic/Zusteller.h"
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieEinstellungen.h"
 #include "link/logic/BefehlsInterpreter.h"
@@ -49,6 +52,7 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
         *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
     healthAufbauen();
+    alertsAufbauen();
 
     // The one road of a value: the history, MQTT and the alarm judge take those that may leave
     // the program (the window's chart subscribes to every value).
@@ -107,6 +111,7 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
         m_health->setAlarmFile(m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
     m_mqtt->einstellungenLesen(ini);
     m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    alertEinstellungen(ini);
 }
 
 void Kern::produktlisteLaden()

@@ -38,6 +38,13 @@ struct AlarmEntry;
 namespace historie {
 class HistorieAufzeichnung;
 }
+namespace alerts {
+struct AlertEinstellungen;
+struct AlertEreignis;
+class AlertVerteiler;
+class AlertZeitregeln;
+class Zusteller;
+}
 
 class Kern : public QObject,
              public InterpreterUmgebung,
@@ -64,7 +71,9 @@ public:
     MqttAnbindung *mqtt() const { return m_mqtt; }
     historie::HistorieAufzeichnung &aufzeichnung() { return *m_aufzeichnung; }
     HealthMonitor &health() { return *m_health; }
-    // The clock of the health rules (UTC milliseconds); tests set their own.
+    // Alarm messages to ntfy, a webhook and e-mail ([Alerts]).
+    alerts::AlertVerteiler &alerts() { return *m_alerts; }
+    // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
     void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
 
     // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT] and
@@ -80,7 +89,11 @@ public:
     // change of the link settings); closes an open one first.
     void verbinden();
     // Tries again by itself whenever the link is down, also when the first try failed.
-    void setImmerVerbinden(bool an) { m_immerVerbinden = an; }
+    void setImmerVerbinden(bool an)
+    {
+        m_immerVerbinden = an;
+        m_linkVomNutzerZu = !an; // a link that never came up counts as lost then
+    }
     bool linkOffen() const;
     // Neither records nor publishes while on: the window beside a running service, which does.
     void setNurAnzeigen(bool an);
@@ -195,9 +208,23 @@ protected:
     bool m_immerVerbinden = false;
     bool m_nurAnzeigen = false;
 
+    std::unique_ptr<alerts::Zusteller> m_zusteller;
+    std::unique_ptr<alerts::AlertVerteiler> m_alerts;
+    std::unique_ptr<alerts::AlertZeitregeln> m_alertZeit;
+    bool m_linkVomNutzerZu = true; // closed by the user (or never opened): no link_lost message
+
+    // New [Alerts] settings (the ALERTS window applies them at once).
+    void alertEinstellungenAnwenden(const alerts::AlertEinstellungen &e);
+
 private:
     void linkAufbauen();
     void healthAufbauen();
+    void alertsAufbauen();
+    void alertEinstellungen(const IniDatei &ini);
+    // The link's and the devices' times, once a second (KernAlerts.cpp).
+    void alertsTakt(bool offen);
+    void alertSenden(alerts::AlertEreignis e);
+    void alarmAlert(const AlarmEntry &a, bool aktiv);
 };
 
 } // namespace velquor

@@ -119,6 +119,7 @@ void Kern::healthTakt()
         else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0)
             m_linkVerluste.last().second = m_healthUhr();
         m_linkWarOffen = offen;
+        m_linkVomNutzerZu = !offen && m_nutzerTrennt;
         m_nutzerTrennt = false;
         if (offen)
             m_automatischerVersuch = false;
@@ -129,6 +130,7 @@ void Kern::healthTakt()
     if (!offen && m_health->reconnectDue())
         automatischVerbinden();
     m_health->check();
+    alertsTakt(offen);
     healthAnzeigen();
 }
 

@@ -82,6 +82,62 @@ private slots:
         QCOMPARE(table->item(row, 5)->text(), QStringLiteral("YES"));
     }
 
+    // ALERT says what the program tells about each alarm, asked again on refresh; without a
+    // source the column stays hidden. ALERTS asks for the alerts window.
+    void alertColumnAndButton()
+    {
+        OwdTabellen t;
+        qint64 now = 1'704'067'200'000;
+        HealthMonitor m(t, [&] { return now; });
+        for (int owd : {4, 5}) {
+            t.ProductsCsvOwdTypNr[owd] = 1050;
+            t.BeschriftungGeladen[owd] = true;
+            t.OWD_Kanal_vorhanden[owd][2] = true;
+            t.AutoOwdInstrumentTyp[owd][2] = 1;
+            t.AutoOWDMax[owd][2] = 100;
+            t.AutoOWDAlarmMax[owd][2] = 80;
+        }
+        m.linkChanged(true, true);
+        m.wert({4, 2, 2, 95, now, true, true});
+        m.wert({5, 2, 2, 95, now, true, true});
+        m.check();
+
+        AlarmWindow w(m);
+        w.show();
+        QTableWidget *table = child<QTableWidget>(w, "table");
+        QCOMPARE(table->columnCount(), 7);
+        QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral("ALERT"));
+        QVERIFY(table->isColumnHidden(6));
+        QCOMPARE(table->item(0, 6)->text(), QString());
+
+        QString ntfy = QStringLiteral("ntfy waiting (connection refused)");
+        QList<qint64> asked;
+        w.setAlertQuelle([&](const AlarmEntry &e) {
+            asked.append(e.raisedMs);
+            return e.owd == 4 ? ntfy : QString();
+        });
+        QVERIFY(!table->isColumnHidden(6));
+        const auto alertOf = [&](int owd) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, 2)->text() == QStringLiteral("OWD %1").arg(owd))
+                    return table->item(r, 6)->text();
+            return QStringLiteral("no row");
+        };
+        QCOMPARE(alertOf(4), ntfy);
+        QCOMPARE(alertOf(5), QString());
+        QCOMPARE(asked, QList<qint64>({now, now}));
+        ntfy = QStringLiteral("ntfy 03:12, mail 03:12");
+        QCOMPARE(alertOf(4), QStringLiteral("ntfy waiting (connection refused)")); // until told
+        w.refresh();
+        QCOMPARE(alertOf(4), ntfy);
+
+        QSignalSpy alerts(&w, &AlarmWindow::alertsAngefragt);
+        QTest::mouseClick(child<QPushButton>(w, "alertsButton"), Qt::LeftButton);
+        QCOMPARE(alerts.count(), 1);
+        w.setAlertQuelle({});
+        QVERIFY(table->isColumnHidden(6));
+    }
+
     // Each control hands the whole settings on at once; closing says whether anything changed.
     void settingsWindowControls()
     {

@@ -37,16 +37,20 @@ struct AlertEreignis {
     qint64 alarmMs = 0;  // alarms: when the alarm was raised (names the alarm in the ALARMS list)
     int anzahl = 1;      // how many events of this channel the once-a-minute rule folded into it
     QString detail;      // free text for the history's failure, the stale device's last data time
+    bool wiederholung = false; // an alarm still standing, sent again after RepeatMinutes
+    bool test = false;         // the test message of the settings window, not a real event
 
     // Alarms raised, the link lost, a stale device and a failing history go with high priority;
     // clears with the default.
     bool hohePrioritaet() const;
-    // A short title ("ALARM Boiler Temperature") and the whole message: controller, device,
-    // caption, value with unit, limit and the local time.
+    // A short title ("ALARM Boiler Temperature", "STILL ALARM ...", "VELQUOR TEST MESSAGE") and
+    // the whole message: controller, device, caption, value with unit, limit and the local time.
     QString titel() const;
     QString text(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
     // The webhook's document: event, controller, owd, channel, name, value, unit, limit, time
-    // (ISO 8601 UTC), text; fields that do not apply are left out.
+    // (ISO 8601 UTC), title, text; fields that do not apply are left out. Also "device" (the device's
+    // name), "count" when events were folded, "repeat" for a repeat; "event" is "test" for the
+    // test message.
     QJsonObject json(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
 
     // For the queue file.

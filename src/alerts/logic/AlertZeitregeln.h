@@ -13,8 +13,9 @@ namespace velquor::alerts {
 class AlertZeitregeln {
 public:
     void setzeMinuten(int linkLostMinutes, int staleMinutes);
-    // The state now; the events due since the last call come back (time = when they became
-    // due, or when the link or data came back).
+    // The state now (offen: the link is up); the events due since the last call come back. A
+    // lost link or stale device carries the time it began, so the message says since when;
+    // link_back and fresh carry the time they were seen back.
     QList<AlertEreignis> link(bool offen, qint64 jetztMs);
     QList<AlertEreignis> geraet(int owd, bool stale, qint64 jetztMs);
 

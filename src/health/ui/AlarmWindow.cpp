@@ -15,6 +15,10 @@
 
 namespace velquor {
 
+namespace {
+constexpr int AlertColumn = 6;
+}
+
 QString alarmTimeText(qint64 utcMs)
 {
     if (utcMs < 0)
@@ -29,10 +33,12 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     setWindowTitle(QStringLiteral("ALARMS"));
     resize(920, 360);
     auto *v = new QVBoxLayout(this);
-    table = benannt(new QTableWidget(0, 6, this), "table");
+    table = benannt(new QTableWidget(0, 7, this), "table");
     table->setHorizontalHeaderLabels({QStringLiteral("RAISED"), QStringLiteral("CLEARED"),
                                       QStringLiteral("OWD"), QStringLiteral("CHANNEL"),
-                                      QStringLiteral("VALUE"), QStringLiteral("ACKNOWLEDGED")});
+                                      QStringLiteral("VALUE"), QStringLiteral("ACKNOWLEDGED"),
+                                      QStringLiteral("ALERT")});
+    table->setColumnHidden(AlertColumn, true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
@@ -40,9 +46,12 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     v->addWidget(table, 1);
     auto *h = new QHBoxLayout;
     settingsButton = benannt(new QPushButton(QStringLiteral("SETTINGS"), this), "settingsButton");
+    alertsButton = benannt(new QPushButton(QStringLiteral("ALERTS"), this), "alertsButton");
+    alertsButton->setToolTip(QStringLiteral("Where alarm messages go: ntfy, a webhook, e-mail"));
     acknowledgeButton = benannt(new QPushButton(QStringLiteral("ACKNOWLEDGE"), this), "acknowledgeButton");
     closeButton = benannt(new QPushButton(QStringLiteral("CLOSE"), this), "closeButton");
     h->addWidget(settingsButton);
+    h->addWidget(alertsButton);
     h->addStretch(1);
     h->addWidget(acknowledgeButton);
     h->addWidget(closeButton);
@@ -50,6 +59,7 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     v->addLayout(h);
     connect(acknowledgeButton, &QPushButton::clicked, this, [this] { m_monitor.acknowledgeAll(); });
     connect(settingsButton, &QPushButton::clicked, this, &AlarmWindow::openSettings);
+    connect(alertsButton, &QPushButton::clicked, this, &AlarmWindow::alertsAngefragt);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_monitor, &HealthMonitor::alarmsChanged, this, [this] {
         if (isVisible())
@@ -69,7 +79,8 @@ void AlarmWindow::refresh()
         const QString channel = e.caption.isEmpty() ? QString::number(e.channel)
                                                     : QStringLiteral("%1 %2").arg(e.channel).arg(e.caption);
         const QStringList cells{alarmTimeText(e.raisedMs), alarmTimeText(e.clearedMs), owd, channel,
-                                alarmValueText(e), e.acknowledged ? QStringLiteral("YES") : QStringLiteral("NO")};
+                                alarmValueText(e), e.acknowledged ? QStringLiteral("YES") : QStringLiteral("NO"),
+                                m_alertQuelle ? m_alertQuelle(e) : QString()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             if (c == 0) {
@@ -82,7 +93,18 @@ void AlarmWindow::refresh()
         }
     }
     table->resizeColumnsToContents();
+    // Sizing to the contents takes the stretch from the last column until the header is asked again.
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->horizontalHeader()->setStretchLastSection(true);
     acknowledgeButton->setEnabled(m_monitor.unacknowledgedCount() > 0);
+}
+
+void AlarmWindow::setAlertQuelle(std::function<QString(const AlarmEntry &)> quelle)
+{
+    m_alertQuelle = std::move(quelle);
+    table->setColumnHidden(AlertColumn, !m_alertQuelle);
+    if (isVisible())
+        refresh();
 }
 
 void AlarmWindow::openSettings()

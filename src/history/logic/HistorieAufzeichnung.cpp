@@ -43,6 +43,8 @@ void HistorieAufzeichnung::controllerBekannt()
         m_rekorder->setzeMetadatenQuelle([this](int owd, int kanal) { return metadaten(owd, kanal); });
         connect(m_rekorder.get(), &Rekorder::stoerung, this, &HistorieAufzeichnung::meldeStoerung);
         connect(m_rekorder.get(), &Rekorder::werteVerloren, this, &HistorieAufzeichnung::meldeVerlust);
+        connect(m_rekorder.get(), &Rekorder::stoerung, this, &HistorieAufzeichnung::gestoert);
+        connect(m_rekorder.get(), &Rekorder::wiederAufgenommen, this, &HistorieAufzeichnung::wiederAufgenommen);
         connect(m_rekorder.get(), &Rekorder::neuBegonnen, this, [this](const QString &beiseite) {
             m_meldung(QStringLiteral("INFORMATION"),
                       QStringLiteral("THE HISTORY FILE WAS DAMAGED.\n\rIT WAS RENAMED TO\n\r\"%1\"\n\r"

@@ -47,6 +47,11 @@ public:
     Rekorder *rekorder() const { return m_rekorder.get(); }
     const Meldung &meldungsweg() const { return m_meldung; }
 
+signals:
+    // Recording stopped (a full disk, a folder that takes no writes), and works again.
+    void gestoert(const QString &text);
+    void wiederAufgenommen();
+
 private:
     void meldeStoerung(const QString &text);
     void meldeVerlust(quint64 anzahl, qint64 erstes, qint64 letztes, bool dauertAn);

@@ -1,0 +1,5 @@
+#include "alerts/logic/AlertLog.h"
+
+namespace velquor::alerts {
+Q_LOGGING_CATEGORY(lcAlerts, "velquor.alerts", QtWarningMsg)
+}

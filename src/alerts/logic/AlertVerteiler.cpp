@@ -1,0 +1,418 @@
+#include "alerts/logic/AlertVerteiler.h"
+#include "alerts/logic/AlertLog.h"
+#include "alerts/logic/AlertWarteDatei.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <deque>
+#include <map>
+#include <tuple>
+
+namespace velquor::alerts {
+
+namespace {
+
+constexpr int AnzahlZiele = 3;
+constexpr qint64 Minute = 60000;
+constexpr qint64 ErsterVersuchMs = 10000;
+constexpr qint64 LetzterAbstandMs = 600000;
+constexpr size_t MaxAlarme = 1000; // alarms whose delivery the ALARMS list can still ask for
+
+bool zielAn(const AlertEinstellungen &e, int z)
+{
+    switch (Ziel(z)) {
+    case Ziel::Ntfy:
+        return e.ntfyAn();
+    case Ziel::Webhook:
+        return e.webhookAn();
+    case Ziel::Mail:
+        return e.mailAn();
+    }
+    return false;
+}
+
+bool kanalEreignis(const AlertEreignis &e)
+{
+    return e.owd > 0 && e.kanal > 0
+        && (e.art == EreignisArt::AlarmRaised || e.art == EreignisArt::AlarmCleared);
+}
+
+using Kanal = std::pair<int, int>;
+using AlarmSchluessel = std::tuple<int, int, qint64>;
+
+} // namespace
+
+struct AlertVerteiler::Intern {
+    struct Warteschlange {
+        bool unterwegs = false;
+        quint64 id = 0;
+        qint64 abstandMs = 0;      // the current retry interval; 0 after a success
+        qint64 naechsterVersuch = 0;
+        QString grund;             // why the last try failed; empty after a success
+    };
+    // What happened to one alarm's message at one target.
+    struct Stand {
+        enum Art { Keiner, Wartend, Gefaltet, Zugestellt, Verworfen } art = Keiner;
+        qint64 ms = 0;
+        QString grund;
+    };
+    // The once-a-minute rule of one channel.
+    struct Faltung {
+        qint64 letzteMs = 0;     // when its last message went into the queues
+        bool sofort = false;     // that message was an event of its own, sent at once
+        int gefaltet = 0;        // events held back since
+        std::optional<AlertEreignis> letztes;
+        QList<qint64> alarme;
+    };
+    struct Wiederholung {
+        AlertEreignis e;
+        qint64 basisMs = 0;
+        qint64 gesendet = 0; // repeats so far
+    };
+
+    Intern(AlertVerteiler &verteiler, const QString &d, Uhr u) : v(verteiler), datei(d), uhr(std::move(u)) {}
+
+    AlertVerteiler &v;
+    QString datei;
+    Uhr uhr;
+    bool eingestellt = false;
+    Warteschlangen schlangen;
+    std::array<Warteschlange, AnzahlZiele> zustand;
+    quint64 naechsteId = 0;
+    QSet<quint64> tests;
+    std::map<Kanal, Faltung> faltungen;
+    std::map<Kanal, Wiederholung> wiederholungen;
+    std::map<AlarmSchluessel, std::array<Stand, AnzahlZiele>> staende;
+    std::deque<AlarmSchluessel> standReihe;
+    QString controller; // the last one seen, for the test message
+    bool schreibfehler = false;
+
+    void zusammenfassen(Faltung &f, qint64 jetzt);
+    // Into the queue of every target that is set; bounded; saved; sent when the target is free.
+    void einreihen(const WarteEintrag &w);
+    void kuerze(int z);
+    void weiter(int z);
+    void zugestellt(quint64 id, Ziel ziel, const ZustellErgebnis &ergebnis);
+    void merkeStand(const WarteEintrag &w, int z, const Stand &stand);
+    void sichere();
+};
+
+AlertVerteiler::AlertVerteiler(Zusteller &zusteller, const QString &queueDatei, Uhr uhr, QObject *parent)
+    : QObject(parent), m_zusteller(zusteller), m_i(new Intern(*this, queueDatei, std::move(uhr)))
+{
+    connect(&m_zusteller, &Zusteller::fertig, this,
+            [this](quint64 id, Ziel ziel, const ZustellErgebnis &r) { m_i->zugestellt(id, ziel, r); });
+    if (queueDatei.isEmpty())
+        return;
+    m_i->schlangen = leseWarteDatei(queueDatei);
+    bool geladen = false;
+    for (int z = 0; z < AnzahlZiele; ++z) {
+        m_i->kuerze(z);
+        for (const WarteEintrag &w : m_i->schlangen[z]) {
+            m_i->merkeStand(w, z, Intern::Stand{Intern::Stand::Wartend, 0, {}});
+            geladen = true;
+        }
+    }
+    // Written back at once: a file moved aside for damaged entries keeps its good ones.
+    if (geladen)
+        m_i->sichere();
+}
+
+AlertVerteiler::~AlertVerteiler()
+{
+    delete m_i;
+}
+
+void AlertVerteiler::setzeEinstellungen(const AlertEinstellungen &e)
+{
+    const bool anders = !m_i->eingestellt || !(e == m_e);
+    m_e = e;
+    m_i->eingestellt = true;
+    bool geaendert = false;
+    for (int z = 0; z < AnzahlZiele; ++z) {
+        Intern::Warteschlange &q = m_i->zustand[z];
+        if (!zielAn(m_e, z)) {
+            if (!m_i->schlangen[z].isEmpty()) {
+                qCInfo(lcAlerts) << zielName(Ziel(z)) << "is off:" << m_i->schlangen[z].size() << "waiting alerts dropped";
+                for (const WarteEintrag &w : std::as_const(m_i->schlangen[z]))
+                    m_i->merkeStand(w, z, Intern::Stand{Intern::Stand::Verworfen, 0, QStringLiteral("switched off")});
+                m_i->schlangen[z].clear();
+                geaendert = true;
+            }
+            q = Intern::Warteschlange{};
+        } else if (anders) {
+            // New settings may well mend what failed: try again now.
+            q.abstandMs = 0;
+            q.naechsterVersuch = 0;
+        }
+    }
+    if (geaendert)
+        m_i->sichere();
+    for (int z = 0; z < AnzahlZiele; ++z)
+        m_i->weiter(z);
+}
+
+void AlertVerteiler::ereignis(const AlertEreignis &e)
+{
+    if (!e.controller.isEmpty())
+        m_i->controller = e.controller;
+    if (!m_e.irgendeinZiel())
+        return;
+    if (!kanalEreignis(e)) {
+        m_i->einreihen(WarteEintrag{e, {}});
+        return;
+    }
+    const Kanal k{e.owd, e.kanal};
+    if (e.art == EreignisArt::AlarmRaised && !e.wiederholung)
+        m_i->wiederholungen[k] = Intern::Wiederholung{e, e.alarmMs != 0 ? e.alarmMs : e.zeitMs, 0};
+    else if (e.art == EreignisArt::AlarmCleared)
+        m_i->wiederholungen.erase(k);
+
+    const qint64 jetzt = m_i->uhr();
+    const bool neu = e.art == EreignisArt::AlarmRaised;
+    auto it = m_i->faltungen.find(k);
+    if (it == m_i->faltungen.end() || (jetzt - it->second.letzteMs >= Minute && !it->second.letztes)) {
+        m_i->faltungen[k] = Intern::Faltung{jetzt, true, 0, std::nullopt, {}};
+        m_i->einreihen(WarteEintrag{e, neu ? QList<qint64>{e.alarmMs} : QList<qint64>{}});
+        return;
+    }
+    // Within the minute of this channel's last message: held back for one summary.
+    Intern::Faltung &f = it->second;
+    f.letztes = e;
+    f.gefaltet += e.anzahl;
+    if (neu) {
+        f.alarme.append(e.alarmMs);
+        WarteEintrag w{e, {e.alarmMs}};
+        for (int z = 0; z < AnzahlZiele; ++z)
+            if (zielAn(m_e, z))
+                m_i->merkeStand(w, z, Intern::Stand{Intern::Stand::Gefaltet, 0, {}});
+    }
+    // The minute ran out before the last takt(): the summary goes now, with this event in it.
+    if (jetzt - f.letzteMs >= Minute)
+        m_i->zusammenfassen(f, jetzt);
+}
+
+void AlertVerteiler::takt()
+{
+    const qint64 jetzt = m_i->uhr();
+    // Channels whose minute is over: the held-back events as one message with the latest state.
+    for (auto it = m_i->faltungen.begin(); it != m_i->faltungen.end();) {
+        Intern::Faltung &f = it->second;
+        if (jetzt - f.letzteMs < Minute) {
+            ++it;
+            continue;
+        }
+        if (!f.letztes) {
+            it = m_i->faltungen.erase(it);
+            continue;
+        }
+        m_i->zusammenfassen(f, jetzt);
+        ++it;
+    }
+    // Alarms still standing and unacknowledged: again every RepeatMinutes after they were raised.
+    if (m_e.repeatMinutes > 0) {
+        const qint64 abstand = qint64(m_e.repeatMinutes) * Minute;
+        for (auto it = m_i->wiederholungen.begin(); it != m_i->wiederholungen.end();) {
+            Intern::Wiederholung &w = it->second;
+            if (jetzt < w.basisMs + (w.gesendet + 1) * abstand) {
+                ++it;
+                continue;
+            }
+            if (m_nochOffen && !m_nochOffen(w.e.owd, w.e.kanal)) {
+                it = m_i->wiederholungen.erase(it);
+                continue;
+            }
+            // Repeats missed while the program was busy or asleep are not sent in a burst.
+            w.gesendet = (jetzt - w.basisMs) / abstand;
+            AlertEreignis e = w.e;
+            e.wiederholung = true;
+            e.anzahl = 1;
+            m_i->einreihen(WarteEintrag{e, {}});
+            ++it;
+        }
+    }
+    for (int z = 0; z < AnzahlZiele; ++z)
+        m_i->weiter(z);
+}
+
+void AlertVerteiler::test(Ziel ziel)
+{
+    AlertEreignis e;
+    e.test = true;
+    e.controller = m_i->controller;
+    e.zeitMs = m_i->uhr();
+    const quint64 id = ++m_i->naechsteId;
+    m_i->tests.insert(id);
+    m_zusteller.senden(id, ziel, e);
+}
+
+QString AlertVerteiler::zustellung(int owd, int kanal, qint64 alarmMs) const
+{
+    const auto it = m_i->staende.find(AlarmSchluessel{owd, kanal, alarmMs});
+    if (it == m_i->staende.end())
+        return QString();
+    QStringList teile;
+    for (int z = 0; z < AnzahlZiele; ++z) {
+        const Intern::Stand &s = it->second[z];
+        const QString n = zielName(Ziel(z));
+        switch (s.art) {
+        case Intern::Stand::Keiner:
+            break;
+        case Intern::Stand::Wartend: {
+            const QString &grund = m_i->zustand[z].grund;
+            teile << (grund.isEmpty() ? n + QStringLiteral(" waiting") : n + QStringLiteral(" waiting (%1)").arg(grund));
+            break;
+        }
+        case Intern::Stand::Gefaltet:
+            teile << n + QStringLiteral(" waiting (once a minute)");
+            break;
+        case Intern::Stand::Zugestellt:
+            teile << n + u' ' + QLocale().toString(QDateTime::fromMSecsSinceEpoch(s.ms).time(), QLocale::ShortFormat);
+            break;
+        case Intern::Stand::Verworfen:
+            teile << (s.grund.isEmpty() ? n + QStringLiteral(" failed") : n + QStringLiteral(" failed (%1)").arg(s.grund));
+            break;
+        }
+    }
+    return teile.join(QStringLiteral(", "));
+}
+
+int AlertVerteiler::wartend(Ziel ziel) const
+{
+    return int(m_i->schlangen[int(ziel)].size());
+}
+
+void AlertVerteiler::Intern::zusammenfassen(Faltung &f, qint64 jetzt)
+{
+    // The latest state, counting every event of the minute; the one sent at once counts too.
+    AlertEreignis e = *f.letztes;
+    e.anzahl = f.gefaltet + (f.sofort ? 1 : 0);
+    const QList<qint64> alarme = f.alarme;
+    f = Faltung{jetzt, false, 0, std::nullopt, {}};
+    einreihen(WarteEintrag{e, alarme});
+}
+
+void AlertVerteiler::Intern::einreihen(const WarteEintrag &w)
+{
+    bool dabei = false;
+    for (int z = 0; z < AnzahlZiele; ++z) {
+        if (!zielAn(v.m_e, z))
+            continue;
+        schlangen[z].append(w);
+        merkeStand(w, z, Stand{Stand::Wartend, 0, {}});
+        kuerze(z);
+        dabei = true;
+    }
+    if (!dabei)
+        return;
+    sichere();
+    for (int z = 0; z < AnzahlZiele; ++z)
+        weiter(z);
+}
+
+void AlertVerteiler::Intern::kuerze(int z)
+{
+    QList<WarteEintrag> &s = schlangen[z];
+    const qsizetype zuviel = s.size() - MaxWartend;
+    if (zuviel <= 0)
+        return;
+    // The message on its way stays; the oldest behind it go.
+    const qsizetype ab = zustand[z].unterwegs ? 1 : 0;
+    for (qsizetype i = ab; i < ab + zuviel; ++i)
+        merkeStand(s[i], z, Stand{Stand::Verworfen, 0, QStringLiteral("queue full")});
+    s.remove(ab, zuviel);
+    qCWarning(lcAlerts).noquote() << zielName(Ziel(z)) << "queue full: dropped the" << zuviel << "oldest waiting alerts";
+}
+
+void AlertVerteiler::Intern::weiter(int z)
+{
+    Intern::Warteschlange &q = zustand[z];
+    if (!eingestellt || q.unterwegs || schlangen[z].isEmpty() || !zielAn(v.m_e, z))
+        return;
+    if (q.naechsterVersuch > uhr())
+        return;
+    q.unterwegs = true;
+    q.id = ++naechsteId;
+    v.m_zusteller.senden(q.id, Ziel(z), schlangen[z].first().e);
+}
+
+void AlertVerteiler::Intern::zugestellt(quint64 id, Ziel ziel, const ZustellErgebnis &ergebnis)
+{
+    if (tests.remove(id)) {
+        emit v.testErgebnis(ziel, ergebnis);
+        return;
+    }
+    const int z = int(ziel);
+    if (z < 0 || z >= AnzahlZiele)
+        return;
+    Intern::Warteschlange &q = zustand[z];
+    // An answer for a message no longer on its way (its target was switched off meanwhile).
+    if (!q.unterwegs || q.id != id || schlangen[z].isEmpty())
+        return;
+    q.unterwegs = false;
+    const qint64 jetzt = uhr();
+    const WarteEintrag kopf = schlangen[z].first();
+    if (ergebnis.ok || ergebnis.endgueltig) {
+        if (ergebnis.ok) {
+            merkeStand(kopf, z, Stand{Stand::Zugestellt, jetzt, {}});
+        } else {
+            qCWarning(lcAlerts).noquote() << zielName(ziel) << "refused" << kopf.e.titel() << "for good:"
+                                          << ergebnis.antwort << "- dropped";
+            merkeStand(kopf, z, Stand{Stand::Verworfen, 0, ergebnis.antwort});
+        }
+        // The target answered: it is reachable, whatever it thought of this message.
+        schlangen[z].removeFirst();
+        q.abstandMs = 0;
+        q.naechsterVersuch = 0;
+        const bool grundWeg = !q.grund.isEmpty();
+        q.grund.clear();
+        sichere();
+        if (grundWeg)
+            emit v.zustellungGeaendert();
+        weiter(z);
+        return;
+    }
+    q.abstandMs = q.abstandMs == 0 ? ErsterVersuchMs : qMin(2 * q.abstandMs, LetzterAbstandMs);
+    q.naechsterVersuch = jetzt + q.abstandMs;
+    qCInfo(lcAlerts).noquote() << zielName(ziel) << "not reached:" << ergebnis.antwort << "- next try in"
+                               << q.abstandMs / 1000 << "s";
+    if (q.grund != ergebnis.antwort) {
+        q.grund = ergebnis.antwort;
+        emit v.zustellungGeaendert();
+    }
+}
+
+void AlertVerteiler::Intern::merkeStand(const WarteEintrag &w, int z, const Stand &stand)
+{
+    if (w.alarme.isEmpty())
+        return;
+    for (qint64 alarm : w.alarme) {
+        const AlarmSchluessel k{w.e.owd, w.e.kanal, alarm};
+        auto it = staende.find(k);
+        if (it == staende.end()) {
+            it = staende.emplace(k, std::array<Stand, AnzahlZiele>{}).first;
+            standReihe.push_back(k);
+            while (standReihe.size() > MaxAlarme) {
+                staende.erase(standReihe.front());
+                standReihe.pop_front();
+            }
+        }
+        it->second[z] = stand;
+    }
+    emit v.zustellungGeaendert();
+}
+
+void AlertVerteiler::Intern::sichere()
+{
+    if (datei.isEmpty())
+        return;
+    const bool ok = schreibeWarteDatei(datei, schlangen);
+    if (!ok && !schreibfehler)
+        qCWarning(lcAlerts).noquote() << "alert queue file" << datei << "cannot be written; waiting alerts live in memory only";
+    schreibfehler = !ok;
+}
+
+} // namespace velquor::alerts

@@ -1,0 +1,128 @@
+#include "alerts/logic/AlertWarteDatei.h"
+#include "alerts/logic/AlertLog.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace velquor::alerts {
+
+namespace {
+
+constexpr int Version = 1;
+const QString alarmeSchluessel = QStringLiteral("alarme");
+constexpr QFile::Permissions nurBesitzer = QFile::ReadOwner | QFile::WriteOwner;
+
+QString name(int i)
+{
+    return zielName(Ziel(i));
+}
+
+void beiseite(const QString &pfad, const char *grund)
+{
+    const QString ziel = pfad + QStringLiteral(".damaged");
+    QFile::remove(ziel);
+    if (QFile::rename(pfad, ziel))
+        qCWarning(lcAlerts).noquote() << "alert queue file" << pfad << grund << "- moved aside to" << ziel;
+    else
+        qCWarning(lcAlerts).noquote() << "alert queue file" << pfad << grund << "- could not be moved aside";
+}
+
+std::optional<WarteEintrag> eintrag(const QJsonValue &v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    const QJsonObject o = v.toObject();
+    std::optional<AlertEreignis> e = AlertEreignis::laden(o);
+    if (!e)
+        return std::nullopt;
+    WarteEintrag w{*e, {}};
+    const QJsonValue alarme = o.value(alarmeSchluessel);
+    if (!alarme.isUndefined()) {
+        if (!alarme.isArray())
+            return std::nullopt;
+        for (const QJsonValue &a : alarme.toArray()) {
+            if (!a.isDouble())
+                return std::nullopt;
+            w.alarme.append(qint64(a.toDouble()));
+        }
+    }
+    return w;
+}
+
+} // namespace
+
+bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w)
+{
+    QJsonObject doc;
+    doc.insert(QStringLiteral("version"), Version);
+    for (int i = 0; i < int(w.size()); ++i) {
+        QJsonArray liste;
+        for (const WarteEintrag &eintrag : w[i]) {
+            QJsonObject o = eintrag.e.speichern();
+            if (!eintrag.alarme.isEmpty()) {
+                QJsonArray alarme;
+                for (qint64 a : eintrag.alarme)
+                    alarme.append(double(a));
+                o.insert(alarmeSchluessel, alarme);
+            }
+            liste.append(o);
+        }
+        doc.insert(name(i), liste);
+    }
+    const QByteArray text = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    QSaveFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(nurBesitzer);
+    // commit() does not notice when the last buffered bytes fail to reach the disk: flush first.
+    if (f.write(text) != text.size() || !f.flush() || !f.commit()) {
+        f.cancelWriting();
+        return false;
+    }
+    if (QFile::permissions(pfad) & ~(nurBesitzer | QFile::ReadUser | QFile::WriteUser))
+        QFile::setPermissions(pfad, nurBesitzer);
+    return true;
+}
+
+Warteschlangen leseWarteDatei(const QString &pfad)
+{
+    Warteschlangen w;
+    QFile f(pfad);
+    if (!f.exists())
+        return w;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCWarning(lcAlerts).noquote() << "alert queue file" << pfad << "cannot be read:" << f.errorString();
+        return w;
+    }
+    QJsonParseError fehler;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &fehler);
+    f.close();
+    const QJsonObject o = doc.object();
+    bool form = doc.isObject() && o.value(QStringLiteral("version")) == QJsonValue(Version);
+    for (int i = 0; form && i < int(w.size()); ++i) {
+        const QJsonValue v = o.value(name(i));
+        form = v.isUndefined() || v.isArray();
+    }
+    if (!form) {
+        beiseite(pfad, "is damaged or of another version");
+        return w;
+    }
+    int verloren = 0;
+    for (int i = 0; i < int(w.size()); ++i) {
+        for (const QJsonValue &v : o.value(name(i)).toArray()) {
+            if (std::optional<WarteEintrag> e = eintrag(v))
+                w[i].append(*e);
+            else
+                ++verloren;
+        }
+    }
+    if (verloren > 0) {
+        qCWarning(lcAlerts) << verloren << "damaged entries of the alert queue dropped";
+        beiseite(pfad, "held damaged entries");
+    }
+    return w;
+}
+
+} // namespace velquor::alerts

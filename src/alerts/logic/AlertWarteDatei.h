@@ -1,0 +1,31 @@
+#pragma once
+// The distributor's queue file: every undelivered event per target, so a restart sends what
+// waited, in order. Written whole and atomically, readable by the owner only (the messages name
+// the house's devices and times).
+
+#include "alerts/logic/AlertEreignis.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+
+namespace velquor::alerts {
+
+struct WarteEintrag {
+    AlertEreignis e;
+    QList<qint64> alarme; // the raised alarms of its channel this message speaks for (alarmMs)
+    bool operator==(const WarteEintrag &) const = default;
+};
+
+// Indexed by Ziel: ntfy, webhook, mail.
+using Warteschlangen = std::array<QList<WarteEintrag>, 3>;
+
+// {"version":1,"ntfy":[...],"webhook":[...],"mail":[...]}; false when it could not be written
+// (the old file then stays).
+bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w);
+// A missing file gives empty queues. A file that is no such document is renamed aside
+// ("<name>.damaged") and ignored; single entries that do not load are dropped, the rest kept,
+// and the file is renamed aside as well so nothing of it is lost. Each case logs a warning.
+Warteschlangen leseWarteDatei(const QString &pfad);
+
+} // namespace velquor::alerts

@@ -1,0 +1,119 @@
+// Alerts as the program's core raises them: alarms raised and cleared, the controller link lost
+// for LinkLostMinutes and back, a device stale for StaleMinutes and fresh again, the history
+// failing and recovered. The distributor sends them to ntfy, a webhook and e-mail.
+#include "kern/Kern.h"
+
+#include "alerts/logic/AlertEinstellungen.h"
+#include "alerts/logic/AlertVerteiler.h"
+#include "alerts/logic/AlertZeitregeln.h"
+#include "alerts/logic/CurlZusteller.h"
+#include "core/logic/IniDatei.h"
+#include "health/logic/AlarmLog.h"
+#include "health/logic/HealthMonitor.h"
+#include "history/logic/HistorieAufzeichnung.h"
+
+namespace velquor {
+
+using alerts::AlertEreignis;
+using alerts::EreignisArt;
+
+void Kern::alertsAufbauen()
+{
+    m_zusteller = std::make_unique<alerts::CurlZusteller>();
+    const QString queue = m_t->PfadDateienIntern.isEmpty() ? QString() : m_t->PfadDateienIntern + QStringLiteral("Alerts.queue.json");
+    m_alerts = std::make_unique<alerts::AlertVerteiler>(*m_zusteller, queue, [this] { return m_healthUhr(); });
+    m_alertZeit = std::make_unique<alerts::AlertZeitregeln>();
+    // A repeat goes out only while the alarm stands and nobody acknowledged it.
+    m_alerts->setzeAlarmAbfrage([this](int owd, int kanal) {
+        for (const AlarmEntry &e : m_health->alarmLog().entries())
+            if (e.owd == owd && e.channel == kanal && e.clearedMs < 0 && !e.acknowledged)
+                return true;
+        return false;
+    });
+    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmAlert(e, true); });
+    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
+        // A channel the user just muted ends its alarm quietly.
+        if (!m_health->settings().isMuted(e.owd, e.channel))
+            alarmAlert(e, false);
+    });
+    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
+        AlertEreignis e;
+        e.art = EreignisArt::HistoryFailing;
+        e.zeitMs = m_healthUhr();
+        e.detail = text;
+        alertSenden(e);
+    });
+    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this] {
+        AlertEreignis e;
+        e.art = EreignisArt::HistoryOk;
+        e.zeitMs = m_healthUhr();
+        alertSenden(e);
+    });
+}
+
+void Kern::alertEinstellungen(const IniDatei &ini)
+{
+    alertEinstellungenAnwenden(alerts::AlertEinstellungen::lese(ini));
+}
+
+void Kern::alertEinstellungenAnwenden(const alerts::AlertEinstellungen &a)
+{
+    m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
+    m_zusteller->setzeEinstellungen(a);
+    m_alerts->setzeEinstellungen(a);
+}
+
+void Kern::alertSenden(AlertEreignis e)
+{
+    // Beside a running service the service sends.
+    if (m_nurAnzeigen)
+        return;
+    e.controller = m_t->ControllerSerienNr;
+    m_alerts->ereignis(e);
+}
+
+void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
+{
+    AlertEreignis e;
+    e.art = aktiv ? EreignisArt::AlarmRaised : EreignisArt::AlarmCleared;
+    e.owd = a.owd;
+    e.kanal = a.channel;
+    e.geraet = a.owdName.simplified();
+    e.name = a.caption;
+    e.wertText = alarmValueText(a);
+    e.alarmMs = a.raisedMs;
+    e.zeitMs = aktiv || a.clearedMs < 0 ? a.raisedMs : a.clearedMs;
+    if (a.detail.isEmpty()) {
+        // A measured value: the number, its unit and the limit it crossed.
+        e.wert = a.value;
+        e.einheit = a.unit;
+        if (a.owd >= 1 && a.owd <= MaxOwd && a.channel >= 1 && a.channel <= MaxKanal) {
+            const double min = m_t->AutoOwdAlarmMin[a.owd][a.channel];
+            const double max = m_t->AutoOWDAlarmMax[a.owd][a.channel];
+            if (a.value > max)
+                e.grenze = max;
+            else if (a.value < min)
+                e.grenze = min;
+        }
+    }
+    alertSenden(e);
+}
+
+void Kern::alertsTakt(bool offen)
+{
+    const qint64 jetzt = m_healthUhr();
+    for (AlertEreignis e : m_alertZeit->link(offen || m_linkVomNutzerZu, jetzt))
+        alertSenden(e);
+    // While the link is down its loss is the event, not every device's silence; the devices'
+    // times stand still meanwhile (a device stale before the loss is not "fresh" because of it).
+    for (int owd = 1; offen && owd <= MaxOwd; ++owd) {
+        for (AlertEreignis e : m_alertZeit->geraet(owd, m_health->isStale(owd), jetzt)) {
+            e.owd = owd;
+            e.geraet = m_kanalModell->geraetName(owd);
+            alertSenden(e);
+        }
+    }
+    m_alerts->takt();
+}
+
+} // namespace velquor
