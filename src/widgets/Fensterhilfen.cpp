@@ -54,8 +54,16 @@ void zentriereAuf(QWidget *fenster, const QWidget *bezug)
         return;
     // The frame once the window has one; before the first showing only the client size is known.
     const QSize eigen = fenster->frameGeometry().size();
-    fenster->move(int(rundeGerade(r.x() + r.width() / 2.0 - eigen.width() / 2.0)),
-                  int(rundeGerade(r.y() + r.height() / 2.0 - eigen.height() / 2.0)));
+    QPoint p(int(rundeGerade(r.x() + r.width() / 2.0 - eigen.width() / 2.0)),
+             int(rundeGerade(r.y() + r.height() / 2.0 - eigen.height() / 2.0)));
+    // A window taller or wider than its owner stays on the screen: its title bar and top
+    // fields would otherwise be out of reach.
+    if (QScreen *s = bezug ? bezug->screen() : fenster->screen()) {
+        const QRect platz = s->availableGeometry();
+        p.setX(qMax(platz.left(), qMin(p.x(), platz.right() + 1 - eigen.width())));
+        p.setY(qMax(platz.top(), qMin(p.y(), platz.bottom() + 1 - eigen.height())));
+    }
+    fenster->move(p);
 }
 
 QVBoxLayout *fensterHintergrund(QWidget *fenster, Verlaufsflaeche *&hintergrund)
