@@ -83,7 +83,7 @@ private slots:
         QTest::addColumn<bool>("hoch");
         QTest::addColumn<QString>("titel");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QJsonObject>("json"); // without "text" and "title"
+        QTest::addColumn<QJsonObject>("json"); // without "text", "title", "message" and "priority"
 
         QTest::newRow("alarm raised with value and limit")
             << kanal(EreignisArt::AlarmRaised) << true << "ALARM Boiler Temperature"
@@ -187,6 +187,9 @@ private slots:
         QJsonObject j = e.json(zone);
         QCOMPARE(j.take(QStringLiteral("text")).toString(), text);
         QCOMPARE(j.take(QStringLiteral("title")).toString(), titel);
+        // Gotify's fields: the text again and the priority.
+        QCOMPARE(j.take(QStringLiteral("message")).toString(), text);
+        QCOMPARE(j.take(QStringLiteral("priority")).toInt(), hoch ? 8 : 5);
         QCOMPARE(j, json);
     }
 

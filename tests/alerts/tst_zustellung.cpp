@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<bool>("endgueltig");
         QTest::addColumn<QString>("grund");
         QTest::newRow("closed port") << QStringLiteral("http://127.0.0.1:%1%2").arg(testhilfe::freierPort()).arg(Topic)
-                                     << false << "refused";
+                                     << false << "connection refused";
         QTest::newRow("not HTTP") << QStringLiteral("ftp://user:%1@127.0.0.1/x").arg(SmtpTestServer::Password) << true
                                   << "not supported";
         QTest::newRow("malformed address") << QStringLiteral("http://[::1") << true << "URL";
@@ -275,6 +275,23 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.endgueltig, endgueltig);
         QVERIFY2(r.antwort.contains(grund, Qt::CaseInsensitive), qPrintable(r.antwort));
+    }
+
+    // An address without a scheme goes as https://, so a token never goes out in clear by accident.
+    void ohneSchemaVerschluesselt()
+    {
+        HttpTestServer s;
+        QVERIFY(s.starte());
+        CurlZusteller z;
+        z.setzeZeitlimits(2000, 500);
+        AlertEinstellungen e;
+        e.ntfyUrl = QStringLiteral("127.0.0.1:%1%2").arg(s.port()).arg(Topic);
+        e.ntfyToken = Token;
+        z.setzeEinstellungen(e);
+        ZustellErgebnis r;
+        ZUSTELLEN(z, Ziel::Ntfy, ereignis(EreignisArt::AlarmRaised), r);
+        QVERIFY(!r.ok);
+        QVERIFY(s.anfragen().isEmpty());
     }
 
     void nichtGesetzt_data()

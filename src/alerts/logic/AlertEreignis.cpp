@@ -242,6 +242,9 @@ QJsonObject AlertEreignis::json(const QTimeZone &zone) const
     o.insert(QStringLiteral("time"), QDateTime::fromMSecsSinceEpoch(zeitMs).toUTC().toString(Qt::ISODate));
     o.insert(QStringLiteral("title"), titel());
     o.insert(QStringLiteral("text"), text(zone));
+    // Gotify's message API takes the same document: it needs "message" and reads "priority".
+    o.insert(QStringLiteral("message"), o.value(QStringLiteral("text")));
+    o.insert(QStringLiteral("priority"), hohePrioritaet() ? 8 : 5);
     if (anzahl > 1)
         o.insert(QStringLiteral("count"), anzahl);
     if (wiederholung)

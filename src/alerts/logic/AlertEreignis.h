@@ -50,7 +50,7 @@ struct AlertEreignis {
     // The webhook's document: event, controller, owd, channel, name, value, unit, limit, time
     // (ISO 8601 UTC), title, text; fields that do not apply are left out. Also "device" (the device's
     // name), "count" when events were folded, "repeat" for a repeat; "event" is "test" for the
-    // test message.
+    // test message; "message" (the text again) and "priority" (8 high, 5 default) for Gotify.
     QJsonObject json(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
 
     // For the queue file.

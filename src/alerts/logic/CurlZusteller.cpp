@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QUrl>
-#include <condition_variable>
 #include <curl/curl.h>
 #include <deque>
 #include <map>
@@ -44,13 +43,20 @@ bool istMail(const Auftrag &a)
     return a.ziel == Ziel::Mail;
 }
 
+// An address without a scheme goes as libcurl sends it: https:// for ntfy and webhooks (a token
+// never goes out in clear by accident), smtp:// for mail.
+QString mitSchema(const QString &adresse, Ziel ziel)
+{
+    if (adresse.isEmpty() || adresse.contains(QLatin1String("://")))
+        return adresse;
+    return (ziel == Ziel::Mail ? QStringLiteral("smtp://") : QStringLiteral("https://")) + adresse;
+}
+
 // What of the address a log line shows: no login, no path (an ntfy topic or a webhook's id is as
 // good as a password), no query (tokens travel there too).
 QString ortFuerLog(const QString &adresse)
 {
-    QUrl u(adresse, QUrl::StrictMode);
-    if (u.isValid() && u.scheme().isEmpty())
-        u = QUrl::fromUserInput(adresse);
+    const QUrl u(adresse, QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty())
         return QStringLiteral("(an address that does not parse)");
     return u.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
@@ -58,7 +64,7 @@ QString ortFuerLog(const QString &adresse)
 
 void geheimesDerAdresse(const QString &text, QList<QString> &geheim)
 {
-    const QUrl u = QUrl::fromUserInput(text);
+    const QUrl u(text);
     geheim << text << u.password() << u.query();
     if (u.path().size() > 1)
         geheim << u.path();
@@ -160,7 +166,6 @@ private:
             return false;
         }
         CURL *h = t.h;
-        curl_easy_setopt(h, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(h, CURLOPT_URL, a.url.constData());
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.fehler);
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -189,7 +194,6 @@ private:
         }
         if (istMail(a)) {
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-            curl_easy_setopt(h, CURLOPT_DEFAULT_PROTOCOL, "smtp");
             // A login goes over TLS only; without one STARTTLS is taken when offered.
             curl_easy_setopt(h, CURLOPT_USE_SSL, a.benutzer.isEmpty() ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
             if (!a.benutzer.isEmpty()) {
@@ -210,7 +214,6 @@ private:
             curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
         } else {
             curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(h, CURLOPT_DEFAULT_PROTOCOL, "https");
             curl_easy_setopt(h, CURLOPT_POST, 1L);
             curl_easy_setopt(h, CURLOPT_POSTFIELDS, a.inhalt.constData());
             curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(a.inhalt.size()));
@@ -223,17 +226,21 @@ private:
         return true;
     }
 
+    // Short, for the ALARMS list ("ntfy waiting (connection refused)"); libcurl's own words where
+    // they say more than its code (a certificate problem, a name that does not resolve).
     static QString fehlerText(Transfer &t, CURLcode c)
     {
-        QString s = t.fehler[0] ? QString::fromUtf8(t.fehler) : QString::fromUtf8(curl_easy_strerror(c));
         long os = 0;
         curl_easy_getinfo(t.h, CURLINFO_OS_ERRNO, &os);
-        if (os != 0) {
-            const QString grund = qt_error_string(int(os));
-            if (!s.contains(grund, Qt::CaseInsensitive))
-                s += QStringLiteral(" (") + grund + u')';
+        if (c == CURLE_COULDNT_CONNECT && os != 0) {
+            QString grund = qt_error_string(int(os)); // "Connection refused"
+            if (!grund.isEmpty())
+                grund[0] = grund[0].toLower();
+            return grund;
         }
-        return s;
+        if (c == CURLE_OPERATION_TIMEDOUT)
+            return QStringLiteral("timed out");
+        return t.fehler[0] ? QString::fromUtf8(t.fehler) : QString::fromUtf8(curl_easy_strerror(c));
     }
 
     static ZustellErgebnis auswerten(Transfer &t, CURLcode c)
@@ -400,6 +407,7 @@ void CurlZusteller::senden(quint64 id, Ziel ziel, const AlertEreignis &e)
         break;
     }
     }
+    adresse = mitSchema(adresse, ziel);
     geheimesDerAdresse(adresse, a.geheim);
     a.url = adresse.toUtf8();
     a.ort = ortFuerLog(adresse);
