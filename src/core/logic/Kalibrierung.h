@@ -34,7 +34,10 @@ public:
     void setze(int owd, int spalte, const Korrektur &k);
     bool leer() const;
 
-    static QString dateiName(const QString &serienKey); // "Calibration" + key + ".ini"
+    // "Calibration" + key + ".ini"; a key that cannot be part of a file name as it is (a path
+    // separator, a control character, over 200 bytes) is made safe as the history's file names
+    // are ("_" for such characters, cut, "~" and 8 hex digits of its hash). Empty for an empty key.
+    static QString dateiName(const QString &serienKey);
 
     struct Geladen {
         bool ok = true;      // false: the file was damaged (then moved aside, see beiseite)
@@ -45,7 +48,8 @@ public:
     // value that is not a number, a gain of 0, a section or key outside the tables) is renamed
     // aside ("<file>.damaged-<time>") and the calibration stays empty.
     Geladen lade(const QString &pfadDateienIntern, const QString &serienKey);
-    // Writes atomically; false when it could not be written (the file on disk stays as it was).
+    // Writes atomically, only the columns that are not neutral (both keys of each); false when it
+    // could not be written (the file on disk stays as it was).
     bool speichere(const QString &pfadDateienIntern, const QString &serienKey) const;
 
 private:
