@@ -223,6 +223,8 @@ private slots:
         a.w.gespeichert(false);
         QVERIFY(a.w.isVisible());
         QVERIFY(a.w.meldung->text().startsWith(QLatin1String("SAVE: The calibration could not be written")));
+        a.w.gespeichert(false, QStringLiteral("Another controller is connected now."));
+        QCOMPARE(a.w.meldung->text(), QStringLiteral("SAVE: Another controller is connected now."));
         a.w.gespeichert(true);
         QVERIFY(!a.w.isVisible());
     }

@@ -284,13 +284,15 @@ void KalibrierFenster::speichernKlick()
     emit speichern(neu);
 }
 
-void KalibrierFenster::gespeichert(bool ok)
+void KalibrierFenster::gespeichert(bool ok, const QString &grund)
 {
     if (ok)
         close();
     else
-        fehler(QStringLiteral("SAVE: The calibration could not be written (no controller known yet, or the "
-                              "file could not be written). Nothing was changed."));
+        fehler(QStringLiteral("SAVE: ")
+               + (grund.isEmpty() ? QStringLiteral("The calibration could not be written (no controller known yet, or "
+                                                   "the file could not be written). Nothing was changed.")
+                                  : grund));
 }
 
 void KalibrierFenster::zweiPunkteAnwenden()

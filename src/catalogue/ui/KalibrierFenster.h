@@ -42,8 +42,9 @@ public:
     void zeige(int owd, const QString &geraet, const QList<Kanal> &kanaele, const Kalibrierung &aktuell);
     int owd() const { return m_owd; }
 
-    // The program's answer to speichern: closes the window, or shows why nothing was written.
-    void gespeichert(bool ok);
+    // The program's answer to speichern: closes the window, or shows why nothing was written
+    // (grund, or that the file could not be written).
+    void gespeichert(bool ok, const QString &grund = {});
 
     // One row's controls (tests find them here and by object name).
     struct Zeile {
