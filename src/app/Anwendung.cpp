@@ -2,6 +2,7 @@
 #include "app/OnlineProbe.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
+#include "catalogue/ui/KalibrierFenster.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -134,6 +135,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
 
     fensterHealthAufbauen();
     alertFensterAufbauen();
+    kalibrierungAufbauen();
 
     // The chart takes every value as the tables hold it.
     m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
@@ -467,9 +469,10 @@ void Anwendung::historieZeigen()
                 i.eingaenge << m_kanalModell->eingangName(owd, kanal, n);
         return i;
     });
-    // The alarm record and this run's link losses, for the connected controller.
+    // The alarm record and this run's link losses, for the connected controller; the calibration
+    // changes, which the history file keeps, for any.
     w->setzeMarkierungsQuelle([this](const QString &c, qint64 von, qint64 bis) {
-        QList<historie::Markierung> m;
+        QList<historie::Markierung> m = kalibrierMarken(c, von, bis);
         if (c != m_t->ControllerSerienNr)
             return m;
         const qint64 jetzt = m_healthUhr();

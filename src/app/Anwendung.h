@@ -32,7 +32,11 @@ class TForm4;
 class TForm5;
 class DashboardSeite;
 class HistorieAnbindung;
+class KalibrierFenster;
 class MqttFenster;
+namespace historie {
+struct Markierung;
+}
 namespace alerts {
 class AlertFenster;
 class CurlZusteller;
@@ -79,6 +83,12 @@ public:
     MqttFenster *mqttFenster();
     // The ALERTS window (reached from the ALARMS list).
     alerts::AlertFenster *alertFenster();
+    // The CALIBRATION window, and showing it for the OWD selected on the OWD page
+    // (AnwendungKalibrierung.cpp).
+    KalibrierFenster *kalibrierFenster();
+    void kalibrierungZeigen();
+    // A column's last value before the correction; nullopt while none came since CONNECT.
+    std::optional<double> rohwert(int owd, int spalte) const;
 
     // Meldungsfenster
     int meldung(const QString &caption, const QString &text, int knoepfe) override;
@@ -135,6 +145,9 @@ protected:
 private:
     void fensterHealthAufbauen();
     void alertFensterAufbauen();
+    void kalibrierungAufbauen();
+    // The history window's marks of calibration changes of a controller in [von, bis].
+    QList<historie::Markierung> kalibrierMarken(const QString &controller, qint64 von, qint64 bis) const;
     void healthEinstellungen(const IniDatei &ini);
     // Opens the history window with the channel descriptions and the time marks it shows.
     void historieZeigen();
@@ -175,6 +188,9 @@ private:
     alerts::CurlZusteller *m_testZusteller = nullptr; // the ALERTS window's TEST buttons
     quint64 m_testNummer = 0;
     QString m_serviceOrdner;
+    std::unique_ptr<KalibrierFenster> m_kalibrierFenster;
+    QString m_kalibrierController; // whose calibration the window was opened with
+    KanalTab<std::optional<double>> m_rohwerte{};
 };
 
 } // namespace velquor

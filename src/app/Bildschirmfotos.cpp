@@ -1,6 +1,7 @@
 #include "app/Bildschirmfotos.h"
 #include "app/Anwendung.h"
 #include "app/TForm1.h"
+#include "catalogue/ui/KalibrierFenster.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/logic/LinienEinstellungen.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <cstdio>
@@ -60,6 +62,8 @@ Bildschirmfotos::Bildschirmfotos(Anwendung &a, const QString &ordner, QObject *p
                  f->owdSeite->ListBox1->setCurrentRow(0);
          },
          hauptfenster, QStringLiteral("owd-page"), 3000, {}},
+        {[this] { zeigeKalibrierung(); }, [this] { return static_cast<QWidget *>(m_a.kalibrierFenster()); },
+         QStringLiteral("calibration"), 1500, [this] { m_a.kalibrierFenster()->close(); }},
         {[f] { emit f->Text6Click(); }, [this] { return static_cast<QWidget *>(m_a.form5()); },
          QStringLiteral("dashboard-settings"), 800, schliessen(a.form5())},
         {konfiguration(5), [this] { return static_cast<QWidget *>(m_a.form4()); },
@@ -95,6 +99,23 @@ void Bildschirmfotos::zeigeKurvenDeutlich()
         if (LinienEinstellungen::eintragText(combo, e.comboIndex(combo)) == QLatin1String("OWD6"))
             e.setCheck(LinienEinstellungen::rechtsCheck(linie), true);
     }
+}
+
+void Bildschirmfotos::zeigeKalibrierung()
+{
+    // The selected device's window with a correction being entered in its first row, and the
+    // two-point helper filled as after ice water and boiling water; nothing is saved.
+    m_a.kalibrierungZeigen();
+    KalibrierFenster *w = m_a.kalibrierFenster();
+    if (w->zeilen().isEmpty())
+        return;
+    const KalibrierFenster::Zeile &z = w->zeilen().first();
+    z.offset->setText(QLocale().toString(-0.5));
+    z.gain->setText(QLocale().toString(1.02));
+    w->roh1->setText(QLocale().toString(0.4));
+    w->soll1->setText(QStringLiteral("0"));
+    w->roh2->setText(QLocale().toString(99.2));
+    w->soll2->setText(QStringLiteral("100"));
 }
 
 void Bildschirmfotos::starten()

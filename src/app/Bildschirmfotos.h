@@ -33,6 +33,7 @@ private:
     };
     void warteAufDaten();
     void zeigeKurvenDeutlich();
+    void zeigeKalibrierung();
     void naechster();
     void ende(int code, const QString &fehler = QString());
 

@@ -41,6 +41,7 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_passThrough = new PassThroughServer(this);
     linkAufbauen();
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
+    m_interpreter->setzeKalibrierung(&m_kalibrierung);
     m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
     m_timer1.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
@@ -112,6 +113,9 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
     m_mqtt->einstellungenLesen(ini);
     m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
     alertEinstellungen(ini);
+    // The service's reload takes a calibration edited meanwhile too.
+    if (!m_t->ControllerSerienNr.isEmpty())
+        kalibrierungLaden();
 }
 
 void Kern::produktlisteLaden()
@@ -168,6 +172,7 @@ void Kern::ladeControllerEinstellungen()
     m_mqtt->controllerBekannt();
     alarmeAnMqtt();
     m_aufzeichnung->controllerBekannt();
+    kalibrierungLaden();
 }
 
 void Kern::alarmeAnMqtt()

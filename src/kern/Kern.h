@@ -7,6 +7,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/Hauptzeitgeber.h"
+#include "core/logic/Kalibrierung.h"
 #include "core/logic/KanalModell.h"
 #include "core/logic/KlassenTabelle.h"
 #include "core/logic/Ordner.h"
@@ -75,6 +76,15 @@ public:
     alerts::AlertVerteiler &alerts() { return *m_alerts; }
     // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
     void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
+
+    // The connected controller's corrections of its values ("Calibration" + key + ".ini"), read
+    // when its key becomes known and again with the settings; the interpreter applies them.
+    // Empty while no key is known. (KernKalibrierung.cpp)
+    Kalibrierung &kalibrierung() { return m_kalibrierung; }
+    // Writes the file, applies the corrections at once and records each changed column in the
+    // history. False when no controller key is known or the file cannot be written (the user is
+    // told; the file on disk and the corrections in use stay as they were).
+    bool kalibrierungSpeichern(const Kalibrierung &k);
 
     // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT] and
     // [History]; again after a change of the file (the service's reload).
@@ -216,7 +226,11 @@ protected:
     // New [Alerts] settings (the ALERTS window applies them at once).
     void alertEinstellungenAnwenden(const alerts::AlertEinstellungen &e);
 
+    Kalibrierung m_kalibrierung;
+
 private:
+    // Reads the current controller's calibration file; a damaged one is reported.
+    void kalibrierungLaden();
     void linkAufbauen();
     void healthAufbauen();
     void alertsAufbauen();

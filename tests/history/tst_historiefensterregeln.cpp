@@ -1,10 +1,11 @@
 // The history window's rules without a display: presets and the earlier/later step in local time,
 // the legend's statistics and number texts, digital inputs from values and rollups, value axes by
-// unit, and the state remembered per controller.
+// unit, the state remembered per controller, and the text of a calibration change's mark.
 
 #include "support/Schreibsperren.h"
 #include "history/logic/Achsengruppen.h"
 #include "history/logic/HistorieFensterZustand.h"
+#include "history/logic/KalibrierMarken.h"
 #include "history/logic/Linienstatistik.h"
 #include "history/logic/Zeitbereich.h"
 
@@ -188,6 +189,45 @@ private slots:
         const QString ist = wertText(wert, stellen);
         QLocale::setDefault(QLocale::c());
         QCOMPARE(ist, text);
+    }
+
+    void kalibrierMarken_data()
+    {
+        QTest::addColumn<QString>("sprache");
+        QTest::addColumn<double>("altGain");
+        QTest::addColumn<double>("altOffset");
+        QTest::addColumn<double>("neuGain");
+        QTest::addColumn<double>("neuOffset");
+        QTest::addColumn<QString>("beschriftung");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("both change") << "C" << 1.0 << 0.0 << 1.02 << -0.5 << "Temperature"
+                                     << "CALIBRATION OWD 3 CHANNEL 1 (Temperature): GAIN 1 -> 1.02, OFFSET 0 -> -0.5";
+        QTest::newRow("gain alone, no caption") << "C" << 1.0 << 2.0 << 0.5 << 2.0 << ""
+                                                << "CALIBRATION OWD 3 CHANNEL 1: GAIN 1 -> 0.5, OFFSET 2";
+        QTest::newRow("back to neutral") << "C" << 1.0121457 << -0.4048583 << 1.0 << 0.0 << "Temperature"
+                                         << "CALIBRATION OWD 3 CHANNEL 1 (Temperature): GAIN 1.012146 -> 1, OFFSET -0.4048583 -> 0";
+        QTest::newRow("German, large offset") << "de_DE" << 1.0 << 0.0 << 1.0 << 12345.5 << " Pulse   count "
+                                              << "CALIBRATION OWD 3 CHANNEL 1 (Pulse count): GAIN 1, OFFSET 0 -> 12345,5";
+    }
+
+    void kalibrierMarken()
+    {
+        QFETCH(QString, sprache);
+        QFETCH(double, altGain);
+        QFETCH(double, altOffset);
+        QFETCH(double, neuGain);
+        QFETCH(double, neuOffset);
+        QFETCH(QString, beschriftung);
+        QFETCH(QString, text);
+        const qint64 t = utc("2026-12-14T12:30:00.000Z");
+        QLocale::setDefault(QLocale(sprache));
+        const Markierung m = kalibrierMarke({t, 3, 1, {altOffset, altGain}, {neuOffset, neuGain}}, beschriftung);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(m.text, text);
+        QCOMPARE(m.von, t); // an instant
+        QCOMPARE(m.bis, t);
+        QCOMPARE(m.art, Markierung::Art::Aenderung);
     }
 
     void digitaleEingaenge()

@@ -214,7 +214,9 @@ private slots:
     {
         auto f = fenster({{1, 0}});
         const QList<Markierung> marken{{m_jetzt - 20 * MinuteMs, m_jetzt - 10 * MinuteMs, "Living room: too warm"},
-                                       {m_jetzt - 5 * MinuteMs, m_jetzt - 5 * MinuteMs, "Link lost"}};
+                                       {m_jetzt - 5 * MinuteMs, m_jetzt - 5 * MinuteMs, "Link lost"},
+                                       {m_jetzt - 30 * MinuteMs, m_jetzt - 30 * MinuteMs, "CALIBRATION OWD 1 CHANNEL 1: GAIN 2",
+                                        Markierung::Art::Aenderung}};
         QStringList gefragt;
         f->setzeMarkierungsQuelle([&](const QString &c, qint64 von, qint64 bis) {
             gefragt << QStringLiteral("%1 %2").arg(c).arg((bis - von) / MinuteMs);
@@ -229,6 +231,21 @@ private slots:
                 QCOMPARE(r->topLeft->coords().x(), double(m_jetzt - 20 * MinuteMs) / 1000.0);
             }
         QCOMPARE(flaechen, 1);
+        // A change the user made is told apart from trouble: another colour, no warning sign.
+        QColor linkLinie, kalibrierLinie;
+        for (int i = 0; i < f->plot()->itemCount(); ++i)
+            if (auto *l = qobject_cast<QCPItemStraightLine *>(f->plot()->item(i))) {
+                if (l->point1->coords().x() == double(m_jetzt - 30 * MinuteMs) / 1000.0)
+                    kalibrierLinie = l->pen().color();
+                else if (l->point1->coords().x() == double(m_jetzt - 5 * MinuteMs) / 1000.0)
+                    linkLinie = l->pen().color();
+            }
+        QVERIFY(linkLinie.isValid() && kalibrierLinie.isValid());
+        QVERIFY(linkLinie.red() > linkLinie.blue() && kalibrierLinie.blue() > kalibrierLinie.red());
+        const QString kalibriert = f->hinweis(m_jetzt - 30 * MinuteMs);
+        QVERIFY2(kalibriert.contains(QStringLiteral("\nCALIBRATION OWD 1 CHANNEL 1: GAIN 2")), qPrintable(kalibriert));
+        QVERIFY(!kalibriert.contains(QStringLiteral("\u26A0")));
+        QVERIFY(f->hinweis(m_jetzt - 5 * MinuteMs).contains(QStringLiteral("\u26A0 Link lost")));
         const QString drin = f->hinweis(m_jetzt - 15 * MinuteMs);
         QVERIFY2(drin.contains(QStringLiteral("Living room: too warm")) && !drin.contains(QStringLiteral("Link lost")),
                  qPrintable(drin));

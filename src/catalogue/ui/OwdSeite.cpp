@@ -50,11 +50,18 @@ OwdSeite::OwdSeite(QWidget *parent) : QWidget(parent)
         grid->addWidget(knopf[k], k - 1, 2);
         connect(knopf[k], &QPushButton::clicked, this, [this, k] { emit einstellungen(k); });
     }
-    grid->setRowStretch(8, 1);
+    kalibrierKnopf = new QPushButton(QStringLiteral("CALIBRATION"), info);
+    kalibrierKnopf->setObjectName(QStringLiteral("Kalibrierung"));
+    kalibrierKnopf->setToolTip(QStringLiteral("Offset and gain of the selected device's channels"));
+    kalibrierKnopf->setEnabled(false);
+    grid->addWidget(kalibrierKnopf, 8, 2);
+    grid->setRowStretch(9, 1);
     haupt->addWidget(info, 2);
 
     connect(Button20, &QPushButton::clicked, this, &OwdSeite::aktualisieren);
+    connect(kalibrierKnopf, &QPushButton::clicked, this, &OwdSeite::kalibrierungAngefragt);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int zeile) {
+        kalibrierKnopf->setEnabled(zeile >= 0);
         // A change to no selection (list cleared) does nothing.
         if (zeile >= 0)
             emit auswahl(ListBox1->item(zeile)->text());

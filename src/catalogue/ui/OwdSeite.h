@@ -19,6 +19,8 @@ public:
 
     QListWidget *ListBox1 = nullptr;
     QPushButton *Button20 = nullptr;
+    // CALIBRATION of the selected device; enabled while a device is selected.
+    QPushButton *kalibrierKnopf = nullptr;
     // Row k (1..8): caption Text103.., value text Text111.., "VISUALISATION SETTINGS" button.
     std::array<QLabel *, 9> zeilenText{};
     std::array<QLabel *, 9> wertText{};
@@ -38,6 +40,7 @@ signals:
     void aktualisieren();                     // Button20
     void auswahl(const QString &eintrag);     // a selected item's text
     void einstellungen(int kanal);            // the button of row kanal
+    void kalibrierungAngefragt();             // CALIBRATION
 
 private:
     QWidget *m_hintergrund = nullptr;

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <memory>
 #include <queue>
 
@@ -157,6 +158,48 @@ void breit(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair
 }
 
 } // namespace
+
+bool exportiereKalibrierungen(Abfrage &abfrage, const ExportAuftrag &a, QIODevice &aus, QString *fehler)
+{
+    const auto gewaehlt = [&](const KalibrierAenderung &k) {
+        return a.kanaele.empty() || std::any_of(a.kanaele.begin(), a.kanaele.end(), [&](const auto &p) {
+                   return p.first == k.owd && kalibrierSpalte(p.second) == k.spalte;
+               });
+    };
+    std::vector<KalibrierAenderung> zeilen, vorher;
+    for (const KalibrierAenderung &k : abfrage.kalibrierungen(std::numeric_limits<qint64>::min(), a.bis)) {
+        if (!gewaehlt(k))
+            continue;
+        if (k.t >= a.von) {
+            zeilen.push_back(k);
+            continue;
+        }
+        const auto gleich = [&](const KalibrierAenderung &v) { return v.owd == k.owd && v.spalte == k.spalte; };
+        if (auto it = std::find_if(vorher.begin(), vorher.end(), gleich); it != vorher.end())
+            *it = k;
+        else
+            vorher.push_back(k);
+    }
+    std::stable_sort(vorher.begin(), vorher.end(), [](const auto &x, const auto &y) { return x.t < y.t; });
+    zeilen.insert(zeilen.begin(), vorher.begin(), vorher.end());
+
+    Ausgabe z(aus, a.zone);
+    z.text("time_utc,time_local,controller,owd,column,old_gain,old_offset,new_gain,new_offset\r\n");
+    const QByteArray controller = csvText(a.controller);
+    for (const KalibrierAenderung &k : zeilen) {
+        z.zeiten(k.t);
+        z.text(controller + ',' + QByteArray::number(k.owd) + ',' + QByteArray::number(k.spalte) + ','
+               + zahlText(k.alt.gain) + ',' + zahlText(k.alt.offset) + ',' + zahlText(k.neu.gain) + ','
+               + zahlText(k.neu.offset));
+        z.zeilenende();
+    }
+    if (!z.leeren()) {
+        if (fehler)
+            *fehler = aus.errorString();
+        return false;
+    }
+    return true;
+}
 
 bool exportiereCsv(Abfrage &abfrage, const ExportAuftrag &a, QIODevice &aus, QString *fehler)
 {

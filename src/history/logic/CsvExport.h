@@ -40,4 +40,11 @@ struct ExportAuftrag {
 // failed.
 bool exportiereCsv(Abfrage &abfrage, const ExportAuftrag &auftrag, QIODevice &aus, QString *fehler = nullptr);
 
+// The changes of calibration as CSV (same form as above): time_utc, time_local, controller, owd,
+// column, old_gain, old_offset, new_gain, new_offset; a value shown is raw x gain + offset, column
+// 1 holds the main value (channel 0) and channel 1. First, for each column, its last change
+// before von (the correction in effect when the range begins), then the changes in [von, bis],
+// in time order; only the columns of auftrag.kanaele where it names some.
+bool exportiereKalibrierungen(Abfrage &abfrage, const ExportAuftrag &auftrag, QIODevice &aus, QString *fehler = nullptr);
+
 } // namespace velquor::historie

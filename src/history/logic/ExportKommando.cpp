@@ -16,7 +16,7 @@
 namespace velquor::historie {
 
 const char *const ExportAufruf = "velquor export [--controller KEY|SERIAL] [--from TIME] [--to TIME] "
-                                 "[--owd N [--channel K]] [--wide] [--output FILE] [--data-dir DIR]";
+                                 "[--owd N [--channel K]] [--wide | --calibrations] [--output FILE] [--data-dir DIR]";
 
 bool leseExportZeit(const QString &text, qint64 jetzt, qint64 *ms)
 {
@@ -99,9 +99,10 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     const QCommandLineOption owd(QStringLiteral("owd"), QString(), QStringLiteral("N"));
     const QCommandLineOption kanal(QStringLiteral("channel"), QString(), QStringLiteral("K"));
     const QCommandLineOption breit(QStringLiteral("wide"));
+    const QCommandLineOption kalibrierungen(QStringLiteral("calibrations"));
     const QCommandLineOption ausgabe(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption daten(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));
-    p.addOptions({controller, von, bis, owd, kanal, breit, ausgabe, daten});
+    p.addOptions({controller, von, bis, owd, kanal, breit, kalibrierungen, ausgabe, daten});
     if (!p.parse(QStringList{QStringLiteral("velquor-export")} + argumente))
         return falsch(p.errorText());
     if (!p.positionalArguments().isEmpty())
@@ -112,7 +113,7 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
 
     const Ordner ordner = Ordner::bestimme(programmOrdner, Ordner::datenOrdner(p.value(daten)));
     if (!p.isSet(controller)) {
-        for (const QCommandLineOption *o : {&von, &bis, &owd, &kanal, &breit, &ausgabe})
+        for (const QCommandLineOption *o : {&von, &bis, &owd, &kanal, &breit, &kalibrierungen, &ausgabe})
             if (p.isSet(*o))
                 return falsch(QStringLiteral("--%1 needs --controller").arg(o->names().first()));
         return liste(ordner.PfadDateienIntern, aus, fehler);
@@ -123,6 +124,9 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     a.breit = p.isSet(breit);
     if (a.controller.isEmpty())
         return falsch(QStringLiteral("--controller needs a key or serial number"));
+    if (a.breit && p.isSet(kalibrierungen))
+        return falsch(QStringLiteral("--wide and --calibrations do not go together"));
+
     a.von = 0;
     a.bis = jetzt;
     if (p.isSet(von) && !leseExportZeit(p.value(von), jetzt, &a.von))
@@ -171,11 +175,15 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     else if (!datei.isEmpty())
         a.controller = keyAusDateiname(QFileInfo(datei).fileName());
 
+    const auto schreibe = [&](QIODevice &ziel, QString *text) {
+        return p.isSet(kalibrierungen) ? exportiereKalibrierungen(abfrage, a, ziel, text)
+                                       : exportiereCsv(abfrage, a, ziel, text);
+    };
     QString text;
     if (p.isSet(ausgabe)) {
         // Written whole or not at all.
         QSaveFile f(p.value(ausgabe));
-        if (!f.open(QIODevice::WriteOnly) || !exportiereCsv(abfrage, a, f, &text) || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) || !schreibe(f, &text) || !f.commit()) {
             std::fprintf(fehler, "velquor export: cannot write %s: %s\n", qPrintable(p.value(ausgabe)),
                          qPrintable(text.isEmpty() ? f.errorString() : text));
             return 1;
@@ -183,7 +191,7 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
         return 0;
     }
     QFile f;
-    if (!f.open(aus, QIODevice::WriteOnly) || !exportiereCsv(abfrage, a, f, &text)) {
+    if (!f.open(aus, QIODevice::WriteOnly) || !schreibe(f, &text)) {
         std::fprintf(fehler, "velquor export: cannot write the output: %s\n", qPrintable(text));
         return 1;
     }

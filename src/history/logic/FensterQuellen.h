@@ -1,8 +1,8 @@
 #pragma once
 // What the history window learns from the rest of the program through functions it is given:
 // how a channel is shown (kind, unit, decimals, the names of digital inputs) and the spans to mark
-// on the time axis (alarms, link losses). Both take the controller whose history is shown, so the
-// program can answer for the connected controller only.
+// on the time axis (alarms, link losses, calibration changes). Both take the controller whose
+// history is shown, so the program can answer for the connected controller only.
 
 #include "core/logic/KanalModell.h"
 
@@ -25,8 +25,12 @@ struct KanalInfo {
 
 // A span of time to mark; von == bis marks an instant.
 struct Markierung {
+    // Trouble (an alarm, a lost link), or a change the user made (a calibration): drawn apart,
+    // so a step in a line that comes from a new correction is not taken for a fault.
+    enum class Art { Stoerung, Aenderung };
     qint64 von = 0, bis = 0; // UTC ms
     QString text;
+    Art art = Art::Stoerung;
     bool operator==(const Markierung &) const = default;
 };
 

@@ -127,6 +127,53 @@ Kennung Abfrage::kennung()
     return m_db ? leseKennung(m_db) : Kennung{};
 }
 
+std::vector<KalibrierAenderung> Abfrage::kalibrierungen(qint64 von, qint64 bis)
+{
+    return kalibrierungen(0, 0, von, bis);
+}
+
+std::vector<KalibrierAenderung> Abfrage::kalibrierungen(int owd, int spalte, qint64 von, qint64 bis)
+{
+    std::vector<KalibrierAenderung> v;
+    if (!m_db || bis < von)
+        return v;
+    // Prepared without Anweisung: a file from before the table has none, and that is no fault.
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT t, owd, col, old_offset, old_gain, new_offset, new_gain FROM calibration"
+                           " WHERE t BETWEEN ?1 AND ?2 AND (?3 = 0 OR (owd = ?3 AND col = ?4)) ORDER BY t, rowid",
+                           -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return v;
+    }
+    sqlite3_bind_int64(st, 1, von);
+    sqlite3_bind_int64(st, 2, bis);
+    sqlite3_bind_int(st, 3, owd);
+    sqlite3_bind_int(st, 4, spalte);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        KalibrierAenderung a;
+        a.t = sqlite3_column_int64(st, 0);
+        a.owd = sqlite3_column_int(st, 1);
+        a.spalte = sqlite3_column_int(st, 2);
+        a.alt = {sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)};
+        a.neu = {sqlite3_column_double(st, 5), sqlite3_column_double(st, 6)};
+        v.push_back(a);
+    }
+    sqlite3_finalize(st);
+    return v;
+}
+
+QList<KalibrierAenderung> kalibrierungen(const QString &ordner, const QString &key, qint64 von, qint64 bis)
+{
+    const QString pfad = dateiFuerController(ordner, key);
+    if (pfad.isEmpty())
+        return {};
+    Abfrage a(pfad);
+    const std::vector<KalibrierAenderung> v = a.kalibrierungen(von, bis);
+    return QList<KalibrierAenderung>(v.begin(), v.end());
+}
+
 Abfrage::Durchlauf::Durchlauf(Abfrage &a, int owd, int kanal, qint64 von, qint64 bis)
 {
     if (!a.m_db || bis < von) {

@@ -6,6 +6,9 @@
 #include "HistorieDatei.h"
 #include "Rekorder.h"
 
+#include "core/logic/Kalibrierung.h"
+
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -38,6 +41,20 @@ struct Namensverlauf {
     const Metadaten &bei(qint64 t) const;
 };
 
+// A change of the user's correction of one column, as the recorder kept it.
+struct KalibrierAenderung {
+    qint64 t = 0;    // UTC ms
+    int owd = 0;     // 1..30
+    int spalte = 0;  // 1..8; column 1 holds the main value (channel 0) and channel 1
+    Korrektur alt, neu;
+    bool operator==(const KalibrierAenderung &) const = default;
+};
+// The column whose correction a series' values carry.
+constexpr int kalibrierSpalte(int kanal)
+{
+    return kanal < 1 ? 1 : kanal;
+}
+
 // Merges the rollups of a series into buckets of the given width (a multiple of their own).
 void fasseZusammen(Reihe &r, qint64 breite);
 
@@ -62,6 +79,10 @@ public:
     std::pair<qint64, qint64> zeitraum();
     // Whose history this is, as far as the file knows it.
     Kennung kennung();
+    // Changes of calibration with von <= t <= bis, oldest first; all columns, or one OWD's column
+    // (spalte 1..8). None for a file written before calibration existed.
+    std::vector<KalibrierAenderung> kalibrierungen(qint64 von, qint64 bis);
+    std::vector<KalibrierAenderung> kalibrierungen(int owd, int spalte, qint64 von, qint64 bis);
 
     // Values in [von, bis]: raw when they are kept for the whole range and fewer than
     // maxPunkte, else per-minute rollups when those are fewer than maxPunkte, else per hour,
@@ -93,5 +114,9 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_fehler;
 };
+
+// The changes of calibration in a controller's history file in the folder, for the history
+// window's marks; empty without a file or changes.
+QList<KalibrierAenderung> kalibrierungen(const QString &ordner, const QString &key, qint64 von, qint64 bis);
 
 } // namespace velquor::historie

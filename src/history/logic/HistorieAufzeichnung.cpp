@@ -79,4 +79,16 @@ void HistorieAufzeichnung::wert(const Messwert &m)
         m_rekorder->wert(m.owd, m.kanal, m.wert);
 }
 
+void HistorieAufzeichnung::kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs)
+{
+    if (m_rekorder && !m_pausiert && !m_t.ControllerSerienNr.isEmpty())
+        m_rekorder->kalibrierung(owd, spalte, alt, neu, zeitMs);
+}
+
+void HistorieAufzeichnung::kalibrierungStand(const Kalibrierung &k, qint64 zeitMs)
+{
+    if (m_rekorder && !m_pausiert && !m_t.ControllerSerienNr.isEmpty())
+        m_rekorder->kalibrierungStand(k, zeitMs);
+}
+
 } // namespace velquor::historie

@@ -40,6 +40,10 @@ public:
     void seriennummer(const QString &text) { m_seriennummer = text; }
     // The controller's serial key is known (ControllerSerienNr): its history file is opened.
     void controllerBekannt();
+    // The user changed the correction of a column (1..8) of the current controller.
+    void kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs);
+    // The controller's calibration was read: the file learns what is in effect (Rekorder).
+    void kalibrierungStand(const Kalibrierung &k, qint64 zeitMs);
     // Nothing is recorded while paused (the window beside a service that records).
     void setPausiert(bool an) { m_pausiert = an; }
     bool pausiert() const { return m_pausiert; }

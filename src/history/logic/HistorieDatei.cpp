@@ -144,7 +144,9 @@ const char *const kSchema =
     " total REAL, n INTEGER, PRIMARY KEY(series, t)) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS meta(series INTEGER NOT NULL, since INTEGER NOT NULL, name TEXT,"
     " class INTEGER, caption TEXT, PRIMARY KEY(series, since)) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS info(name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS info(name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS calibration(t INTEGER NOT NULL, owd INTEGER NOT NULL, col INTEGER NOT NULL,"
+    " old_offset REAL NOT NULL, old_gain REAL NOT NULL, new_offset REAL NOT NULL, new_gain REAL NOT NULL);";
 
 int fuehreAus(sqlite3 *db, const char *sql)
 {

@@ -9,6 +9,9 @@
 //   meta(series, since, name, class, caption) the channel's names from "since" on
 //   info(name, value)                        "key": the controller's key, "serial": its serial
 //                                            number as the controller window shows it
+//   calibration(t, owd, col, old_offset, old_gain, new_offset, new_gain)
+//                                            the user's corrections changed at t for column col
+//                                            (1: the main value and channel 1); kept for ever
 // A raw value is stored as an integer c meaning c / 100 in single precision when that gives back
 // exactly the same number (the controller sends hundredths), otherwise as a REAL. That halves the
 // size of a row for the usual values and loses nothing.
@@ -18,7 +21,9 @@
 // 0) of device classes 2000..2999 and 3100..3399 was stored unscaled, 100 times too large, while
 // channel 1 was divided by 100. 1: every value as the program shows it. Any opening of a file of
 // version 0 (the recorder's, the window's, the export's) first corrects it once, in one
-// transaction, and sets version 1 in the same transaction (see bringeAufStand).
+// transaction, and sets version 1 in the same transaction (see bringeAufStand). The calibration
+// table came later without a new version: the recorder adds it to any file it opens, a reader
+// takes a file without it as one without changes, and older programs pass it by.
 
 #include <QString>
 #include <QtGlobal>

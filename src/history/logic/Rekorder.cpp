@@ -111,6 +111,24 @@ void Rekorder::metadatenPruefen()
     }
 }
 
+void Rekorder::kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs)
+{
+    if (m_key.isEmpty() || !gueltigeSerie(owd, spalte) || spalte < 1 || alt == neu)
+        return;
+    std::lock_guard lk(m_mx);
+    m_kalib.push_back({zeitMs, m_gen, owd, spalte, alt, neu, nullptr});
+    m_wecker.notify_all();
+}
+
+void Rekorder::kalibrierungStand(const Kalibrierung &k, qint64 zeitMs)
+{
+    if (m_key.isEmpty())
+        return;
+    std::lock_guard lk(m_mx);
+    m_kalib.push_back({zeitMs, m_gen, 0, 0, {}, {}, std::make_shared<const Kalibrierung>(k)});
+    m_wecker.notify_all();
+}
+
 bool Rekorder::flush(int maxMs)
 {
     metadatenPruefen();
@@ -240,6 +258,7 @@ void Rekorder::arbeite()
     Schreiber s;
     std::vector<Eintrag> rueckstand;
     std::vector<MetaEintrag> meta;
+    std::vector<KalibrierEintrag> kalib;
     std::vector<Eintrag> neu;
     std::unique_lock lk(m_mx);
     for (;;) {
@@ -264,9 +283,20 @@ void Rekorder::arbeite()
         m_kopf = m_anzahl = 0;
         std::vector<MetaEintrag> neueMeta = std::move(m_meta);
         m_meta.clear();
+        for (KalibrierEintrag &e : m_kalib)
+            kalib.push_back(std::move(e));
+        m_kalib.clear();
         const std::vector<QString> keys = m_keys;
         const std::vector<QString> seriennummern = m_seriennummern;
         lk.unlock();
+        // The calibration changes of one controller, taken out of those waiting.
+        const auto nimmKalib = [&](const QString &key) {
+            std::vector<KalibrierEintrag> genommen, rest;
+            for (KalibrierEintrag &e : kalib)
+                (keys[e.gen] == key ? genommen : rest).push_back(std::move(e));
+            kalib = std::move(rest);
+            return genommen;
+        };
 
         rueckstand.insert(rueckstand.end(), neu.begin(), neu.end());
         begrenze(rueckstand);
@@ -286,6 +316,7 @@ void Rekorder::arbeite()
             // Values of that controller still waiting would start a new file at once.
             std::erase_if(rueckstand, [&](const Eintrag &e) { return keys[e.gen] == loeschen; });
             std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] == loeschen; });
+            std::erase_if(kalib, [&](const KalibrierEintrag &e) { return keys[e.gen] == loeschen; });
         }
 
         // Values of a controller that is no longer current are written first, to its file.
@@ -301,12 +332,13 @@ void Rekorder::arbeite()
             for (MetaEintrag &e : meta)
                 (keys[e.gen] == key ? stapelMeta : rest).push_back(std::move(e));
             meta = std::move(rest);
+            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
             if (key.isEmpty()) {
                 rueckstand.erase(rueckstand.begin(), ende);
                 continue;
             }
             s.wechsle(key, seriennummern[gen]);
-            schreibeStapel(s, stapel, stapelMeta);
+            schreibeStapel(s, stapel, stapelMeta, stapelKalib);
             if (!stapel.empty() && ende != rueckstand.end()) {
                 // The old controller's file does not take them; the new one must not wait for it.
                 lk.lock();
@@ -318,6 +350,8 @@ void Rekorder::arbeite()
             rueckstand.insert(rueckstand.begin(), stapel.begin(), stapel.end());
             for (MetaEintrag &e : stapelMeta)
                 meta.push_back(std::move(e));
+            for (KalibrierEintrag &e : stapelKalib)
+                kalib.push_back(std::move(e));
             if (!stapel.empty())
                 break;
         }
@@ -326,13 +360,32 @@ void Rekorder::arbeite()
             std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] != aktuell; });
             s.wechsle(aktuell, seriennummern.back());
             std::vector<Eintrag> leer;
-            schreibeStapel(s, leer, meta);
+            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(aktuell);
+            schreibeStapel(s, leer, meta, stapelKalib);
+            kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
+        }
+        // Changes of calibration go to their controller's file, also one no longer current: an
+        // export must not take corrected values for uncorrected ones.
+        while (!kalib.empty() && rueckstand.empty()) {
+            const quint32 gen = kalib.front().gen;
+            const QString key = keys[gen];
+            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
+            if (key.isEmpty())
+                continue;
+            s.wechsle(key, seriennummern[gen]);
+            std::vector<Eintrag> leer;
+            std::vector<MetaEintrag> keineMeta;
+            schreibeStapel(s, leer, keineMeta, stapelKalib);
+            if (!stapelKalib.empty()) {
+                kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
+                break; // not written: tried again in the next round
+            }
         }
 
         lk.lock();
         if (!loeschen.isEmpty())
             m_loeschErgebnis = loeschOk;
-        const bool geschrieben = rueckstand.empty() && !m_gestoert.load();
+        const bool geschrieben = rueckstand.empty() && kalib.empty() && !m_gestoert.load();
         m_geschrieben = geschrieben;
         verlustMelden(geschrieben);
         m_erledigt = ticket;
@@ -346,7 +399,7 @@ void Rekorder::arbeite()
         if (bereinigenOffen && (!s.db || stop))
             m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigenTicket); // no file to clean up
         m_fertig.notify_all();
-        if (stop && m_anzahl == 0 && m_meta.empty())
+        if (stop && m_anzahl == 0 && m_meta.empty() && m_kalib.empty())
             break;
     }
 }

@@ -8,6 +8,8 @@
 // are reported with their number and times. Old rows are deleted in small transactions between
 // the writes, so neither the writes nor a reader's flush wait for a long clean-up.
 
+#include "core/logic/Kalibrierung.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -72,6 +75,15 @@ public:
     // Takes the names of the channels that received values and queues those that changed.
     void metadatenPruefen();
 
+    // A change of the user's correction of column spalte (1..8; 1 = the main value and channel 1)
+    // of the current controller at zeitMs (UTC); written with the next transaction, kept for ever.
+    void kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs);
+    // The corrections in effect from zeitMs on (a controller's calibration was read): each column
+    // whose last correction in the file differs gets a change, so a file that is new, or whose
+    // calibration was edited while nothing recorded, still tells corrected from uncorrected
+    // values. A new file of the same controller (after loeschen or damage) gets the state again.
+    void kalibrierungStand(const Kalibrierung &k, qint64 zeitMs);
+
     // Waits until every value handed over so far has been written (or its write has failed), at
     // most maxMs (-1: as long as it takes). True when they were written; false when the time ran
     // out (they are written all the same, a moment later) or the write failed.
@@ -110,10 +122,20 @@ private:
         quint32 gen;
         Metadaten m;
     };
+    struct KalibrierEintrag {
+        qint64 t;
+        quint32 gen;
+        int owd = 0, spalte = 0; // both 0 for a whole state (stand)
+        Korrektur alt, neu;
+        std::shared_ptr<const Kalibrierung> stand;
+    };
     struct Schreiber; // the worker's connection and statements
 
     void arbeite();
-    void schreibeStapel(Schreiber &s, std::vector<Eintrag> &rueckstand, std::vector<MetaEintrag> &meta);
+    void schreibeStapel(Schreiber &s, std::vector<Eintrag> &rueckstand, std::vector<MetaEintrag> &meta,
+                        std::vector<KalibrierEintrag> &kalib);
+    // Part of schreibeStapel's transaction (RekorderKalibrierung.cpp).
+    int schreibeKalibrierungen(Schreiber &s, const std::vector<KalibrierEintrag> &kalib);
     // A slice of the clean-up of old rows; the clean-up ticket it completed, else 0.
     quint64 bereinigeStueck(Schreiber &s, quint64 angefordert, quint64 ticket);
     void melde(int rc, const QString &text);
@@ -141,6 +163,7 @@ private:
     std::vector<Eintrag> m_ring;
     size_t m_kopf = 0, m_anzahl = 0;
     std::vector<MetaEintrag> m_meta;
+    std::vector<KalibrierEintrag> m_kalib;
     std::vector<QString> m_keys; // by generation
     std::vector<QString> m_seriennummern; // by generation
     quint32 m_gen = 0;

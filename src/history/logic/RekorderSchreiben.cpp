@@ -27,7 +27,8 @@ struct Aggregat {
 
 // Writes the values (and names) of one controller in one transaction. On success the vectors are
 // emptied; on a failure they stay for the next attempt.
-void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::vector<MetaEintrag> &meta)
+void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::vector<MetaEintrag> &meta,
+                              std::vector<KalibrierEintrag> &kalib)
 {
     const QString pfad = dateiFuerController(m_ordner, s.key);
     for (int versuch = 0; versuch < 2; ++versuch) {
@@ -49,6 +50,11 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
             // A new file gets the names known so far.
             for (auto it = s.meta.cbegin(); it != s.meta.cend(); ++it)
                 meta.insert(meta.begin(), {m_uhr(), it.key(), 0, it.value()});
+            // And the corrections in effect, from the first value it takes on.
+            if (s.kalibrierung) {
+                const qint64 ab = werte.empty() ? m_uhr() : std::min(m_uhr(), werte.front().t);
+                kalib.insert(kalib.begin(), KalibrierEintrag{ab, 0, 0, 0, {}, {}, s.kalibrierung});
+            }
         }
 
         int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -129,6 +135,8 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
             sqlite3_reset(w);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
+        if (rc == SQLITE_OK && !kalib.empty())
+            rc = schreibeKalibrierungen(s, kalib);
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
@@ -136,6 +144,7 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
                 s.meta.insert(m.serie, m.m);
             werte.clear();
             meta.clear();
+            kalib.clear();
             s.kennungOffen = false;
             // After a failed write the journal may have grown where it could not be written back:
             // cut it now that the disk takes writes, or after the next write if a reader is in the way.

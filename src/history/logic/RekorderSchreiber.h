@@ -19,6 +19,8 @@ struct Rekorder::Schreiber {
     qint64 letzteBereinigung = 0;
     // The names last written per series, so that a new file gets them too.
     QHash<int, Metadaten> meta;
+    // The corrections last known for this controller, so that a new file gets them too.
+    std::shared_ptr<const Kalibrierung> kalibrierung;
 
     // A clean-up in progress: step i is table i / 270, series i % 270 (OWD 1..30, channels 0..8).
     struct Bereinigung {
@@ -47,6 +49,7 @@ struct Rekorder::Schreiber {
         if (key != k) {
             zu();
             meta.clear();
+            kalibrierung.reset();
             key = k;
             seriennummer.clear();
         }

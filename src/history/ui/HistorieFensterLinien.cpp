@@ -298,7 +298,7 @@ void HistorieFenster::passeWerteAn()
 void HistorieFenster::zeichneMarken()
 {
     m_marken = m_markQuelle ? m_markQuelle(controller(), m_von, m_bis) : QList<Markierung>{};
-    const QColor rot(200, 30, 30);
+    const QColor rot(200, 30, 30), blau(30, 90, 200);
     for (QCPAxisRect *rect : {m_plot->axisRect(), m_digital}) {
         if (!rect)
             continue;
@@ -310,7 +310,8 @@ void HistorieFenster::zeichneMarken()
             p->setCoords(double(t) / 1000.0, hoehe);
         };
         for (const Markierung &m : std::as_const(m_marken)) {
-            QColor flaeche = rot, rand = rot;
+            const QColor farbe = m.art == Markierung::Art::Aenderung ? blau : rot;
+            QColor flaeche = farbe, rand = farbe;
             flaeche.setAlpha(35);
             rand.setAlpha(110);
             if (m.bis > m.von) {
@@ -467,7 +468,7 @@ QString HistorieFenster::hinweis(qint64 t) const
     const qint64 nah = (m_bis - m_von) * 3 / std::max(1, m_plot->axisRect()->width());
     for (const Markierung &m : m_marken)
         if (t >= m.von - nah && t <= m.bis + nah)
-            zeilen << QStringLiteral("\u26A0 %1").arg(m.text);
+            zeilen << (m.art == Markierung::Art::Aenderung ? m.text : QStringLiteral("\u26A0 %1").arg(m.text));
     return zeilen.join(u'\n');
 }
 

@@ -128,6 +128,34 @@ std::optional<float> alsSingle(double w)
     return float(w);
 }
 
+// The classes and channels whose values come in hundredths.
+bool hundertstel(int c, int kanal)
+{
+    if (c >= 1000 && c <= 1999)
+        return true;
+    if (c >= 2000 && c <= 2999)
+        return kanal >= 1 && kanal <= 5;
+    if (c >= 3100 && c <= 3399)
+        return kanal >= 1 && kanal <= 4;
+    return false;
+}
+
+double skala(int c, int kanal)
+{
+    return hundertstel(c, kanal) ? 0.01 : 1.0;
+}
+
+// A scaled value corrected, times faktor, as the single the tables hold; nullopt (and one log
+// line) when it leaves the single range: such a value is dropped rather than shown uncorrected.
+std::optional<float> korrigiert(const Korrektur &k, float w, double faktor = 1.0)
+{
+    const std::optional<double> r = k.anwenden(double(w));
+    if (r && std::fabs(*r * faktor) <= double(std::numeric_limits<float>::max()))
+        return float(*r * faktor);
+    qCWarning(lcLink) << "corrected value outside the single range, value dropped";
+    return std::nullopt;
+}
+
 } // namespace
 
 // What one walk over the bars of a line finds.
@@ -287,10 +315,20 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
         m_t.OWD_Kanal_vorhanden[n][1] = true;
         const float gespeichert = AufloesungFreigabe(n, 0, W);
         const float gezeigt = AufloesungFreigabe(n, 1, W);
+        // The 85 degree rule judges the value as the controller sent it; the correction of
+        // column 1 follows and goes into the table in channel 0's scale.
         if (m_u.wertAnnehmen(n, 0, gezeigt)) {
-            m_t.OWD_Kanal_Wert[n][1] = gespeichert;
-            m_t.OWD_Kanal_empfangen[n][1] = true;
-            m_u.messwert({n, 0, 1, gezeigt, jetzt, klasseBekannt, zahl});
+            std::optional<float> tabelle = gespeichert, weg = gezeigt;
+            if (const Korrektur *kor = korrekturFuer(n, 1, klasseBekannt, zahl)) {
+                const int c = m_t.ProductsCsvOwdTypNr[n];
+                weg = korrigiert(*kor, gezeigt);
+                tabelle = korrigiert(*kor, gezeigt, skala(c, 0) / skala(c, 1));
+            }
+            if (tabelle && weg) {
+                m_t.OWD_Kanal_Wert[n][1] = *tabelle;
+                m_t.OWD_Kanal_empfangen[n][1] = true;
+                m_u.messwert({n, 0, 1, *weg, jetzt, klasseBekannt, zahl});
+            }
         }
     }
     if (kanalwert) {
@@ -306,9 +344,14 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             const float P = AufloesungFreigabe(n, k, W);
             const int ziel = m_t.KanalNrAendernauf; // k, or 1 where the rule redirects
             if (!m_t.AusgabeUnterdruecken && OwdTabellen::gueltigerKanal(ziel) && m_u.wertAnnehmen(n, ziel, P)) {
-                m_t.OWD_Kanal_Wert[n][ziel] = P;
-                m_t.OWD_Kanal_empfangen[n][ziel] = true;
-                m_u.messwert({n, ziel, ziel, P, jetzt, klasseBekannt, zahl});
+                std::optional<float> wert = P;
+                if (const Korrektur *kor = korrekturFuer(n, ziel, klasseBekannt, zahl))
+                    wert = korrigiert(*kor, P);
+                if (wert) {
+                    m_t.OWD_Kanal_Wert[n][ziel] = *wert;
+                    m_t.OWD_Kanal_empfangen[n][ziel] = true;
+                    m_u.messwert({n, ziel, ziel, *wert, jetzt, klasseBekannt, zahl});
+                }
             }
         }
     }
@@ -370,16 +413,18 @@ float BefehlsInterpreter::AufloesungFreigabe(int OwdNr, int KanalNr, float Wert)
         }
     }
 
-    bool hundertstel = false;
-    if (c >= 1000 && c <= 1999)
-        hundertstel = true;
-    else if (c >= 2000 && c <= 2999)
-        hundertstel = KanalNr >= 1 && KanalNr <= 5;
-    else if (c >= 3100 && c <= 3399)
-        hundertstel = KanalNr >= 1 && KanalNr <= 4;
-    else if (c >= 5100 && c <= 5199 && KanalNr >= 2 && KanalNr <= 4)
+    if (c >= 5100 && c <= 5199 && KanalNr >= 2 && KanalNr <= 4)
         vorhanden(KanalNr, false); // still stored and charted, but gets no instrument
-    return hundertstel ? Wert / 100.0f : Wert;
+    return hundertstel(c, KanalNr) ? Wert / 100.0f : Wert;
+}
+
+const Korrektur *BefehlsInterpreter::korrekturFuer(int owd, int spalte, bool klasseBekannt, bool zahl) const
+{
+    // Before the key is known the loaded corrections may be another controller's.
+    if (!m_kalibrierung || !klasseBekannt || !zahl || m_t.ControllerSerienNr.isEmpty())
+        return nullptr;
+    const Korrektur &k = m_kalibrierung->korrektur(owd, spalte);
+    return k.neutral() ? nullptr : &k;
 }
 
 void BefehlsInterpreter::SchnittstellenweicheSenden(const QString &Sendetext)

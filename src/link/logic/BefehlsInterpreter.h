@@ -6,6 +6,7 @@
 // Not thread-safe: call it on the user-interface thread only. The pass-through server's thread
 // hands its sends over to that thread before calling SchnittstellenweicheSenden.
 
+#include "core/logic/Kalibrierung.h"
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/InterpreterUmgebung.h"
 
@@ -38,6 +39,11 @@ public:
     // CONNECT: support unknown again, serial key forgotten.
     void verbindungZurueckgesetzt();
 
+    // The user's corrections, applied to every value scaled by its class once the controller's
+    // key is known (the tables, the value event); the OWD page's panel keeps the received text.
+    // None: values as scaled. The calibration must outlive the interpreter or be unset first.
+    void setzeKalibrierung(const Kalibrierung *k) { m_kalibrierung = k; }
+
     // The clock that stamps each value's arrival (UTC milliseconds); tests set their own.
     void setzeUhr(std::function<qint64()> uhr) { m_uhr = std::move(uhr); }
 
@@ -48,11 +54,15 @@ private:
     void kennungen(QStringView L, const Zeilenbild &z);
     void geraeteliste(QStringView L);
     void wertzeile(QStringView L, const Zeilenbild &z, qsizetype owd);
+    // The correction of column spalte for a value read now; nullptr where none applies (no
+    // calibration, key not known yet, value not scaled by its class or not a number, neutral).
+    const Korrektur *korrekturFuer(int owd, int spalte, bool klasseBekannt, bool zahl) const;
     void infoPanel(QStringView L, const Zeilenbild &z, int n, bool hauptwert, bool kanalwert);
 
     OwdTabellen &m_t;
     InterpreterUmgebung &m_u;
     std::function<qint64()> m_uhr;
+    const Kalibrierung *m_kalibrierung = nullptr;
 };
 
 } // namespace velquor

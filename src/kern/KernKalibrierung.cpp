@@ -1,0 +1,57 @@
+// The user's corrections of the connected controller's values: read with its key, written from
+// the calibration window, each change kept in the history.
+
+#include "kern/Kern.h"
+
+#include "core/logic/Logging.h"
+#include "core/logic/Meldungsfenster.h"
+#include "history/logic/HistorieAufzeichnung.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace velquor {
+
+void Kern::kalibrierungLaden()
+{
+    const QString key = m_t->ControllerSerienNr;
+    const Kalibrierung::Geladen g = m_kalibrierung.lade(m_t->PfadDateienIntern, key);
+    if (!g.ok) {
+        const QString pfad = QDir::toNativeSeparators(m_t->PfadDateienIntern + Kalibrierung::dateiName(key));
+        const QString text = g.beiseite.isEmpty()
+            ? QStringLiteral("THE CALIBRATION FILE \"%1\" COULD NOT BE READ (%2).\n\r"
+                             "VALUES ARE SHOWN UNCORRECTED.").arg(pfad, g.grund)
+            : QStringLiteral("THE CALIBRATION FILE \"%1\" WAS DAMAGED (%2).\n\rIT WAS MOVED TO \"%3\";\n\r"
+                             "VALUES ARE SHOWN UNCORRECTED.").arg(pfad, g.grund, QDir::toNativeSeparators(g.beiseite));
+        meldung(QStringLiteral("INFORMATION"), text, Meldungsfenster::KnopfOk);
+    }
+    // The history file learns what is in effect from now on (written only where it differs).
+    m_aufzeichnung->kalibrierungStand(m_kalibrierung, QDateTime::currentMSecsSinceEpoch());
+}
+
+bool Kern::kalibrierungSpeichern(const Kalibrierung &k)
+{
+    const QString key = m_t->ControllerSerienNr;
+    if (key.isEmpty()) {
+        qCWarning(lcProgramm) << "calibration not saved: no controller is known";
+        return false;
+    }
+    if (!k.speichere(m_t->PfadDateienIntern, key)) {
+        systemMeldung(QStringLiteral("INFORMATION"),
+                      QStringLiteral("ERROR WRITING \n\r\"") + m_t->PfadDateienIntern + Kalibrierung::dateiName(key)
+                          + QLatin1Char('"'));
+        return false;
+    }
+    const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        for (int spalte = 1; spalte <= MaxKanal; ++spalte) {
+            const Korrektur &alt = m_kalibrierung.korrektur(owd, spalte);
+            const Korrektur &neu = k.korrektur(owd, spalte);
+            if (!(alt == neu))
+                m_aufzeichnung->kalibrierung(owd, spalte, alt, neu, jetzt);
+        }
+    m_kalibrierung = k;
+    return true;
+}
+
+} // namespace velquor
