@@ -138,6 +138,7 @@ public:
     // Where a Velquor service keeps its files ("[Service] Folder"); while the window is connected
     // through that service's pass-through server it records and publishes nothing itself.
     QString serviceOrdner() const { return m_serviceOrdner; }
+    QString kalibrierungsOrdner() const override;
 
 protected:
     void healthAnzeigen() override;

@@ -99,6 +99,12 @@ void Anwendung::nebenDemServicePruefen()
     setNurAnzeigen(m_t->ConfigtoolVerbunden && m_tcp->TcpVerbunden() && ServiceMarke::laeuft(m_serviceOrdner));
 }
 
+QString Anwendung::kalibrierungsOrdner() const
+{
+    // Beside the service the window shows the values as the service corrects them.
+    return nurAnzeigen() ? ServiceMarke::internOrdner(m_serviceOrdner) : Kern::kalibrierungsOrdner();
+}
+
 // --- Configuration tool and pass-through server ---------------------------------------------
 
 bool Anwendung::VerbindungUeberConfigtoolMoeglich()

@@ -138,6 +138,9 @@ void Kern::setNurAnzeigen(bool an)
                               : "recording and publishing here again");
     m_aufzeichnung->setPausiert(an);
     m_mqtt->setPausiert(an);
+    // The calibration in effect is the one of whoever records.
+    if (!m_t->ControllerSerienNr.isEmpty())
+        kalibrierungLaden();
 }
 
 // --- Messages ---------------------------------------------------------------------------------

@@ -85,6 +85,9 @@ public:
     // history. False when no controller key is known or the file cannot be written (the user is
     // told; the file on disk and the corrections in use stay as they were).
     bool kalibrierungSpeichern(const Kalibrierung &k);
+    // Where the connected controller's calibration file is read from: the data folder, or, for
+    // the window beside a running service, the service's (which it then only reads).
+    virtual QString kalibrierungsOrdner() const { return m_t->PfadDateienIntern; }
 
     // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT] and
     // [History]; again after a change of the file (the service's reload).

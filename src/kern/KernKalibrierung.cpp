@@ -15,9 +15,10 @@ namespace velquor {
 void Kern::kalibrierungLaden()
 {
     const QString key = m_t->ControllerSerienNr;
-    const Kalibrierung::Geladen g = m_kalibrierung.lade(m_t->PfadDateienIntern, key);
+    const QString ordner = kalibrierungsOrdner();
+    const Kalibrierung::Geladen g = m_kalibrierung.lade(ordner, key);
     if (!g.ok) {
-        const QString pfad = QDir::toNativeSeparators(m_t->PfadDateienIntern + Kalibrierung::dateiName(key));
+        const QString pfad = QDir::toNativeSeparators(ordner + Kalibrierung::dateiName(key));
         const QString text = g.beiseite.isEmpty()
             ? QStringLiteral("THE CALIBRATION FILE \"%1\" COULD NOT BE READ (%2).\n\r"
                              "VALUES ARE SHOWN UNCORRECTED.").arg(pfad, g.grund)
@@ -34,6 +35,15 @@ bool Kern::kalibrierungSpeichern(const Kalibrierung &k)
     const QString key = m_t->ControllerSerienNr;
     if (key.isEmpty()) {
         qCWarning(lcProgramm) << "calibration not saved: no controller is known";
+        return false;
+    }
+    if (kalibrierungsOrdner() != m_t->PfadDateienIntern) {
+        // The service applies and records its own file; a copy here would change nothing there.
+        meldung(QStringLiteral("INFORMATION"),
+                QStringLiteral("THE VELQUOR SERVICE RECORDS THIS CONTROLLER.\n\rCHANGE THE CALIBRATION IN\n\r\"%1\"\n\r"
+                               "AND RELOAD THE SERVICE (systemctl reload velquor).")
+                    .arg(QDir::toNativeSeparators(kalibrierungsOrdner() + Kalibrierung::dateiName(key))),
+                Meldungsfenster::KnopfOk);
         return false;
     }
     if (!k.speichere(m_t->PfadDateienIntern, key)) {

@@ -152,7 +152,9 @@ private slots:
 
         // Discovery follows within a second of the first values.
         const QString d = QStringLiteral("homeassistant/device/velquor_987654");
-        QTRY_VERIFY(m_sub.anzahl(d + "_owd5/config") == 1);
+        // The configs are sent one after another: wait for each one read below.
+        for (const char *owd : {"_owd1", "_owd2", "_owd5", "_owd12", ""})
+            QTRY_VERIFY(m_sub.anzahl(d + owd + "/config") == 1);
         const QJsonObject keller = QJsonDocument::fromJson(m_sub.letzte(d + "_owd2/config")).object();
         QCOMPARE(keller["cmps"].toObject().keys(),
                  (QStringList{"velquor_987654_owd2_1", "velquor_987654_owd2_1_alarm", "velquor_987654_owd2_2",

@@ -45,6 +45,12 @@ private slots:
         ServiceProzess dienst(serviceDaten);
         QVERIFY(dienst.schreibeEinstellungen("[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort="
                                              + QByteArray::number(controllerPort) + "\r\n" + mqtt));
+        // The service corrects the living room's temperature; the window shows it so.
+        {
+            QFile k(dienst.intern() + "Calibration987654.ini");
+            QVERIFY(k.open(QIODevice::WriteOnly));
+            k.write("[OWD1]\r\nK1Offset=100\r\nK1Gain=1\r\n");
+        }
         const quint16 passThrough = freierPort();
         QVERIFY(dienst.starte(passThrough));
         QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link up"), 15000);
@@ -81,8 +87,13 @@ private slots:
         QVERIFY2(eigene.isEmpty(), qPrintable(eigene.join(' ')));
         QCOMPARE(a->mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Aus);
         QCOMPARE(mit.anzahl(QStringLiteral("velquor/987654/status")), 1);
-        // Its HISTORY shows the service's history.
+        // Its HISTORY shows the service's history; values are corrected as the service corrects
+        // them, and a calibration is changed in the service's file, not here.
         QCOMPARE(a->historie()->ordner(), dienst.intern());
+        QTRY_VERIFY_WITH_TIMEOUT(a->tabellen().OWD_Kanal_Wert[1][1] > 100, 5000);
+        QVERIFY(!a->kalibrierungSpeichern(a->kalibrierung()));
+        QTRY_VERIFY_WITH_TIMEOUT(!captions.isEmpty(), 3000);
+        QVERIFY(!QFile::exists(a->tabellen().PfadDateienIntern + "Calibration987654.ini"));
 
         // Closing the window: the service goes on recording and stays online.
         const int vorher = exportiere(serviceDaten, {"--controller", "987654"}).count('\n');
