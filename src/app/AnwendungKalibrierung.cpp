@@ -15,15 +15,10 @@ namespace velquor {
 void Anwendung::kalibrierungAufbauen()
 {
     connect(m_form1->owdSeite, &OwdSeite::kalibrierungAngefragt, this, &Anwendung::kalibrierungZeigen);
-    // The road carries values as corrected; the window wants them before. Undone here with the
-    // correction that was applied (the interpreter corrects only numbers of a known class once
-    // the controller's key is known), while that correction is still the one in use.
+    // The road carries values as corrected; the window shows them as they were before.
     m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
-        if (!OwdTabellen::gueltigeOwd(m.owd) || !OwdTabellen::gueltigerKanal(m.spalte))
-            return;
-        const Korrektur &k = m_kalibrierung.korrektur(m.owd, m.spalte);
-        const bool korrigiert = m.klasseBekannt && m.zahl && !m_t->ControllerSerienNr.isEmpty() && !k.neutral();
-        m_rohwerte[m.owd][m.spalte] = korrigiert ? (m.wert - k.offset) / k.gain : m.wert;
+        if (OwdTabellen::gueltigeOwd(m.owd) && OwdTabellen::gueltigerKanal(m.spalte))
+            m_rohwerte[m.owd][m.spalte] = m.rohwert();
     });
 }
 

@@ -15,6 +15,10 @@ struct Messwert {
     qint64 zeitMs = 0; // arrival, UTC milliseconds
     bool klasseBekannt = false; // the device list had given the class: the value is scaled
     bool zahl = true;           // the text was a number (the tables take 0 for one that is not)
+    // Before the user's calibration (scaled by the class only); the same as wert where nothing is
+    // corrected. The calibration window shows it.
+    double roh = std::nan("");
+    double rohwert() const { return std::isnan(roh) ? wert : roh; }
 
     // What may leave the program (history, MQTT, alarms): a finite number scaled by its class.
     bool fuerAussen() const { return klasseBekannt && zahl && std::isfinite(wert); }

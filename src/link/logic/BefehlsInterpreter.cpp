@@ -327,7 +327,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             if (tabelle && weg) {
                 m_t.OWD_Kanal_Wert[n][1] = *tabelle;
                 m_t.OWD_Kanal_empfangen[n][1] = true;
-                m_u.messwert({n, 0, 1, *weg, jetzt, klasseBekannt, zahl});
+                m_u.messwert({n, 0, 1, *weg, jetzt, klasseBekannt, zahl, gezeigt});
             }
         }
     }
@@ -350,7 +350,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
                 if (wert) {
                     m_t.OWD_Kanal_Wert[n][ziel] = *wert;
                     m_t.OWD_Kanal_empfangen[n][ziel] = true;
-                    m_u.messwert({n, ziel, ziel, *wert, jetzt, klasseBekannt, zahl});
+                    m_u.messwert({n, ziel, ziel, *wert, jetzt, klasseBekannt, zahl, P});
                 }
             }
         }
