@@ -1,10 +1,10 @@
 #include "Kalibrierung.h"
+#include "SichereNamen.h"
 
 #include "IniDatei.h"
 #include "Logging.h"
 #include "TextDatei.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
@@ -15,35 +15,6 @@
 namespace velquor {
 
 namespace {
-
-// The same rule as the history's file names: the key comes from the controller.
-bool unsicheresZeichen(QChar c)
-{
-    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate();
-}
-constexpr qsizetype MaxKeyBytes = 200;
-
-QString sichererKey(const QString &key)
-{
-    const bool unsicher = std::any_of(key.cbegin(), key.cend(), unsicheresZeichen);
-    if (!unsicher && key.toUtf8().size() <= MaxKeyBytes)
-        return key;
-    // "_" for each unsafe character, cut, and a short hash of the whole key so that two keys
-    // differing only there stay apart.
-    QString sicher;
-    qsizetype bytes = 0;
-    for (QChar c : key) {
-        if (unsicheresZeichen(c))
-            c = u'_';
-        const qsizetype n = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
-        if (bytes + n > MaxKeyBytes - 9)
-            break;
-        sicher += c;
-        bytes += n;
-    }
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
-    return sicher + u'~' + QString::fromLatin1(hash);
-}
 
 QString pfadFuer(const QString &ordner, const QString &key)
 {
@@ -81,16 +52,6 @@ std::optional<double> leseZahl(QString text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
-}
-
-// A damaged file goes aside under a new name, never deleted.
-QString legeBeiseite(const QString &pfad)
-{
-    const QString stempel = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString ziel = pfad + QStringLiteral(".damaged-") + stempel;
-    for (int i = 2; QFile::exists(ziel); ++i)
-        ziel = pfad + QStringLiteral(".damaged-") + stempel + u'-' + QString::number(i);
-    return QFile::rename(pfad, ziel) ? ziel : QString();
 }
 
 // Every line that is not blank or a comment must be a section or a key with "=": anything else
@@ -180,7 +141,7 @@ QString Kalibrierung::dateiName(const QString &serienKey)
 {
     if (serienKey.isEmpty())
         return {};
-    return QStringLiteral("Calibration") + sichererKey(serienKey) + QStringLiteral(".ini");
+    return QStringLiteral("Calibration") + sichererSchluessel(serienKey) + QStringLiteral(".ini");
 }
 
 Kalibrierung::Geladen Kalibrierung::lade(const QString &pfadDateienIntern, const QString &serienKey)
@@ -252,7 +213,7 @@ Kalibrierung::Geladen Kalibrierung::lade(const QString &pfadDateienIntern, const
     // Uncorrected values are better than a half-read calibration.
     g.ok = false;
     g.grund = grund;
-    g.beiseite = legeBeiseite(pfad);
+    g.beiseite = legeDateiBeiseite(pfad);
     qCWarning(lcSettings).noquote() << "calibration" << pfad << "is damaged (" + grund + "):"
                                     << (g.beiseite.isEmpty() ? QStringLiteral("not moved aside")
                                                              : QStringLiteral("moved to ") + g.beiseite);

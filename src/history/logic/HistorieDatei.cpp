@@ -1,5 +1,6 @@
 #include "HistorieDatei.h"
 #include "HistorieLog.h"
+#include "core/logic/SichereNamen.h"
 
 #include <atomic>
 
@@ -20,41 +21,10 @@
 
 namespace velquor::historie {
 
-namespace {
-
-bool unsicheresZeichen(QChar c)
-{
-    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate();
-}
-
-// Longer keys are cut so that the name with its journal and ".damaged-..." suffixes stays
-// below the file system's limit of 255 bytes.
-constexpr qsizetype MaxKeyBytes = 200;
-
-} // namespace
-
 QString dateiName(const QString &key)
 {
-    if (key.isEmpty())
-        return {};
-    const bool unsicher = std::any_of(key.cbegin(), key.cend(), unsicheresZeichen);
-    if (!unsicher && key.toUtf8().size() <= MaxKeyBytes)
-        return QStringLiteral("History") + key + QStringLiteral(".sqlite");
-    // Every unsafe character becomes "_"; a short hash of the whole key keeps two keys that
-    // differ only there (or beyond the cut) apart. Such a name maps to itself as a key again.
-    QString sicher;
-    qsizetype bytes = 0;
-    for (QChar c : key) {
-        if (unsicheresZeichen(c))
-            c = u'_';
-        const qsizetype n = c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; // surrogates are gone
-        if (bytes + n > MaxKeyBytes - 9)
-            break;
-        sicher += c;
-        bytes += n;
-    }
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
-    return QStringLiteral("History") + sicher + u'~' + QString::fromLatin1(hash) + QStringLiteral(".sqlite");
+    // Such a name maps to itself as a key again.
+    return key.isEmpty() ? QString() : QStringLiteral("History") + sichererSchluessel(key) + QStringLiteral(".sqlite");
 }
 
 QString dateiFuerController(const QString &ordner, const QString &key)
@@ -339,11 +309,8 @@ int bringeAufStand(sqlite3 *db)
 
 QString legeBeiseite(const QString &pfad)
 {
-    const QString stempel = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString ziel = pfad + QStringLiteral(".damaged-") + stempel;
-    for (int i = 2; QFile::exists(ziel); ++i)
-        ziel = pfad + QStringLiteral(".damaged-") + stempel + u'-' + QString::number(i);
-    if (!QFile::rename(pfad, ziel))
+    const QString ziel = legeDateiBeiseite(pfad);
+    if (ziel.isEmpty())
         return {};
     // The journal belongs to the damaged file; it goes with it.
     for (const char *endung : {"-wal", "-shm"}) {
