@@ -26,8 +26,8 @@
 #include <atomic>
 
 using namespace velquor;
-using velquor::test::HttpTestServer;
-using velquor::test::SmtpTestServer;
+using testhilfe::HttpTestServer;
+using testhilfe::SmtpTestServer;
 
 namespace {
 

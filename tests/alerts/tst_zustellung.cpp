@@ -19,7 +19,7 @@
 #include <QTimer>
 
 using namespace velquor::alerts;
-using namespace velquor::test;
+using namespace testhilfe;
 
 Q_DECLARE_METATYPE(velquor::alerts::EreignisArt)
 Q_DECLARE_METATYPE(velquor::alerts::Ziel)

@@ -3,13 +3,14 @@
 // started with QProcess on a port the system picks. Tests skip when no python3 with pyftpdlib
 // is found.
 
+#include "Python.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace velquor::test {
+namespace testhilfe {
 
 class FtpTestServer {
 public:
@@ -21,20 +22,7 @@ public:
     // A python3 that can import pyftpdlib; empty when there is none.
     static QString python()
     {
-        static const QString gefunden = [] {
-            QStringList kandidaten;
-            const QString imPfad = QStandardPaths::findExecutable(QStringLiteral("python3"));
-            if (!imPfad.isEmpty())
-                kandidaten << imPfad;
-            kandidaten << QStringLiteral("/usr/bin/python3");
-            for (const QString &p : kandidaten) {
-                QProcess pr;
-                pr.start(p, {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")});
-                if (pr.waitForFinished(20000) && pr.exitStatus() == QProcess::NormalExit && pr.exitCode() == 0)
-                    return p;
-            }
-            return QString();
-        }();
+        static const QString gefunden = testhilfe::pythonMit(QStringLiteral("pyftpdlib"));
         return gefunden;
     }
 
@@ -101,4 +89,4 @@ private:
     quint16 m_port = 0;
 };
 
-} // namespace velquor::test
+} // namespace testhilfe

@@ -8,7 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-namespace velquor::test {
+namespace testhilfe {
 
 class HttpTestServer {
 public:
@@ -76,4 +76,4 @@ private:
     int m_status = 200;
 };
 
-} // namespace velquor::test
+} // namespace testhilfe

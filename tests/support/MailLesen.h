@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-namespace velquor::test {
+namespace testhilfe {
 
 // Header text as ntfy and mail programs read it: RFC 2047 words decoded one by one (a word cut
 // inside a character is an error: null comes back), blanks between two words dropped.
@@ -82,4 +82,4 @@ inline QByteArray quotedPrintableLesen(QByteArray b)
     return aus;
 }
 
-} // namespace velquor::test
+} // namespace testhilfe

@@ -5,6 +5,7 @@
 // their envelope) is read back from its record file. Tests skip when no python3 with aiosmtpd
 // or no openssl is found.
 
+#include "Python.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -13,7 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace velquor::test {
+namespace testhilfe {
 
 class SmtpTestServer {
 public:
@@ -25,20 +26,7 @@ public:
     // A python3 that can import aiosmtpd; empty when there is none.
     static QString python()
     {
-        static const QString gefunden = [] {
-            QStringList kandidaten;
-            const QString imPfad = QStandardPaths::findExecutable(QStringLiteral("python3"));
-            if (!imPfad.isEmpty())
-                kandidaten << imPfad;
-            kandidaten << QStringLiteral("/usr/bin/python3");
-            for (const QString &p : kandidaten) {
-                QProcess pr;
-                pr.start(p, {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
-                if (pr.waitForFinished(20000) && pr.exitStatus() == QProcess::NormalExit && pr.exitCode() == 0)
-                    return p;
-            }
-            return QString();
-        }();
+        static const QString gefunden = testhilfe::pythonMit(QStringLiteral("aiosmtpd"));
         return gefunden;
     }
 
@@ -116,4 +104,4 @@ private:
     quint16 m_plain = 0, m_starttls = 0, m_smtps = 0;
 };
 
-} // namespace velquor::test
+} // namespace testhilfe

@@ -24,7 +24,7 @@
 using namespace velquor;
 using testhilfe::schreibe;
 using testhilfe::lies;
-using velquor::test::FtpTestServer;
+using testhilfe::FtpTestServer;
 using F = FtpSitzung::Fehler;
 
 namespace {

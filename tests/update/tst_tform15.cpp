@@ -22,7 +22,7 @@
 using namespace velquor;
 using testhilfe::schreibe;
 using testhilfe::lies;
-using velquor::test::FtpTestServer;
+using testhilfe::FtpTestServer;
 
 namespace {
 
