@@ -386,23 +386,27 @@ class Sampler:
         self.every = every
         self.t0 = t0
         self.probes = probes
-        self.samples = []  # (t, rss_kib, cpu_s, sent, received)
+        self.samples = []  # (t, rss_kib, cpu_s, sent, received, rss_anon_kib, rss_file_kib, user_s, system_s)
         self.tick = os.sysconf("SC_CLK_TCK")
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
 
     def read(self):
+        """VmRSS, utime + stime, and the resident memory split into anonymous (heap) and file pages."""
+        kib = {}
         with open("/proc/%d/status" % self.pid) as f:
-            rss = next(int(l.split()[1]) for l in f if l.startswith("VmRSS:"))
+            for l in f:
+                if l.startswith(("VmRSS:", "RssAnon:", "RssFile:")):
+                    kib[l.split(":")[0]] = int(l.split()[1])
         with open("/proc/%d/stat" % self.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
-        cpu = (int(fields[11]) + int(fields[12])) / self.tick  # utime + stime
-        return rss, cpu
+        user, system = int(fields[11]) / self.tick, int(fields[12]) / self.tick  # utime, stime
+        return kib["VmRSS"], user + system, kib.get("RssAnon"), kib.get("RssFile"), user, system
 
     def sample(self):
-        rss, cpu = self.read()
+        rss, cpu, anon, file_, user, system = self.read()
         sent, received = self.probes()
-        s = (time.monotonic() - self.t0, rss, cpu, sent, received)
+        s = (time.monotonic() - self.t0, rss, cpu, sent, received, anon, file_, user, system)
         self.samples.append(s)
         return s
 
@@ -410,7 +414,7 @@ class Sampler:
         while not self.stop.wait(self.every):
             try:
                 self.sample()
-            except (OSError, StopIteration):
+            except (OSError, KeyError):
                 return
 
 
@@ -634,11 +638,16 @@ def main():
         load_s = load_end - load_t0
         window = [s for s in sampler.samples if s[0] <= last[0] + 1e-9]
         rss_slope = slope_per_minute([(s[0], s[1]) for s in window])
+        anon_slope = slope_per_minute([(s[0], s[5]) for s in window if s[5] is not None])
         # The non-reading client's unsent copies are memory until it is dropped; after that only
         # the chart should grow.
         later = [(s[0], s[1]) for s in window
                  if mute_dropped_at is not None and s[0] - (load_t0 - t0) > mute_dropped_at + 2 * args.sample_every]
         rss_slope_later = slope_per_minute(later) if len(later) >= 10 else None
+        # File pages (libraries) come and go with the machine's memory pressure; the heap does not.
+        later_anon = [(s[0], s[5]) for s in window if s[5] is not None and mute_dropped_at is not None
+                      and s[0] - (load_t0 - t0) > mute_dropped_at + 2 * args.sample_every]
+        anon_slope_later = slope_per_minute(later_anon) if len(later_anon) >= 10 else None
         result.update({
             "load_seconds": round(load_s, 1),
             "lines_sent": log.sent,
@@ -657,12 +666,18 @@ def main():
             "rss_kib": {"start": first[1], "end_of_load": last[1], "after_drain": after[1],
                         "max": max(s[1] for s in sampler.samples),
                         "slope_kib_per_min": round(rss_slope, 1),
-                        "slope_after_drop_kib_per_min": None if rss_slope_later is None else round(rss_slope_later, 1)},
+                        "anon_start": first[5], "anon_end_of_load": last[5], "file_start": first[6],
+                        "file_end_of_load": last[6], "anon_slope_kib_per_min": round(anon_slope, 1),
+                        "slope_after_drop_kib_per_min": None if rss_slope_later is None else round(rss_slope_later, 1),
+                        "anon_slope_after_drop_kib_per_min":
+                            None if anon_slope_later is None else round(anon_slope_later, 1)},
             "chart_points": chart_points,
             "chart_kib": round(chart_points * CHART_POINT_BYTES / 1024.0, 1),
             "chart_kib_per_min": round(chart_points * CHART_POINT_BYTES / 1024.0 / load_s * 60, 1),
             "cpu_percent_of_one_core": round((last[2] - first[2]) / (last[0] - first[0]) * 100, 2),
             "cpu_seconds": round(last[2] - first[2], 2),
+            "cpu_user_seconds": round(last[7] - first[7], 2),
+            "cpu_system_seconds": round(last[8] - first[8], 2),
             "mute_client_dropped_after_s": None if mute_dropped_at is None else round(mute_dropped_at, 1),
             "reader_still_connected": not reader.closed,
             "program_running": proc.poll() is None,
@@ -677,7 +692,7 @@ def main():
                              "p99": round(percentile(sorted(mqtt.delays), 99), 1),
                              "max": round(max(mqtt.delays), 1) if mqtt.delays else None}},
             "samples": [{"t": round(s[0], 1), "rss_kib": s[1], "cpu_s": round(s[2], 2), "sent": s[3],
-                         "received": s[4]} for s in sampler.samples],
+                         "received": s[4], "rss_anon_kib": s[5], "rss_file_kib": s[6]} for s in sampler.samples],
         })
     finally:
         running = proc.poll() is None
@@ -752,11 +767,17 @@ def report(r):
     print("RSS: start %d KiB, end of load %d KiB (+%d), after drain %d KiB, max %d KiB, slope %.1f KiB/min"
           % (m["start"], m["end_of_load"], m["end_of_load"] - m["start"], m["after_drain"], m["max"],
              m["slope_kib_per_min"]))
+    if m.get("anon_start") is not None:
+        print("of which anonymous (heap): %d -> %d KiB (slope %.1f KiB/min), file pages: %d -> %d KiB"
+              % (m["anon_start"], m["anon_end_of_load"], m["anon_slope_kib_per_min"], m["file_start"],
+                 m["file_end_of_load"]))
     if m["slope_after_drop_kib_per_min"] is not None:
-        print("RSS slope after the non-reading client was dropped: %.1f KiB/min" % m["slope_after_drop_kib_per_min"])
+        print("RSS slope after the non-reading client was dropped: %.1f KiB/min (heap %s KiB/min)"
+              % (m["slope_after_drop_kib_per_min"], m.get("anon_slope_after_drop_kib_per_min")))
     print("chart points stored %d = %.1f KiB (%.1f KiB/min at 24 bytes per point)"
           % (r["chart_points"], r["chart_kib"], r["chart_kib_per_min"]))
-    print("CPU: %.2f s = %.2f %% of one core" % (r["cpu_seconds"], r["cpu_percent_of_one_core"]))
+    print("CPU: %.2f s = %.2f %% of one core (user %.2f s, system %.2f s)"
+          % (r["cpu_seconds"], r["cpu_percent_of_one_core"], r["cpu_user_seconds"], r["cpu_system_seconds"]))
     print("non-reading client dropped after %s s; reading client still connected: %s; program running: %s"
           % (r["mute_client_dropped_after_s"], r["reader_still_connected"], r["program_running"]))
     print("device-list requests %d; program printed %d bytes; history files %d KiB"
