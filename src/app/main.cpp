@@ -6,6 +6,7 @@
 #include "app/Anwendung.h"
 #include "app/Bildschirmfotos.h"
 #include "app/Demo.h"
+#include "kern/Signale.h"
 #include "widgets/FokusStil.h"
 #include "history/logic/ExportKommando.h"
 
@@ -160,6 +161,16 @@ int main(int argc, char **argv)
         fotos = std::make_unique<velquor::Bildschirmfotos>(anwendung, parser.value(fotosOpt));
         fotos->starten();
     }
+
+    // Logging out or `kill` ends the program as its window's close does: settings written, the
+    // history to its end, "offline" on the broker. SIGHUP (a closed terminal) too.
+    velquor::Signale signale;
+    const auto beenden = [] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    };
+    QObject::connect(&signale, &velquor::Signale::beenden, &app, beenden);
+    QObject::connect(&signale, &velquor::Signale::neuLaden, &app, beenden);
 
     if (parser.isSet(quitOpt)) {
         bool ok = false;

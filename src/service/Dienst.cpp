@@ -13,7 +13,7 @@
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/logic/MqttBruecke.h"
-#include "service/Signale.h"
+#include "kern/Signale.h"
 #include "service/Systemd.h"
 
 #include <QCoreApplication>

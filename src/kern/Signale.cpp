@@ -1,4 +1,4 @@
-#include "service/Signale.h"
+#include "kern/Signale.h"
 
 #include "core/logic/Logging.h"
 
