@@ -91,6 +91,34 @@ void BM_anClientsSenden(benchmark::State &state)
 }
 BENCHMARK(BM_anClientsSenden)->Arg(1)->Arg(10)->UseRealTime();
 
+// One received burst of 270 lines copied to the clients, with the event loop's turn that writes
+// out what is still buffered counted too: the whole cost of a burst, however the writes are
+// grouped.
+void BM_anClientsSenden_Burst270(benchmark::State &state)
+{
+    const int anzahl = int(state.range(0));
+    PassThroughServer form;
+    form.setPort(0);
+    form.serverStarten();
+    if (!form.aktiv()) {
+        state.SkipWithError("cannot listen on 127.0.0.1");
+        return;
+    }
+    Leser leser(form.serverPort(), anzahl);
+    while (form.clientAnzahl() < anzahl)
+        QCoreApplication::processEvents();
+    const QStringList zeilen = burst270().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (auto _ : state) {
+        for (const QString &z : zeilen)
+            form.anClientsSenden(z);
+        QCoreApplication::processEvents();
+    }
+    if (form.clientAnzahl() != anzahl)
+        state.SkipWithError("a reading client was dropped");
+    state.SetItemsProcessed(state.iterations() * zeilen.size());
+}
+BENCHMARK(BM_anClientsSenden_Burst270)->Arg(1)->Arg(10)->UseRealTime();
+
 void BM_TcpEmpfang_Burst270(benchmark::State &state)
 {
     const QString burst = burst270();

@@ -198,7 +198,8 @@ void PassThroughServer::anClientsSenden(const QString &zeile)
             qCWarning(lcPassthrough).noquote() << "write to a client failed:" << s->errorString();
             continue;
         }
-        s->flush();
+        // Written when control returns to the event loop: the lines of one received block go
+        // out together, in one system call per client instead of one per line.
         // A client that stopped reading would make us buffer without end: drop it.
         if (s->bytesToWrite() > MaxUnversendet) {
             qCWarning(lcPassthrough) << "client dropped: it stopped reading," << s->bytesToWrite() << "bytes unsent";
