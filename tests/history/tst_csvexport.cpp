@@ -219,6 +219,7 @@ private slots:
         QTest::newRow("no history for that controller") << QStringList{"--controller", "1234"} << 1
                                                          << "no history for controller 1234" << 0 << "";
         QTest::newRow("stray argument") << k + QStringList{"extra"} << 2 << "unexpected argument" << 0 << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << 0 << "";
     }
 
     void kommandozeile()
@@ -237,6 +238,8 @@ private slots:
         QCOMPARE(l.aus.count(QStringLiteral("\r\n")), zeilen);
         if (zeilen > 0)
             QVERIFY2(l.aus.startsWith(kopf), qPrintable(l.aus.left(200)));
+        if (argumente.contains(QLatin1String("--help")))
+            QVERIFY2(l.aus.startsWith(QLatin1String("usage: velquor export")), qPrintable(l.aus));
     }
 
     void zeitangaben_data()

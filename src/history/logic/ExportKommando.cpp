@@ -102,9 +102,18 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     const QCommandLineOption kalibrierungen(QStringLiteral("calibrations"));
     const QCommandLineOption ausgabe(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption daten(QStringLiteral("data-dir"), QString(), QStringLiteral("DIR"));
-    p.addOptions({controller, von, bis, owd, kanal, breit, kalibrierungen, ausgabe, daten});
+    const QCommandLineOption hilfe(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    p.addOptions({controller, von, bis, owd, kanal, breit, kalibrierungen, ausgabe, daten, hilfe});
     if (!p.parse(QStringList{QStringLiteral("velquor-export")} + argumente))
         return falsch(p.errorText());
+    if (p.isSet(hilfe)) {
+        std::fprintf(aus, "usage: %s\n"
+                          "Writes a controller's recorded values as CSV; without --controller lists the recorded\n"
+                          "controllers. TIME: ISO 8601, -Nh, -Nd, today or yesterday. --wide: one row per time,\n"
+                          "one column per channel. --calibrations: the changes of calibration instead of values.\n",
+                     ExportAufruf);
+        return 0;
+    }
     if (!p.positionalArguments().isEmpty())
         return falsch(QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments().first()));
     for (const QCommandLineOption *o : {&controller, &von, &bis, &owd, &kanal, &ausgabe, &daten})
