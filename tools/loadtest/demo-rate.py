@@ -26,6 +26,10 @@ import tempfile
 import threading
 import time
 
+# The helpers the load test has already (its main only runs as a program).
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from loadtest import end_with_parent, free_port, history_bytes, slope_per_minute  # noqa: E402
+
 HOST = "127.0.0.2"  # as the demo: another loopback address than 127.0.0.1, so the pass-through server runs
 SIM_SERIAL = "987654"
 
@@ -42,32 +46,6 @@ DEMO_DASHBOARD = (
     "[5-1]\r\nOwdGruppe=5150\r\nAlarmMin=3\r\n")
 
 VALUE_RE = re.compile(rb"^\d+_OWD\d+(?:_\d)?\|")
-
-
-def free_port(host):
-    s = socket.socket()
-    s.bind((host, 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def end_with_parent():
-    """In the child before exec: SIGTERM should this script die without ending it."""
-    ctypes.CDLL(None, use_errno=True).prctl(1, int(signal.SIGTERM))  # PR_SET_PDEATHSIG
-
-
-def slope_per_minute(samples):
-    """Least-squares slope of (seconds, value) pairs, per minute."""
-    if len(samples) < 2:
-        return 0.0
-    n = len(samples)
-    mx = sum(t for t, _ in samples) / n
-    my = sum(v for _, v in samples) / n
-    sxx = sum((t - mx) ** 2 for t, _ in samples)
-    if sxx == 0:
-        return 0.0
-    return sum((t - mx) * (v - my) for t, v in samples) / sxx * 60.0
 
 
 def read_proc(pid, tick):
@@ -123,18 +101,6 @@ class Reader:
                 self.lines += 1
                 if VALUE_RE.match(line):
                     self.values += 1
-
-
-def history_bytes(root):
-    total = 0
-    for d, _, names in os.walk(root):
-        for n in names:
-            if n.startswith("History") and ".sqlite" in n:
-                try:
-                    total += os.path.getsize(os.path.join(d, n))
-                except OSError:
-                    pass
-    return total
 
 
 def main():

@@ -18,13 +18,7 @@ namespace {
 
 QString pfadFuer(const QString &ordner, const QString &key)
 {
-    const QString name = Kalibrierung::dateiName(key);
-    if (name.isEmpty())
-        return {};
-    QString o = ordner;
-    if (!o.isEmpty() && !o.endsWith(u'/'))
-        o += u'/';
-    return o + name;
+    return imOrdner(ordner, Kalibrierung::dateiName(key));
 }
 
 QString sektion(int owd)

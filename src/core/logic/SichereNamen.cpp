@@ -39,6 +39,16 @@ QString sichererSchluessel(const QString &key)
     return sicher + u'~' + QString::fromLatin1(hash);
 }
 
+QString imOrdner(const QString &ordner, const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    QString o = ordner;
+    if (!o.isEmpty() && !o.endsWith(u'/'))
+        o += u'/';
+    return o + name;
+}
+
 QString legeDateiBeiseite(const QString &pfad)
 {
     const QString stempel = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));

@@ -12,6 +12,9 @@ namespace velquor {
 // digits of the key's SHA-256 keeps two keys apart that differ only there.
 QString sichererSchluessel(const QString &key);
 
+// ordner + "/" + name (the separator only where ordner lacks it); empty when name is empty.
+QString imOrdner(const QString &ordner, const QString &name);
+
 // Renames a damaged file to "<pfad>.damaged-<UTC time>" (with "-2", "-3" ... when taken), never
 // deleting it; the new path, or empty when it could not be moved.
 QString legeDateiBeiseite(const QString &pfad);

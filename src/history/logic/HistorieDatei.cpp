@@ -29,13 +29,7 @@ QString dateiName(const QString &key)
 
 QString dateiFuerController(const QString &ordner, const QString &key)
 {
-    const QString name = dateiName(key);
-    if (name.isEmpty())
-        return {};
-    QString o = ordner;
-    if (!o.isEmpty() && !o.endsWith(u'/'))
-        o += u'/';
-    return o + name;
+    return imOrdner(ordner, dateiName(key));
 }
 
 GepackterWert packe(double wert)
