@@ -4,6 +4,7 @@
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpEmpfang.h"
 
+#include <memory>
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QThread>
@@ -58,19 +59,29 @@ QString burst270()
     return b;
 }
 
-void BM_anClientsSenden(benchmark::State &state)
+// The server on a free loopback port with `anzahl` reading clients connected; null (and the
+// benchmark skipped) when it cannot listen.
+std::unique_ptr<Leser> mitLesern(PassThroughServer &form, int anzahl, benchmark::State &state)
 {
-    const int anzahl = int(state.range(0));
-    PassThroughServer form;
     form.setPort(0);
     form.serverStarten();
     if (!form.aktiv()) {
         state.SkipWithError("cannot listen on 127.0.0.1");
-        return;
+        return nullptr;
     }
-    Leser leser(form.serverPort(), anzahl);
+    auto leser = std::make_unique<Leser>(form.serverPort(), anzahl);
     while (form.clientAnzahl() < anzahl)
         QCoreApplication::processEvents();
+    return leser;
+}
+
+void BM_anClientsSenden(benchmark::State &state)
+{
+    const int anzahl = int(state.range(0));
+    PassThroughServer form;
+    std::unique_ptr<Leser> leser = mitLesern(form, anzahl, state);
+    if (!leser)
+        return;
 
     const QString zeile = QStringLiteral("1_OWD12_3|2350");
     qint64 n = 0;
@@ -98,15 +109,9 @@ void BM_anClientsSenden_Burst270(benchmark::State &state)
 {
     const int anzahl = int(state.range(0));
     PassThroughServer form;
-    form.setPort(0);
-    form.serverStarten();
-    if (!form.aktiv()) {
-        state.SkipWithError("cannot listen on 127.0.0.1");
+    std::unique_ptr<Leser> leser = mitLesern(form, anzahl, state);
+    if (!leser)
         return;
-    }
-    Leser leser(form.serverPort(), anzahl);
-    while (form.clientAnzahl() < anzahl)
-        QCoreApplication::processEvents();
     const QStringList zeilen = burst270().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (auto _ : state) {
         for (const QString &z : zeilen)
