@@ -4,7 +4,6 @@
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpEmpfang.h"
 
-#include <memory>
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QThread>
@@ -12,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <memory>
 
 using namespace velquor;
 
