@@ -213,7 +213,7 @@ void Anwendung::FormShow()
     updateAufraeumen();
     OwdWerteLoeschen();
     einstellungenAnwenden(ini);
-    healthEinstellungen(ini);
+    healthEinstellungen();
     taktStarten();
 }
 

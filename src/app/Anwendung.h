@@ -149,7 +149,8 @@ private:
     void kalibrierungAufbauen();
     // The history window's marks of calibration changes of a controller in [von, bis].
     QList<historie::Markierung> kalibrierMarken(const QString &controller, qint64 von, qint64 bis) const;
-    void healthEinstellungen(const IniDatei &ini);
+    // What the windows show of the [Health] settings the core applied.
+    void healthEinstellungen();
     // Opens the history window with the channel descriptions and the time marks it shows.
     void historieZeigen();
     // Connected through a running service's pass-through server: it records and publishes.

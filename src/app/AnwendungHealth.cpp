@@ -79,11 +79,11 @@ void Anwendung::fensterHealthAufbauen()
     });
 }
 
-void Anwendung::healthEinstellungen(const IniDatei &ini)
+void Anwendung::healthEinstellungen()
 {
     // The core applied [Health]; the controller window shows the reconnect choice, and
     // notifications need the session bus.
-    const HealthSettings s = HealthSettings::read(ini);
+    const HealthSettings &s = m_health->settings();
     {
         const QSignalBlocker sperre(m_form6.get());
         m_form6->setAutoReconnect(s.autoReconnect);

@@ -33,13 +33,9 @@ void Anwendung::verbindenUmschalten()
         return;
     m_form1->Rectangle8->setEnabled(false);
     m_zeitgeber->connectSperre = 10;
-    // The user takes over: no automatic try is pending any more, and a link closed by this
-    // click was not lost.
-    m_health->cancelReconnect();
-    m_automatischerVersuch = false;
+    // The user takes over; a link closed by this click was not lost.
     m_nutzerTrennt = linkOffen();
-    m_passThrough->ServerStartFehlerZuruecksetzen();
-    m_interpreter->verbindungZurueckgesetzt();
+    neuerVerbindungsversuch();
     m_form17->MyInit();
     Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(),
                                                m_t->ConfigtoolVerbunden);

@@ -192,6 +192,9 @@ protected:
     // to go, and a modal "PLEASE CONNECT" would hold up the lines once the link is back.
     bool wartetAufReconnect() const;
     void linkZieleSetzen();
+    // Before a CONNECT or a connection with new settings: the pending automatic try, the
+    // pass-through server's start failure and the protocol state are forgotten.
+    void neuerVerbindungsversuch();
     void automatischVerbinden();
 
     Ordner m_ordner;

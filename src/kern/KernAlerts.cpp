@@ -84,17 +84,10 @@ void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
     e.alarmMs = a.raisedMs;
     e.zeitMs = aktiv || a.clearedMs < 0 ? a.raisedMs : a.clearedMs;
     if (a.detail.isEmpty()) {
-        // A measured value: the number, its unit and the limit it crossed.
+        // A measured value: the number, its unit and the limit the alarm judge saw it cross.
         e.wert = a.value;
         e.einheit = a.unit;
-        if (a.owd >= 1 && a.owd <= MaxOwd && a.channel >= 1 && a.channel <= MaxKanal) {
-            const double min = m_t->AutoOwdAlarmMin[a.owd][a.channel];
-            const double max = m_t->AutoOWDAlarmMax[a.owd][a.channel];
-            if (a.value > max)
-                e.grenze = max;
-            else if (a.value < min)
-                e.grenze = min;
-        }
+        e.grenze = a.limit;
     }
     alertSenden(e);
 }

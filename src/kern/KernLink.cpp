@@ -53,12 +53,18 @@ QStringList Kern::zusaetzlicheSchnittstellen()
     return namen;
 }
 
-void Kern::verbinden()
+void Kern::neuerVerbindungsversuch()
 {
+    // Someone takes over (a click, new settings): no automatic try is pending any more.
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
     m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
+}
+
+void Kern::verbinden()
+{
+    neuerVerbindungsversuch();
     const QString schnittstelle = ausgewaehlteSchnittstelle();
     if (schnittstelle.startsWith(QLatin1String("COM")))
         zusaetzlicheSchnittstellen(); // the COM name's device as it is now

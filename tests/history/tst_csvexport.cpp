@@ -4,6 +4,7 @@
 // errors, relative times, the list of recorded controllers, a controller given by its serial
 // number, and a file of version 0.
 
+#include "support/ExportLauf.h"
 #include "support/HistorieHilfen.h"
 #include "history/logic/CsvExport.h"
 #include "history/logic/ExportKommando.h"
@@ -17,37 +18,7 @@ using namespace testhilfe;
 
 namespace {
 
-QString lies(std::FILE *f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray b;
-    char puffer[4096];
-    size_t n;
-    while ((n = std::fread(puffer, 1, sizeof puffer, f)) > 0)
-        b.append(puffer, qsizetype(n));
-    return QString::fromUtf8(b);
-}
-
 const char *const kKopf = "time_utc,time_local,controller,owd,channel,name,value,min,max,count\r\n";
-
-struct Lauf {
-    int status;
-    QString aus, fehler;
-};
-
-Lauf exportiere(const QStringList &argumente, qint64 jetzt = utc("2026-12-15T00:00:00Z"))
-{
-    std::FILE *aus = std::tmpfile();
-    std::FILE *fehler = std::tmpfile();
-    Lauf l;
-    l.status = exportKommando(argumente, QString(), jetzt, aus, fehler);
-    l.aus = lies(aus);
-    l.fehler = lies(fehler);
-    std::fclose(aus);
-    std::fclose(fehler);
-    return l;
-}
 
 QString ortszeit(const char *iso)
 {
@@ -377,7 +348,7 @@ private slots:
         QCOMPARE(exportKommando({"--controller", "55", "--data-dir", m_tmp.path()}, QString(), utc("2026-12-15T00:00:00Z"),
                                 aus, stderr),
                  0);
-        const QString csv = lies(aus);
+        const QString csv = leseDatei(aus);
         std::fclose(aus);
         QStringList werte;
         for (const QString &zeile : csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
@@ -393,7 +364,7 @@ private slots:
                                  "--data-dir", m_tmp.path()},
                                 QString(), utc("2026-12-15T00:00:00Z"), aus, stderr),
                  0);
-        QCOMPARE(lies(aus), QString());
+        QCOMPARE(leseDatei(aus), QString());
         std::fclose(aus);
         QFile f(datei);
         QVERIFY(f.open(QIODevice::ReadOnly));

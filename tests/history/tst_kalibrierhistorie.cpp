@@ -4,6 +4,7 @@
 // controller's key, values corrected on their road while the OWD panel keeps the received text,
 // a saved change recorded, a damaged file reported and moved aside.
 
+#include "support/ExportLauf.h"
 #include "support/HistorieHilfen.h"
 #include "support/Dateien.h"
 #include "support/Ports.h"
@@ -25,36 +26,6 @@ using namespace testhilfe;
 namespace {
 
 const QString kKey = QStringLiteral("0012345");
-
-QString lies(std::FILE *f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray b;
-    char puffer[4096];
-    size_t n;
-    while ((n = std::fread(puffer, 1, sizeof puffer, f)) > 0)
-        b.append(puffer, qsizetype(n));
-    return QString::fromUtf8(b);
-}
-
-struct Lauf {
-    int status;
-    QString aus, fehler;
-};
-
-Lauf exportiere(const QStringList &argumente, qint64 jetzt = utc("2026-12-15T00:00:00Z"))
-{
-    std::FILE *aus = std::tmpfile();
-    std::FILE *fehler = std::tmpfile();
-    Lauf l;
-    l.status = exportKommando(argumente, QString(), jetzt, aus, fehler);
-    l.aus = lies(aus);
-    l.fehler = lies(fehler);
-    std::fclose(aus);
-    std::fclose(fehler);
-    return l;
-}
 
 // The calibration table as "t|owd|col|old_offset|old_gain|new_offset|new_gain" rows, numbers in
 // their shortest form; without t where the test cannot know the times.

@@ -16,30 +16,19 @@ using namespace velquor;
 namespace {
 
 // Writes down what the interpreter tells the program; the rest is ignored.
-class Aufzeichnung : public InterpreterUmgebung {
+class Aufzeichnung : public LeereUmgebung {
 public:
     QStringList aufrufe; // info panel texts and value events, as text
     QList<Messwert> werte;
     QList<double> beurteilt;             // what the 85 degree rule was asked about
     std::function<bool(double)> annehmen; // its answer; none: every value
 
-    void passThroughSenden(const QString &) override {}
-    void setzeControllerNr(int) override {}
-    void setzeHardware(const QString &) override {}
-    void setzeFirmware(const QString &) override {}
-    void setzeSeriennummer(const QString &) override {}
-    void setzeArtikelnummer(const QString &) override {}
-    void ladeControllerEinstellungen() override {}
-    void owdListeAnhaengen(const QString &) override {}
-    void LoadProductlistParameter(int, int) override {}
-    void infoZeileAktivieren(int, bool) override {}
     void infoWertSetzen(int z, const QString &s) override { aufrufe << QStringLiteral("info %1 ").arg(z) + s; }
     int meldung(const QString &c, const QString &s, int) override
     {
         aufrufe << QStringLiteral("meldung %1|%2").arg(c, s);
         return 1;
     }
-    void busyIndicatorVerbergen() override {}
     bool wertAnnehmen(int, int, double w) override
     {
         beurteilt << w;
@@ -50,7 +39,6 @@ public:
         werte << m;
         aufrufe << QStringLiteral("chart %1 %2 %3").arg(m.owd).arg(m.spalte).arg(m.wert);
     }
-    Verbindung *sendeVerbindung() override { return nullptr; }
 };
 
 } // namespace

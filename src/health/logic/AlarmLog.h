@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <deque>
+#include <optional>
 
 namespace velquor {
 
@@ -19,6 +20,7 @@ struct AlarmEntry {
     double value = 0;
     QString unit;          // of the value, from the class table; may be empty
     QString detail;        // digital inputs: the inputs and their states ("Window on")
+    std::optional<double> limit; // a measured value's limit it crossed when raised; not kept in the file
     bool acknowledged = false;
     bool operator==(const AlarmEntry &) const = default;
 };

@@ -143,6 +143,12 @@ AlarmEntry HealthMonitor::describe(int owd, int column, const AlarmInput &in, bo
         e.detail = digitalInputsText(in, raised, [&](int input) { return model().eingangName(owd, column, input); });
     } else {
         e.unit = model().beschreibung(owd, column).einheit;
+        if (raised && alsInstrumentArt(in.kind) != InstrumentArt::Geraetestatus) {
+            if (in.value > in.alarmMax)
+                e.limit = in.alarmMax;
+            else if (in.value < in.alarmMin)
+                e.limit = in.alarmMin;
+        }
     }
     return e;
 }

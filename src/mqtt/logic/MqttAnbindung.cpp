@@ -13,7 +13,6 @@ MqttAnbindung::~MqttAnbindung() = default;
 void MqttAnbindung::einstellungenLesen(const IniDatei &ini)
 {
     m_einstellungen = MqttEinstellungen::lese(ini);
-    m_gelesen = true;
     anwenden();
 }
 
@@ -24,8 +23,7 @@ void MqttAnbindung::setPausiert(bool an)
     if (an) // the settings window may have changed them since they were read
         m_einstellungen = m_bruecke->einstellungen();
     m_pausiert = an;
-    if (m_gelesen || !an)
-        anwenden();
+    anwenden();
 }
 
 void MqttAnbindung::anwenden()

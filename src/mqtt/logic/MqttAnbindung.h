@@ -50,7 +50,6 @@ private:
     MqttBruecke *m_bruecke;
     ControllerIdentitaet m_id;
     MqttEinstellungen m_einstellungen;
-    bool m_gelesen = false;
     bool m_pausiert = false;
 };
 
