@@ -13,7 +13,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqc
   libsimpleini-dev libicu-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev socat
   python3-pyftpdlib xvfb xauth qt6-charts-dev libqt6opengl6-dev libsqlite3-dev qt6-svg-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl dbus-daemon dbus-session-bus-common
-  libsystemd-dev python3-aiosmtpd)
+  libsystemd-dev python3-aiosmtpd libcpp-httplib-dev libssl-dev prometheus-cpp-dev libcivetweb-dev
+  libjs-chart.js chromium chromium-driver python3-selenium python3-prometheus-client)
 
 install_missing() {
   local missing=()
@@ -51,6 +52,8 @@ case "$cmd" in
         -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
       export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+      # The browser test is slow and runs once, in the plain pass.
+      export VELQUOR_SANITIZE=1
       export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     else
       build

@@ -17,6 +17,7 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "kern/WebAnbindung.h"
 
 #include <QDateTime>
 #include <QSerialPortInfo>
@@ -54,6 +55,8 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
         *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
     healthAufbauen();
     alertsAufbauen();
+    m_web = new WebAnbindung(*this);
+    connect(m_health.get(), &HealthMonitor::alarmsChanged, m_web, &WebAnbindung::geaendert);
 
     // The one road of a value: the history, MQTT and the alarm judge take those that may leave
     // the program (the window's chart subscribes to every value).
@@ -61,11 +64,14 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
         m_aufzeichnung->wert(m);
         m_mqtt->wert(m);
         m_health->wert(m);
+        m_web->wert(m);
     });
 }
 
 Kern::~Kern()
 {
+    // The server's threads read the history and hand work to this object: they end first.
+    m_web->stoppen();
     m_timer1.stop();
     m_healthTimer.stop();
 }
@@ -113,6 +119,7 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
     m_mqtt->einstellungenLesen(ini);
     m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
     alertEinstellungen(ini);
+    m_web->setzeEinstellungen(web::WebEinstellungen::lese(ini));
     // The service's reload takes a calibration edited meanwhile too.
     if (!m_t->ControllerSerienNr.isEmpty())
         kalibrierungLaden();
@@ -138,6 +145,7 @@ void Kern::setNurAnzeigen(bool an)
                               : "recording and publishing here again");
     m_aufzeichnung->setPausiert(an);
     m_mqtt->setPausiert(an);
+    m_web->setPausiert(an);
     // The calibration in effect is the one of whoever records.
     if (!m_t->ControllerSerienNr.isEmpty())
         kalibrierungLaden();

@@ -34,6 +34,7 @@ class MqttAnbindung;
 class PassThroughServer;
 class SerielleVerbindung;
 class TcpVerbindung;
+class WebAnbindung;
 struct AlarmEntry;
 
 namespace historie {
@@ -72,6 +73,8 @@ public:
     MqttAnbindung *mqtt() const { return m_mqtt; }
     historie::HistorieAufzeichnung &aufzeichnung() { return *m_aufzeichnung; }
     HealthMonitor &health() { return *m_health; }
+    // The web view and /metrics ([Web]).
+    WebAnbindung &web() { return *m_web; }
     // Alarm messages to ntfy, a webhook and e-mail ([Alerts]).
     alerts::AlertVerteiler &alerts() { return *m_alerts; }
     // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
@@ -89,8 +92,8 @@ public:
     // the window beside a running service, the service's (which it then only reads).
     virtual QString kalibrierungsOrdner() const { return m_t->PfadDateienIntern; }
 
-    // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT] and
-    // [History]; again after a change of the file (the service's reload).
+    // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT],
+    // [History], [Alerts] and [Web]; again after a change of the file (the service's reload).
     void einstellungenAnwenden(const IniDatei &ini);
     const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
     // The product list beside the program; its failures go to meldung.
@@ -216,6 +219,7 @@ protected:
     QTimer m_healthTimer;
     MqttAnbindung *m_mqtt = nullptr;
     std::unique_ptr<historie::HistorieAufzeichnung> m_aufzeichnung;
+    WebAnbindung *m_web = nullptr;
     bool m_linkWarOffen = false;
     // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
     QList<std::pair<qint64, qint64>> m_linkVerluste;

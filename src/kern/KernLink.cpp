@@ -10,6 +10,7 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "kern/WebAnbindung.h"
 
 #include <QSerialPortInfo>
 
@@ -137,6 +138,7 @@ void Kern::healthTakt()
         automatischVerbinden();
     m_health->check();
     alertsTakt(offen);
+    m_web->takt();
     healthAnzeigen();
 }
 

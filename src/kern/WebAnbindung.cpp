@@ -1,0 +1,226 @@
+#include "kern/WebAnbindung.h"
+#include "kern/Kern.h"
+
+#include "core/logic/Zahlen.h"
+#include "dashboard/logic/Anzeigeregeln.h"
+#include "health/logic/HealthMonitor.h"
+#include "history/logic/HistorieAufzeichnung.h"
+#include "history/logic/HistorieDatei.h"
+#include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
+#include "web/logic/WebLog.h"
+#include "web/logic/WebServer.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace velquor {
+
+namespace {
+
+QString artText(InstrumentArt a)
+{
+    switch (a) {
+    case InstrumentArt::Balken: return QStringLiteral("bar");
+    case InstrumentArt::Trend: return QStringLiteral("trend");
+    case InstrumentArt::Balkendiagramm: return QStringLiteral("barchart");
+    case InstrumentArt::Lcd: return QStringLiteral("lcd");
+    case InstrumentArt::Zeiger: return QStringLiteral("gauge");
+    case InstrumentArt::DigitalEingaenge: return QStringLiteral("inputs");
+    case InstrumentArt::Geraetestatus: return QStringLiteral("status");
+    case InstrumentArt::Keine: break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+WebAnbindung::WebAnbindung(Kern &kern) : QObject(&kern), m_kern(kern)
+{
+    // Values come in bursts: one picture for a burst, at most four a second.
+    m_bald.setSingleShot(true);
+    m_bald.setInterval(250);
+    connect(&m_bald, &QTimer::timeout, this, &WebAnbindung::senden);
+}
+
+WebAnbindung::~WebAnbindung()
+{
+    stoppen();
+}
+
+void WebAnbindung::stoppen()
+{
+    m_bald.stop();
+    if (m_server) {
+        m_server->stoppen();
+        m_server.reset();
+        qCInfo(web::lcWeb) << "web view stopped";
+    }
+}
+
+void WebAnbindung::setzeEinstellungen(const web::WebEinstellungen &e)
+{
+    if (e == m_e && (m_server || !m_hindernis.isEmpty() || !e.aktiv()))
+        return;
+    m_e = e;
+    anwenden();
+}
+
+void WebAnbindung::setPausiert(bool an)
+{
+    if (an == m_pausiert)
+        return;
+    m_pausiert = an;
+    anwenden();
+}
+
+void WebAnbindung::anwenden()
+{
+    stoppen();
+    m_hindernis.clear();
+    if (!m_e.aktiv() || m_pausiert) {
+        emit zustandGeaendert();
+        return;
+    }
+    web::Lauschadresse adresse;
+    m_hindernis = web::startHindernis(m_e, &adresse);
+    if (m_hindernis.isEmpty()) {
+        web::WebServer::Quellen q;
+        q.reihe = &webReihe;
+        // From a server thread: the alarm record belongs to the main thread.
+        q.quittieren = [this] {
+            QMetaObject::invokeMethod(this, [this] { m_kern.health().acknowledgeAll(); }, Qt::QueuedConnection);
+        };
+        auto server = std::make_unique<web::WebServer>(m_e, q);
+        server->setzeLage(bild());
+        if (server->starten(adresse)) {
+            m_server = std::move(server);
+            qCInfo(web::lcWeb).noquote() << QStringLiteral("web view on %1://%2:%3/")
+                                                .arg(m_server->https() ? QStringLiteral("https") : QStringLiteral("http"),
+                                                     adresse.host.contains(u':') ? u'[' + adresse.host + u']' : adresse.host)
+                                                .arg(m_server->port());
+        } else {
+            m_hindernis = server->fehler();
+        }
+    }
+    if (!m_hindernis.isEmpty()) {
+        qCWarning(web::lcWeb).noquote() << "web view off:" << m_hindernis;
+        m_kern.systemMeldung(QStringLiteral("INFORMATION"),
+                             QStringLiteral("THE WEB VIEW IS OFF:\n\r") + m_hindernis);
+    }
+    emit zustandGeaendert();
+}
+
+void WebAnbindung::wert(const Messwert &m)
+{
+    if (!OwdTabellen::gueltigeOwd(m.owd) || m.spalte < 1 || m.spalte > MaxKanal)
+        return;
+    const QString &controller = m_kern.tabellen().ControllerSerienNr;
+    if (controller != m_controller) {
+        m_letzte = {};
+        m_controller = controller;
+    }
+    m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal};
+    m_letzterMs = m.zeitMs;
+    geaendert();
+}
+
+void WebAnbindung::geaendert()
+{
+    if (m_server && !m_bald.isActive())
+        m_bald.start();
+}
+
+void WebAnbindung::takt()
+{
+    if (m_server) {
+        m_bald.stop();
+        senden();
+    }
+}
+
+void WebAnbindung::senden()
+{
+    if (m_server)
+        m_server->setzeLage(bild());
+}
+
+std::shared_ptr<web::WebLage> WebAnbindung::bild() const
+{
+    auto l = std::make_shared<web::WebLage>();
+    const OwdTabellen &t = m_kern.tabellen();
+    const KanalModell &modell = m_kern.kanalModell();
+    HealthMonitor &health = m_kern.health();
+    l->controller = t.ControllerSerienNr;
+    l->linkOffen = m_kern.linkOffen();
+    l->zeitMs = health.now();
+    const bool eigene = m_controller == t.ControllerSerienNr;
+    l->letzterWertMs = eigene ? m_letzterMs : -1;
+    l->alarmeAktiv = health.activeAlarmCount();
+    l->alarmeUnquittiert = health.unacknowledgedCount();
+    MqttBruecke &mqtt = m_kern.mqtt()->bruecke();
+    l->mqttAktiv = mqtt.einstellungen().aktiv();
+    l->mqttVerbunden = mqtt.zustand() == MqttBruecke::Zustand::Verbunden;
+    if (const historie::Rekorder *r = m_kern.aufzeichnung().rekorder()) {
+        l->historieVerworfen = r->verworfen();
+        if (!t.ControllerSerienNr.isEmpty())
+            l->historieDatei = r->datei(t.ControllerSerienNr);
+    } else if (!t.ControllerSerienNr.isEmpty()) {
+        const QString pfad = historie::dateiFuerController(t.PfadDateienIntern, t.ControllerSerienNr);
+        if (QFileInfo::exists(pfad))
+            l->historieDatei = pfad;
+    }
+
+    for (int owd = 1; owd <= MaxOwd; ++owd) {
+        web::WebGeraet g;
+        g.owd = owd;
+        for (int k = 1; k <= MaxKanal; ++k) {
+            if (!t.OWD_Kanal_vorhanden[owd][k])
+                continue;
+            const Letzter &w = m_letzte[owd][k];
+            web::WebKanal c;
+            c.spalte = k;
+            c.kanal = w.da ? w.kanal : k;
+            c.beschriftung = modell.beschriftung(owd, c.kanal);
+            const InstrumentArt art = modell.art(owd, c.kanal);
+            c.art = artText(art);
+            c.einheit = modell.beschreibung(owd, c.kanal).einheit;
+            c.alarm = health.alarmLog().active(owd, k);
+            if (w.da && eigene) {
+                c.wert = w.wert;
+                c.text = zahlText(float(rundeZweiStellen(w.wert)));
+            }
+            if (art == InstrumentArt::DigitalEingaenge) {
+                const long long bits = c.wert ? std::llround(*c.wert) : 0;
+                QStringList an;
+                for (int e = 1; e <= 8; ++e) {
+                    const web::WebEingang i{modell.eingangName(owd, c.kanal, e), c.wert && ((bits >> (e - 1)) & 1)};
+                    if (i.an)
+                        an << i.name;
+                    c.eingaenge.append(i);
+                }
+                if (c.wert)
+                    c.text = an.isEmpty() ? QStringLiteral("all off") : an.join(QStringLiteral(", "));
+            }
+            g.kanaele.append(c);
+        }
+        if (g.kanaele.isEmpty())
+            continue;
+        g.name = modell.geraetName(owd);
+        g.modell = modell.modell(owd);
+        g.stale = health.isStale(owd);
+        l->geraete.append(g);
+    }
+
+    const auto &eintraege = health.alarmLog().entries();
+    for (auto it = eintraege.rbegin(); it != eintraege.rend() && l->alarme.size() < 200; ++it) {
+        const AlarmEntry &e = *it;
+        // The value without its unit (the page shows the unit beside it); inputs by their states.
+        const QString text = e.detail.isEmpty() ? zahlText(float(rundeZweiStellen(e.value))) : alarmValueText(e);
+        l->alarme.append(web::WebAlarm{e.owd, e.channel, e.owdName, e.caption, text, e.unit, e.detail,
+                                       e.raisedMs, e.clearedMs, e.acknowledged});
+    }
+    return l;
+}
+
+} // namespace velquor

@@ -1,0 +1,76 @@
+#pragma once
+// The web view of the running program: takes every value that may leave the program from the
+// value road, draws a picture of what the dashboard shows (captions, values, units, stale and
+// alarm marks, the alarm list) for the server's threads at most four times a second and once a
+// second for the marks, and starts, moves or stops the server with the [Web] settings. The
+// window beside a running service serves nothing: the service does.
+
+#include "core/logic/Messwert.h"
+#include "core/logic/OwdTabellen.h"
+#include "web/logic/WebEinstellungen.h"
+#include "web/logic/WebLage.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+namespace velquor {
+
+class Kern;
+namespace web {
+class WebServer;
+struct HistorieAnfrage;
+}
+
+class WebAnbindung : public QObject {
+    Q_OBJECT
+public:
+    explicit WebAnbindung(Kern &kern);
+    ~WebAnbindung() override; // stops the server
+
+    // Starts, restarts (changed settings) or stops the server. A refused setting is reported
+    // once through the core's message and the program runs on without the web view.
+    void setzeEinstellungen(const web::WebEinstellungen &e);
+    void setPausiert(bool an);
+    void wert(const Messwert &m);
+    // Something shown changed (alarms, names): a new picture soon.
+    void geaendert();
+    // The one-second check: marks, ages and the link.
+    void takt();
+    void stoppen();
+
+    web::WebServer *server() const { return m_server.get(); }
+    // Why the web view is off although Listen is set; empty when it runs or is not wanted.
+    const QString &hindernis() const { return m_hindernis; }
+    // The picture as it would be drawn now (tests).
+    std::shared_ptr<web::WebLage> bild() const;
+
+signals:
+    void zustandGeaendert();
+
+private:
+    void anwenden();
+    void senden();
+
+    Kern &m_kern;
+    web::WebEinstellungen m_e;
+    bool m_pausiert = false;
+    std::unique_ptr<web::WebServer> m_server;
+    QString m_hindernis;
+    QTimer m_bald;
+    bool m_neu = false;
+    struct Letzter {
+        bool da = false;
+        double wert = 0;
+        int kanal = 0;
+    };
+    KanalTab<Letzter> m_letzte{}; // by column
+    qint64 m_letzterMs = -1;
+    QString m_controller; // whose values m_letzte holds
+};
+
+// The history of a channel for the web view, read on the server's thread from the controller's
+// history file: points from the same rollups the history window uses, or the CSV of the range.
+web::WebReihe webReihe(const web::HistorieAnfrage &a, const web::WebLage &lage);
+
+} // namespace velquor

@@ -1,0 +1,135 @@
+#include "web/logic/WebLage.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace velquor::web {
+
+namespace {
+
+QJsonValue zahlOderNull(const std::optional<double> &w)
+{
+    return w && std::isfinite(*w) ? QJsonValue(kurzeZahl(*w)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject kanalJson(const WebKanal &k)
+{
+    QJsonObject o{{QStringLiteral("channel"), k.kanal},
+                  {QStringLiteral("column"), k.spalte},
+                  {QStringLiteral("caption"), k.beschriftung},
+                  {QStringLiteral("kind"), k.art},
+                  {QStringLiteral("value"), zahlOderNull(k.wert)},
+                  {QStringLiteral("text"), k.text},
+                  {QStringLiteral("unit"), k.einheit},
+                  {QStringLiteral("alarm"), k.alarm}};
+    if (!k.eingaenge.isEmpty()) {
+        QJsonArray e;
+        for (const WebEingang &i : k.eingaenge)
+            e.append(QJsonObject{{QStringLiteral("name"), i.name}, {QStringLiteral("on"), i.an}});
+        o.insert(QStringLiteral("inputs"), e);
+    }
+    return o;
+}
+
+QByteArray kompakt(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+double kurzeZahl(double v)
+{
+    const float f = float(v);
+    if (!std::isfinite(v) || double(f) != v)
+        return v;
+    char text[32];
+    const auto [ende, fehler] = std::to_chars(text, text + sizeof text - 1, f);
+    if (fehler != std::errc())
+        return v;
+    *ende = '\0';
+    return std::strtod(text, nullptr);
+}
+
+QString isoZeit(qint64 ms, bool mitMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(mitMs ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+void baueJson(WebLage &lage, bool loginNoetig)
+{
+    QJsonArray geraete;
+    for (const WebGeraet &g : lage.geraete) {
+        QJsonArray kanaele;
+        for (const WebKanal &k : g.kanaele)
+            kanaele.append(kanalJson(k));
+        geraete.append(QJsonObject{{QStringLiteral("owd"), g.owd},
+                                   {QStringLiteral("name"), g.name},
+                                   {QStringLiteral("model"), g.modell},
+                                   {QStringLiteral("stale"), g.stale},
+                                   {QStringLiteral("channels"), kanaele}});
+    }
+    const QJsonValue alter = lage.letzterWertMs < 0
+        ? QJsonValue(QJsonValue::Null)
+        : QJsonValue(double(qMax<qint64>(0, lage.zeitMs - lage.letzterWertMs)) / 1000.0);
+    lage.werteJson = kompakt(QJsonObject{
+        {QStringLiteral("controller"), lage.controller},
+        {QStringLiteral("linkUp"), lage.linkOffen},
+        {QStringLiteral("lastDataAgeSeconds"), alter},
+        {QStringLiteral("time"), isoZeit(lage.zeitMs)},
+        {QStringLiteral("alarmsActive"), lage.alarmeAktiv},
+        {QStringLiteral("alarmsUnacknowledged"), lage.alarmeUnquittiert},
+        {QStringLiteral("login"),
+         QJsonObject{{QStringLiteral("required"), loginNoetig}, {QStringLiteral("loggedIn"), loginNoetig}}},
+        {QStringLiteral("devices"), geraete}});
+
+    QJsonArray alarme;
+    for (const WebAlarm &a : lage.alarme)
+        alarme.append(QJsonObject{
+            {QStringLiteral("owd"), a.owd},
+            {QStringLiteral("column"), a.spalte},
+            {QStringLiteral("device"), a.geraet},
+            {QStringLiteral("caption"), a.beschriftung},
+            {QStringLiteral("text"), a.text},
+            {QStringLiteral("unit"), a.einheit},
+            {QStringLiteral("detail"), a.detail},
+            {QStringLiteral("raised"), isoZeit(a.seitMs)},
+            {QStringLiteral("cleared"), a.bisMs < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(isoZeit(a.bisMs))},
+            {QStringLiteral("active"), a.bisMs < 0},
+            {QStringLiteral("acknowledged"), a.quittiert}});
+    lage.alarmeJson = kompakt(QJsonObject{{QStringLiteral("alarms"), alarme},
+                                          {QStringLiteral("active"), lage.alarmeAktiv},
+                                          {QStringLiteral("unacknowledged"), lage.alarmeUnquittiert},
+                                          {QStringLiteral("canAcknowledge"), loginNoetig}});
+}
+
+QByteArray reiheJson(const WebReihe &r)
+{
+    QJsonArray punkte;
+    for (const WebReihe::Punkt &p : r.punkte) {
+        QJsonObject o{{QStringLiteral("t"), isoZeit(p.t, true)},
+                      {QStringLiteral("ms"), double(p.t)},
+                      {QStringLiteral("value"), zahlOderNull(p.wert)}};
+        if (p.lo)
+            o.insert(QStringLiteral("min"), zahlOderNull(p.lo));
+        if (p.hi)
+            o.insert(QStringLiteral("max"), zahlOderNull(p.hi));
+        punkte.append(o);
+    }
+    return kompakt(QJsonObject{{QStringLiteral("owd"), r.owd},
+                               {QStringLiteral("channel"), r.kanal},
+                               {QStringLiteral("caption"), r.beschriftung},
+                               {QStringLiteral("device"), r.geraet},
+                               {QStringLiteral("unit"), r.einheit},
+                               {QStringLiteral("from"), isoZeit(r.vonMs)},
+                               {QStringLiteral("to"), isoZeit(r.bisMs)},
+                               {QStringLiteral("resolution"), r.aufloesung},
+                               {QStringLiteral("points"), punkte}});
+}
+
+} // namespace velquor::web

@@ -1,0 +1,94 @@
+#pragma once
+// What the web view shows, as one picture taken on the main thread: the devices and channels with
+// their captions, values as the dashboard shows them, units and marks, the alarm list and a few
+// figures of the program's health. The server's threads only read a picture; a new one replaces
+// the old as a whole, so no request ever waits for the window.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+namespace velquor::web {
+
+struct WebEingang {
+    QString name;
+    bool an = false;
+};
+
+struct WebKanal {
+    int kanal = 0;  // the history's channel: 0 = the device's main value
+    int spalte = 1; // the dashboard column 1..8
+    QString beschriftung;
+    QString art; // "bar", "trend", "barchart", "lcd", "gauge", "inputs", "status", "none"
+    std::optional<double> wert;
+    QString text; // as the dashboard shows it; empty without a value
+    QString einheit;
+    bool alarm = false;
+    QList<WebEingang> eingaenge; // digital inputs only: 8
+};
+
+struct WebGeraet {
+    int owd = 0;
+    QString name, modell;
+    bool stale = false;
+    QList<WebKanal> kanaele;
+};
+
+struct WebAlarm {
+    int owd = 0, spalte = 0;
+    QString geraet, beschriftung, text, einheit, detail;
+    qint64 seitMs = 0, bisMs = -1; // -1: still active
+    bool quittiert = false;
+};
+
+struct WebLage {
+    QString controller; // serial key; empty while unknown
+    bool linkOffen = false;
+    qint64 zeitMs = 0;         // when the picture was taken (UTC ms)
+    qint64 letzterWertMs = -1; // last value received; -1 none yet
+    int alarmeAktiv = 0, alarmeUnquittiert = 0;
+    bool mqttAktiv = false, mqttVerbunden = false;
+    quint64 historieVerworfen = 0;
+    QString historieDatei; // the connected controller's history file; empty: none recorded
+    QList<WebGeraet> geraete;
+    QList<WebAlarm> alarme; // newest first
+
+    // What the pages and the API send, made once per picture.
+    QByteArray werteJson, alarmeJson;
+};
+
+// A series of the history for the channel page and /api/history.
+struct WebReihe {
+    enum class Status { Ok, KeineHistorie, UnbekannterKanal, Fehler };
+    Status status = Status::Ok;
+    QString fehler;
+    int owd = 0, kanal = 0;
+    QString beschriftung, geraet, einheit;
+    qint64 vonMs = 0, bisMs = 0;
+    QString aufloesung; // "raw", "minute", "hour", "none"
+    struct Punkt {
+        qint64 t = 0;
+        double wert = 0;
+        std::optional<double> lo, hi;
+    };
+    QList<Punkt> punkte;
+    QByteArray csv; // the CSV download instead of the points
+};
+
+// Fills werteJson and alarmeJson. loginNoetig: a password is set, so whoever receives an answer
+// is logged in and may acknowledge.
+void baueJson(WebLage &lage, bool loginNoetig);
+
+QByteArray reiheJson(const WebReihe &r);
+
+// A value that came from single precision (the tables keep floats) as the shortest number that
+// reads back to that float, so 21.66 is not sent as 21.659999847; any other value unchanged.
+double kurzeZahl(double v);
+
+// ISO 8601 in UTC with a "Z" ("2027-01-04T01:02:03Z"; with milliseconds when mitMs).
+QString isoZeit(qint64 ms, bool mitMs = false);
+
+} // namespace velquor::web
