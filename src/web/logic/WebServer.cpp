@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <httplib.h>
+#include <sys/socket.h>
 #include <cerrno>
 #include <cstring>
 
@@ -127,6 +128,12 @@ bool WebServer::starten(const Lauschadresse &a)
     m_server->set_read_timeout(5, 0);
     m_server->set_write_timeout(5, 0);
     m_server->set_keep_alive_timeout(2);
+    // The library's default also sets SO_REUSEPORT, with which a second program could listen on
+    // the same port and take every other connection: only SO_REUSEADDR here.
+    m_server->set_socket_options([](int sock) {
+        int ja = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
+    });
     routen();
 
     const std::string host = a.host.toStdString();
@@ -151,6 +158,9 @@ bool WebServer::starten(const Lauschadresse &a)
         m_stop = false;
     }
     m_thread = std::thread([s = m_server.get()] { s->listen_after_bind(); });
+    // stop() only reaches a server that is already in its accept loop.
+    for (int i = 0; i < 2000 && !m_server->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

@@ -1,0 +1,282 @@
+// The web view's server on loopback with a picture made by the test: what it serves, the login
+// and its slowdown, the cookie, acknowledging, the live stream, the bounds on paths, HTTPS.
+#include "web/logic/WebServer.h"
+
+#include "support/HttpAbruf.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+
+using namespace velquor::web;
+using testhilfe::HttpAbruf;
+using testhilfe::HttpAntwort;
+
+namespace {
+
+std::shared_ptr<WebLage> bild(double wert)
+{
+    auto l = std::make_shared<WebLage>();
+    l->controller = QStringLiteral("987654");
+    l->linkOffen = true;
+    l->zeitMs = 1798934400000;
+    l->letzterWertMs = l->zeitMs - 1500;
+    l->alarmeAktiv = 1;
+    l->alarmeUnquittiert = 1;
+    l->historieDatei = QStringLiteral("/nowhere/History987654.sqlite");
+    WebGeraet g{1, QStringLiteral("Boiler"), QStringLiteral("Temperature sensor"), false, {}};
+    WebKanal k;
+    k.kanal = 0;
+    k.spalte = 1;
+    k.beschriftung = QStringLiteral("Temperature");
+    k.art = QStringLiteral("bar");
+    k.wert = wert;
+    k.text = QString::number(wert);
+    k.einheit = QStringLiteral("°C");
+    k.alarm = true;
+    g.kanaele.append(k);
+    l->geraete.append(g);
+    l->alarme.append(WebAlarm{1, 1, QStringLiteral("Boiler"), QStringLiteral("Temperature"), QStringLiteral("45.5"),
+                              QStringLiteral("°C"), QString(), l->zeitMs - 60000, -1, false});
+    return l;
+}
+
+QJsonObject json(const HttpAntwort &a)
+{
+    return QJsonDocument::fromJson(a.body).object();
+}
+
+} // namespace
+
+class TstWebServer : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    std::atomic<int> m_quittiert{0};
+
+    std::unique_ptr<WebServer> starte(const WebEinstellungen &e)
+    {
+        WebServer::Quellen q;
+        q.reihe = [](const HistorieAnfrage &a, const WebLage &) {
+            WebReihe r;
+            r.owd = a.owd;
+            r.kanal = a.kanal;
+            r.vonMs = a.vonMs;
+            r.bisMs = a.bisMs;
+            if (a.owd == 2) {
+                r.status = WebReihe::Status::UnbekannterKanal;
+                return r;
+            }
+            r.beschriftung = QStringLiteral("Temperature");
+            r.aufloesung = QStringLiteral("minute");
+            r.punkte = {{a.vonMs, 21.5, 21.0, 22.0}, {a.vonMs + 60000, 21.66f, 21.5, 21.75}};
+            r.csv = "time_utc,value\r\n";
+            return r;
+        };
+        q.quittieren = [this] { ++m_quittiert; };
+        q.uhr = [] { return qint64(1798934400000); };
+        auto s = std::make_unique<WebServer>(e, q);
+        s->setzeLage(bild(45.5));
+        if (!s->starten(Lauschadresse{QStringLiteral("127.0.0.1"), 0, true}))
+            qWarning() << s->fehler();
+        return s;
+    }
+    static QString url(const WebServer &s, const QString &pfad, bool https = false)
+    {
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(https ? "https" : "http").arg(s.port()).arg(pfad);
+    }
+
+private slots:
+    void ohnePasswort()
+    {
+        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
+        QVERIFY(s->laeuft());
+        HttpAbruf hole;
+        HttpAntwort a = hole("GET", url(*s, "/api/values"));
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.header("Content-Security-Policy").contains("default-src 'none'"));
+        QCOMPARE(a.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        const QJsonObject w = json(a);
+        QCOMPARE(w["controller"].toString(), QString("987654"));
+        QCOMPARE(w["linkUp"].toBool(), true);
+        QCOMPARE(w["lastDataAgeSeconds"].toDouble(), 1.5);
+        QCOMPARE(w["login"].toObject()["required"].toBool(), false);
+        const QJsonObject k = w["devices"][0]["channels"][0].toObject();
+        QCOMPARE(k["caption"].toString(), QString("Temperature"));
+        QCOMPARE(k["value"].toDouble(), 45.5);
+        QCOMPARE(k["unit"].toString(), QString::fromUtf8("°C"));
+        QCOMPARE(k["alarm"].toBool(), true);
+        QCOMPARE(k["channel"].toInt(), 0);
+
+        const QJsonObject al = json(hole("GET", url(*s, "/api/alarms")));
+        QCOMPARE(al["alarms"][0]["raised"].toString(), QString("2027-01-02T23:59:00Z"));
+        QVERIFY(al["alarms"][0]["cleared"].isNull());
+        QCOMPARE(al["canAcknowledge"].toBool(), false);
+        // Nobody can be told apart without a password: nobody may acknowledge.
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge"), {{"X-Requested-With", "velquor"}}).status, 403);
+        QCOMPARE(m_quittiert.load(), 0);
+
+        a = hole("GET", url(*s, "/api/history?owd=1&channel=0&from=2027-01-01T00:00:00Z&to=2027-01-02T00:00:00Z"));
+        QCOMPARE(a.status, 200);
+        const QJsonObject r = json(a);
+        QCOMPARE(r["resolution"].toString(), QString("minute"));
+        QCOMPARE(r["points"][1]["value"].toDouble(), 21.66); // the float's digits, not 21.659999847
+        QCOMPARE(r["points"][0]["t"].toString(), QString("2027-01-01T00:00:00.000Z"));
+        QCOMPARE(r["points"][0]["min"].toDouble(), 21.0);
+        QCOMPARE(hole("GET", url(*s, "/api/history?owd=2&channel=0")).status, 404);
+        QCOMPARE(hole("GET", url(*s, "/api/history?owd=1&channel=12")).status, 400);
+        a = hole("GET", url(*s, "/api/history?owd=1&channel=0&format=csv"));
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.header("Content-Disposition"), QByteArray("attachment; filename=\"velquor-987654-owd1-0.csv\""));
+
+        a = hole("GET", url(*s, "/metrics"));
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.body.contains("velquor_value{controller=\"987654\",owd=\"1\",channel=\"0\",name=\"Temperature\""));
+        QVERIFY(a.body.contains("process_resident_memory_bytes "));
+
+        // The pages and their files, and nothing else.
+        a = hole("GET", url(*s, "/"));
+        QCOMPARE(a.status, 200);
+        QVERIFY(a.header("Content-Type").startsWith("text/html"));
+        QCOMPARE(hole("GET", url(*s, "/static/chart.js")).status, 200);
+        QCOMPARE(hole("GET", url(*s, "/login")).header("Location"), QByteArray("/"));
+        for (const char *pfad : {"/static/%2e%2e/%2e%2e/etc/passwd", "/static/..%2fCMakeCache.txt", "/static/nichts.js",
+                                 "/VisuSetup.ini", "/static/"})
+            QCOMPARE(hole("GET", url(*s, pfad)).status, 404);
+        // The request size is bounded.
+        QCOMPARE(hole("POST", url(*s, "/login"), {}, QByteArray(64 * 1024, 'x')).status, 413);
+    }
+
+    void anmeldung()
+    {
+        WebEinstellungen e{QStringLiteral("127.0.0.1:0"), QStringLiteral("geheim")};
+        auto s = starte(e);
+        HttpAbruf hole;
+        HttpAntwort a = hole("GET", url(*s, "/channel?owd=1&channel=0"));
+        QCOMPARE(a.status, 303);
+        QCOMPARE(a.header("Location"), QByteArray("/login?next=%2Fchannel%3Fchannel%3D0%26owd%3D1"));
+        QCOMPARE(hole("GET", url(*s, "/api/values")).status, 401);
+        a = hole("GET", url(*s, "/metrics"));
+        QCOMPARE(a.status, 401);
+        QVERIFY(a.header("WWW-Authenticate").startsWith("Basic"));
+        QCOMPARE(hole("GET", url(*s, "/login")).status, 200);
+        QCOMPARE(hole("GET", url(*s, "/static/velquor.css")).status, 200);
+
+        const QList<std::pair<QByteArray, QByteArray>> formular{{"Content-Type", "application/x-www-form-urlencoded"}};
+        a = hole("POST", url(*s, "/login"), formular, "password=falsch&next=%2Falarms");
+        QCOMPARE(a.status, 303);
+        QCOMPARE(a.header("Location"), QByteArray("/login?error=1&next=%2Falarms"));
+        QVERIFY(a.header("Set-Cookie").isEmpty());
+        // Straight after a wrong one even the right password has to wait.
+        a = hole("POST", url(*s, "/login"), formular, "password=geheim&next=%2Falarms");
+        QCOMPARE(a.header("Location"), QByteArray("/login?error=wait&next=%2Falarms"));
+        QVERIFY(a.header("Set-Cookie").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT((a = hole("POST", url(*s, "/login"), formular, "password=geheim&next=%2F%2Fevil.example")).status == 303
+                                     && !a.header("Set-Cookie").isEmpty(),
+                                 3000);
+        QCOMPARE(a.header("Location"), QByteArray("/")); // not to another host
+        const QByteArray cookie = a.header("Set-Cookie");
+        QVERIFY(cookie.contains("HttpOnly"));
+        QVERIFY(cookie.contains("SameSite=Strict"));
+        QVERIFY(!cookie.contains("Secure"));
+        const QByteArray sitzung = cookie.left(cookie.indexOf(';'));
+        QVERIFY(sitzung.startsWith("velquor_session="));
+
+        a = hole("GET", url(*s, "/api/alarms"), {{"Cookie", sitzung}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(json(a)["canAcknowledge"].toBool(), true);
+        // Only our own pages may acknowledge.
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge"), {{"Cookie", sitzung}}).status, 403);
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge"),
+                      {{"Cookie", sitzung}, {"X-Requested-With", "velquor"}, {"Origin", "http://evil.example"}})
+                     .status,
+                 403);
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge"), {{"X-Requested-With", "velquor"}}).status, 401);
+        const QByteArray origin = url(*s, "").toLatin1();
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge"),
+                      {{"Cookie", sitzung}, {"X-Requested-With", "velquor"}, {"Origin", origin}})
+                     .status,
+                 204);
+        QCOMPARE(m_quittiert.load(), 1);
+
+        // Prometheus logs in with Basic on this machine.
+        QCOMPARE(hole("GET", url(*s, "/metrics"), {{"Authorization", "Basic " + QByteArray("p:geheim").toBase64()}}).status, 200);
+        QCOMPARE(hole("GET", url(*s, "/metrics"), {{"Authorization", "Basic " + QByteArray("p:falsch").toBase64()}}).status, 401);
+
+        a = hole("POST", url(*s, "/logout"), {{"Cookie", sitzung}});
+        QCOMPARE(a.status, 303);
+        QCOMPARE(hole("GET", url(*s, "/api/values"), {{"Cookie", sitzung}}).status, 401);
+    }
+
+    // The stream sends the picture at once and each new one, without a new request.
+    void liveStrom()
+    {
+        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
+        QNetworkAccessManager nam;
+        QNetworkReply *r = nam.get(QNetworkRequest(QUrl(url(*s, "/api/events"))));
+        QByteArray empfangen;
+        connect(r, &QNetworkReply::readyRead, this, [&] { empfangen += r->readAll(); });
+        QTRY_VERIFY_WITH_TIMEOUT(empfangen.contains("\"value\":45.5"), 5000);
+        QCOMPARE(r->header(QNetworkRequest::ContentTypeHeader).toString(), QString("text/event-stream"));
+        QVERIFY(empfangen.contains("event: values\ndata: {"));
+        QTRY_COMPARE(s->liveKunden(), 1);
+        s->setzeLage(bild(47.25));
+        QTRY_VERIFY_WITH_TIMEOUT(empfangen.contains("\"value\":47.25"), 5000);
+        r->abort();
+        r->deleteLater();
+        // Ending the server ends the stream at once.
+        QNetworkReply *zweiter = nam.get(QNetworkRequest(QUrl(url(*s, "/api/events"))));
+        QTRY_COMPARE(s->liveKunden(), 1);
+        QElapsedTimer t;
+        t.start();
+        s->stoppen();
+        QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
+        delete zweiter;
+    }
+
+    void https()
+    {
+        const QString cert = m_tmp.filePath("cert.pem"), key = m_tmp.filePath("key.pem");
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                                  "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        QVERIFY(openssl.waitForFinished(30000));
+        QCOMPARE(openssl.exitCode(), 0);
+        WebEinstellungen e{QStringLiteral("127.0.0.1:0"), QStringLiteral("geheim"), cert, key};
+        auto s = starte(e);
+        QVERIFY(s->laeuft());
+        QVERIFY(s->https());
+        QFile f(cert);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        HttpAbruf hole;
+        hole.vertraue(QSslCertificate::fromData(f.readAll()));
+        HttpAntwort a = hole("POST", url(*s, "/login", true), {{"Content-Type", "application/x-www-form-urlencoded"}},
+                             "password=geheim");
+        QCOMPARE(a.status, 303);
+        QVERIFY(a.header("Set-Cookie").contains("; Secure"));
+        QCOMPARE(hole("GET", url(*s, "/metrics", true), {{"Authorization", "Basic " + QByteArray("p:geheim").toBase64()}}).status,
+                 200);
+        // Plain HTTP on the HTTPS port gets nothing.
+        QCOMPARE(hole("GET", url(*s, "/api/values")).status, 0);
+
+        e.keyFile = m_tmp.filePath("fehlt.pem");
+        WebServer kaputt(e, {});
+        QVERIFY(!kaputt.starten(Lauschadresse{QStringLiteral("127.0.0.1"), 0, true}));
+        QVERIFY(kaputt.fehler().contains("KeyFile"));
+    }
+
+    void portBelegt()
+    {
+        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
+        WebServer zweiter(WebEinstellungen{QStringLiteral("127.0.0.1:0")}, {});
+        QVERIFY(!zweiter.starten(Lauschadresse{QStringLiteral("127.0.0.1"), s->port(), true}));
+        QVERIFY2(zweiter.fehler().contains(QString::number(s->port())), qPrintable(zweiter.fehler()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWebServer)
+#include "tst_webserver.moc"
