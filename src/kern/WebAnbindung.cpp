@@ -51,6 +51,7 @@ WebAnbindung::~WebAnbindung()
 void WebAnbindung::stoppen()
 {
     m_bald.stop();
+    m_adresse.clear();
     if (m_server) {
         m_server->stoppen();
         m_server.reset();
@@ -95,10 +96,11 @@ void WebAnbindung::anwenden()
         server->setzeLage(bild());
         if (server->starten(adresse)) {
             m_server = std::move(server);
-            qCInfo(web::lcWeb).noquote() << QStringLiteral("web view on %1://%2:%3/")
-                                                .arg(m_server->https() ? QStringLiteral("https") : QStringLiteral("http"),
-                                                     adresse.host.contains(u':') ? u'[' + adresse.host + u']' : adresse.host)
-                                                .arg(m_server->port());
+            m_adresse = QStringLiteral("%1://%2:%3/")
+                            .arg(m_server->https() ? QStringLiteral("https") : QStringLiteral("http"),
+                                 adresse.host.contains(u':') ? u'[' + adresse.host + u']' : adresse.host)
+                            .arg(m_server->port());
+            qCInfo(web::lcWeb).noquote() << "web view on" << m_adresse;
         } else {
             m_hindernis = server->fehler();
         }

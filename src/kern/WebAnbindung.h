@@ -40,6 +40,8 @@ public:
     void stoppen();
 
     web::WebServer *server() const { return m_server.get(); }
+    // "http://127.0.0.1:8080/" while the server runs; empty otherwise.
+    const QString &adresse() const { return m_adresse; }
     // Why the web view is off although Listen is set; empty when it runs or is not wanted.
     const QString &hindernis() const { return m_hindernis; }
     // The picture as it would be drawn now (tests).
@@ -57,6 +59,7 @@ private:
     bool m_pausiert = false;
     std::unique_ptr<web::WebServer> m_server;
     QString m_hindernis;
+    QString m_adresse;
     QTimer m_bald;
     bool m_neu = false;
     struct Letzter {

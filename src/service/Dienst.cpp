@@ -8,6 +8,7 @@
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieDatei.h"
 #include "kern/Kern.h"
+#include "kern/WebAnbindung.h"
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
@@ -59,6 +60,10 @@ bool Dienst::starten(QString *fehler)
         if (offen)
             qCInfo(lcService).noquote() << "controller link up:" << m_kern->linkText();
         statusMelden();
+    });
+    connect(&m_kern->web(), &WebAnbindung::zustandGeaendert, this, [this] {
+        if (!m_kern->web().adresse().isEmpty())
+            qCInfo(lcService).noquote() << "web view on" << m_kern->web().adresse();
     });
     HealthMonitor &h = m_kern->health();
     connect(&h, &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmMelden(e, true); });
