@@ -214,14 +214,16 @@ bool WebServer::angemeldet(const httplib::Request &req)
     return false;
 }
 
-// A state-changing request must come from one of our own pages: a browser names the page's origin.
+// A state-changing request must come from one of our own pages: a browser says so in
+// Sec-Fetch-Site, an older one names the page's origin; a client that is no browser sends neither.
 bool WebServer::gleicherUrsprung(const httplib::Request &req) const
 {
+    const std::string site = req.get_header_value("Sec-Fetch-Site");
+    if (!site.empty())
+        return site == "same-origin" || site == "none";
     const std::string origin = req.get_header_value("Origin");
-    if (origin.empty()) {
-        const std::string site = req.get_header_value("Sec-Fetch-Site");
-        return site.empty() || site == "same-origin" || site == "none";
-    }
+    if (origin.empty())
+        return true;
     return origin == std::string(m_https ? "https://" : "http://") + req.get_header_value("Host");
 }
 
@@ -244,7 +246,7 @@ void WebServer::routen()
          "form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
         {"X-Content-Type-Options", "nosniff"},
         {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "no-referrer"},
+        {"Referrer-Policy", "same-origin"},
         {"Cache-Control", "no-store"},
     });
     s.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
@@ -294,6 +296,8 @@ void WebServer::routen()
     });
     s.Post("/login", [this](const httplib::Request &req, httplib::Response &res) { anmelden(req, res); });
     s.Post("/logout", [this](const httplib::Request &req, httplib::Response &res) {
+        if (!gleicherUrsprung(req))
+            return jsonFehler(res, 403, QStringLiteral("not from this web view"));
         const QString cookie = cookieWert(QString::fromStdString(req.get_header_value("Cookie")),
                                           QString::fromLatin1(Sitzungscookie));
         if (!cookie.isEmpty())

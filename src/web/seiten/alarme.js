@@ -1,0 +1,102 @@
+// Alarms page: the alarm list, newest first, refreshed every 10 s, and ACKNOWLEDGE for a logged-in
+// user.
+'use strict';
+
+(() => {
+  const { el, json, holen, zeit, kopf, zeigeAbmelden, meldung, LoginNoetig } = Velquor;
+  kopf('alarms');
+
+  const tabelle = document.getElementById('alarms');
+  const zeilen = tabelle.querySelector('tbody');
+  const leer = document.getElementById('none');
+  const knopf = document.getElementById('acknowledge');
+  const summe = document.getElementById('summary');
+  const hinweis = document.getElementById('meldung');
+  const SPALTEN = ['RAISED', 'CLEARED', 'DEVICE', 'CAPTION', 'VALUE', 'DETAIL', 'ACKNOWLEDGED'];
+
+  const quittFehler = document.getElementById('ack-error');
+  let laedt = false;
+  let nochmal = false; // asked to load while a load was under way: load again after it
+  let quittiert = false; // an acknowledgement is under way: the button stays disabled
+
+  function zeile(a) {
+    const wert = [a.text, a.unit].filter((t) => typeof t === 'string' && t !== '').join(' ');
+    const geraet = String(a.device || '') + (a.owd ? ' (OWD ' + a.owd + ')' : '');
+    const zellen = [
+      zeit(a.raised),
+      a.cleared ? zeit(a.cleared) : 'active',
+      geraet.trim(),
+      String(a.caption || ''),
+      wert,
+      String(a.detail || ''),
+      a.acknowledged ? 'yes' : 'no',
+    ].map((text, i) => el('td', { 'data-label': SPALTEN[i], text }));
+    const tr = el('tr', { class: 'alarm-zeile' }, ...zellen);
+    tr.classList.toggle('active', !a.cleared);
+    tr.classList.toggle('unacknowledged', !a.acknowledged);
+    return tr;
+  }
+
+  function zeige(d) {
+    const liste = (Array.isArray(d.alarms) ? d.alarms : []).slice();
+    // Newest first, whatever order the list came in; the sort keeps the order of equal times.
+    liste.sort((x, y) => (Date.parse(y.raised) || 0) - (Date.parse(x.raised) || 0));
+    zeilen.replaceChildren(...liste.map(zeile));
+    tabelle.hidden = liste.length === 0;
+    leer.hidden = liste.length !== 0;
+    const aktiv = Number(d.active) || 0;
+    const neu = Number(d.unacknowledged) || 0;
+    summe.textContent = aktiv + ' active · ' + neu + ' unacknowledged';
+    knopf.hidden = !d.canAcknowledge;
+    knopf.disabled = quittiert || neu === 0;
+    zeigeAbmelden(!!d.canAcknowledge);
+  }
+
+  async function lade() {
+    if (laedt) {
+      nochmal = true;
+      return;
+    }
+    laedt = true;
+    try {
+      zeige(await json('/api/alarms'));
+      meldung(hinweis, '');
+    } catch (e) {
+      if (e instanceof LoginNoetig) return;
+      meldung(hinweis, 'The alarm list cannot be loaded: ' + e.message);
+    } finally {
+      laedt = false;
+    }
+    if (nochmal) {
+      nochmal = false;
+      lade();
+    }
+  }
+
+  knopf.addEventListener('click', async () => {
+    quittiert = true;
+    knopf.disabled = true;
+    try {
+      const r = await holen('/api/acknowledge', { method: 'POST', headers: { 'X-Requested-With': 'velquor' } });
+      if (r.ok) {
+        meldung(quittFehler, '');
+      } else {
+        let grund = 'HTTP ' + r.status;
+        try {
+          const d = await r.json();
+          if (d && typeof d.error === 'string') grund = d.error;
+        } catch (e) { /* no JSON body */ }
+        meldung(quittFehler, 'The alarms were not acknowledged: ' + grund);
+      }
+    } catch (e) {
+      if (e instanceof LoginNoetig) return;
+      meldung(quittFehler, 'The alarms were not acknowledged: the server does not answer.');
+    } finally {
+      quittiert = false;
+    }
+    await lade();
+  });
+
+  lade();
+  setInterval(lade, 10000);
+})();
