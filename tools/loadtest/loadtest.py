@@ -421,7 +421,35 @@ class Sampler:
 SERIAL = "55.00.30"
 
 
-def write_data_dir(root, host, port, chart, mqtt_port=None):
+class WebClients:
+    """Live views of the web page: each reads the value stream (Server-Sent Events) as a browser
+    would and counts the pictures it receives."""
+
+    def __init__(self, port, n):
+        self.counts = [0] * n
+        self.failed = 0
+        self.stop = False
+        self.threads = [threading.Thread(target=self.read, args=(port, i), daemon=True) for i in range(n)]
+        for t in self.threads:
+            t.start()
+
+    def read(self, port, i):
+        try:
+            s = socket.create_connection(("127.0.0.1", port), timeout=30)
+            s.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n")
+            tail = b""
+            while not self.stop:
+                data = s.recv(65536)
+                if not data:
+                    break
+                self.counts[i] += (tail + data).count(b"event: values")
+                tail = data[-16:]
+            s.close()
+        except OSError:
+            self.failed += 1
+
+
+def write_data_dir(root, host, port, chart, mqtt_port=None, web_port=None):
     intern = os.path.join(root, "ORLIX-Automation", "InternDashboard")
     os.makedirs(intern, exist_ok=True)
     with open(os.path.join(intern, "VisuSetup.ini"), "w") as f:
@@ -429,6 +457,8 @@ def write_data_dir(root, host, port, chart, mqtt_port=None):
                 "InternetHost=\n" % (host, port))
         if mqtt_port:
             f.write("\n[MQTT]\nHost=127.0.0.1\nPort=%d\n" % mqtt_port)
+        if web_port:
+            f.write("\n[Web]\nListen=127.0.0.1:%d\n" % web_port)
     if not chart:
         # With chart settings of its own for this controller the program binds no line by itself.
         with open(os.path.join(intern, "Chart%s.ini" % SERIAL.replace(".", "")), "w") as f:
@@ -477,6 +507,8 @@ def main():
     ap.add_argument("--mqtt", action="store_true",
                     help="run a mosquitto broker on loopback, let the program publish to it and measure the "
                          "delay to an MQTT subscriber as well")
+    ap.add_argument("--web-clients", type=int, default=0,
+                    help="switch the web view on and keep this many live views of its page open")
     args = ap.parse_args()
     if args.service_program:
         args.service = True
@@ -503,7 +535,9 @@ def main():
     broker, mqtt_port, mqtt = None, None, None
     if args.mqtt:
         broker, mqtt_port = start_broker(scratch)
-    write_data_dir(scratch, args.host, ctrl_port, not args.no_chart, mqtt_port)
+    web_port = free_port("127.0.0.1") if args.web_clients else None
+    write_data_dir(scratch, args.host, ctrl_port, not args.no_chart, mqtt_port, web_port)
+    web = None
 
     runtime = os.path.join(scratch, "runtime")
     os.makedirs(runtime, mode=0o700)
@@ -550,6 +584,8 @@ def main():
             ctrl.send(warm)
             time.sleep(0.5)
         mute_port = mute.getsockname()[1]
+        if args.web_clients:
+            web = WebClients(web_port, args.web_clients)
         if args.mqtt:
             mqtt = MqttReader(mqtt_port, log, capacity)
             if not mqtt.subscribed.wait(10):
@@ -685,6 +721,9 @@ def main():
             "commands_from_program": len(ctrl.commands),
             "loadavg": open("/proc/loadavg").read().split()[:3],
             "generator_cpu_seconds": round(sum(os.times()[:2]), 1),
+            "web": None if not web else {
+                "clients": len(web.counts), "failed": web.failed,
+                "pictures_min": min(web.counts), "pictures_max": max(web.counts)},
             "mqtt": None if not mqtt else {
                 "received": mqtt.received, "lost": log.sent - mqtt.received, "duplicates": mqtt.duplicates,
                 "unmatched": mqtt.unknown,
@@ -762,6 +801,10 @@ def report(r):
           "lost %d, duplicated %d, out of order %d, unmatched %d"
           % (r["lines_sent"], r["send_rate"], r["sender_behind_max_lines"], r["lines_received"],
              r["lines_lost"], r["duplicates"], r["out_of_order"], r["unmatched_lines"]))
+    if r.get("web"):
+        w = r["web"]
+        print("web view: %d live clients (%d failed), %d to %d pictures each"
+              % (w["clients"], w["failed"], w["pictures_min"], w["pictures_max"]))
     print("delay send -> copy: p50 %.1f ms, p99 %.1f ms, max %.1f ms; longest gap between copies %.2f s"
           % (d["p50"], d["p99"], d["max"] or float("nan"), r["reader_longest_gap_s"]))
     print("RSS: start %d KiB, end of load %d KiB (+%d), after drain %d KiB, max %d KiB, slope %.1f KiB/min"

@@ -87,6 +87,7 @@ void baueJson(WebLage &lage, bool loginNoetig)
         {QStringLiteral("login"),
          QJsonObject{{QStringLiteral("required"), loginNoetig}, {QStringLiteral("loggedIn"), loginNoetig}}},
         {QStringLiteral("devices"), geraete}});
+    lage.ereignis = "event: values\ndata: " + lage.werteJson + "\n\n";
 
     QJsonArray alarme;
     for (const WebAlarm &a : lage.alarme)

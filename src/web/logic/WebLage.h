@@ -58,6 +58,7 @@ struct WebLage {
 
     // What the pages and the API send, made once per picture.
     QByteArray werteJson, alarmeJson;
+    QByteArray ereignis; // werteJson as one message of the live stream, sent to every live view
 };
 
 // A series of the history for the channel page and /api/history.

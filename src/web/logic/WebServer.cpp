@@ -128,6 +128,8 @@ bool WebServer::starten(const Lauschadresse &a)
     m_server->set_read_timeout(5, 0);
     m_server->set_write_timeout(5, 0);
     m_server->set_keep_alive_timeout(2);
+    // Small answers go out at once instead of waiting for the peer's delayed acknowledgement.
+    m_server->set_tcp_nodelay(true);
     // The library's default also sets SO_REUSEPORT, with which a second program could listen on
     // the same port and take every other connection: only SO_REUSEADDR here.
     m_server->set_socket_options([](int sock) {
@@ -376,16 +378,15 @@ void WebServer::werteStrom(httplib::Response &res)
                     l = m_lage;
                 }
             }
-            std::string text;
             if (*erstes) {
-                text = "retry: 3000\n\n";
                 *erstes = false;
+                if (!sink.write("retry: 3000\n\n", 13))
+                    return false;
             }
+            // The picture's message as it is: one copy for every live view.
             if (l)
-                text += "event: values\ndata: " + l->werteJson.toStdString() + "\n\n";
-            else
-                text += ": keep-alive\n\n";
-            return sink.write(text.data(), text.size());
+                return sink.write(l->ereignis.constData(), size_t(l->ereignis.size()));
+            return sink.write(": keep-alive\n\n", 14);
         },
         [this](bool) { m_live.fetch_sub(1); });
 }
