@@ -201,8 +201,9 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
                         an << i.name;
                     c.eingaenge.append(i);
                 }
+                // Short: the page shows each input's state beside it.
                 if (c.wert)
-                    c.text = an.isEmpty() ? QStringLiteral("all off") : an.join(QStringLiteral(", "));
+                    c.text = QStringLiteral("%1 on").arg(an.size());
             }
             g.kanaele.append(c);
         }
