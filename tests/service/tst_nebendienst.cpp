@@ -11,6 +11,7 @@
 #include "app/TForm1.h"
 #include "history/ui/HistorieAnbindung.h"
 #include "link/logic/TcpVerbindung.h"
+#include "kern/WebAnbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/logic/MqttBruecke.h"
 
@@ -63,12 +64,14 @@ private slots:
         auto a = programmMitEinstellungen(fensterDaten,
                                           "[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.1\r\nEthernetPort="
                                               + QByteArray::number(passThrough) + "\r\n" + mqtt + "[Service]\r\nFolder="
-                                              + QFile::encodeName(serviceDaten) + "\r\n");
+                                              + QFile::encodeName(serviceDaten) + "\r\n[Web]\r\nListen=127.0.0.1:"
+                                              + QByteArray::number(freierPort()) + "\r\n");
         QVERIFY(a);
         QTimer antwort;
         QStringList captions;
         beantworteMeldungen(antwort, *a, "Button1", captions);
         a->starten();
+        QVERIFY(a->web().server()); // on its own it serves
         a->Text4Click();
         QTRY_VERIFY_WITH_TIMEOUT(a->tcpVerbindung()->TcpVerbunden(), 5000);
         QVERIFY(a->tabellen().ConfigtoolVerbunden);
@@ -87,6 +90,8 @@ private slots:
         QVERIFY2(eigene.isEmpty(), qPrintable(eigene.join(' ')));
         QCOMPARE(a->mqtt()->bruecke().zustand(), MqttBruecke::Zustand::Aus);
         QCOMPARE(mit.anzahl(QStringLiteral("velquor/987654/status")), 1);
+        // Nor does it serve a web view of its own: the service would.
+        QVERIFY(!a->web().server());
         // Its HISTORY shows the service's history; values are corrected as the service corrects
         // them, and a calibration is changed in the service's file, not here.
         QCOMPARE(a->historie()->ordner(), dienst.intern());

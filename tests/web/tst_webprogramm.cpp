@@ -1,6 +1,7 @@
 // The web view of the running program: the service fed by the simulator serves its values, the
 // history, the alarm list with ACKNOWLEDGE and /metrics as Prometheus reads them; an open
-// listener without a password is refused while the service runs on; the window program serves
+// listener without a password is refused while the service runs on (and a reload that puts it
+// right starts it); the window program serves
 // the same when [Web] asks it to.
 #include "support/HttpAbruf.h"
 #include "support/Ports.h"
@@ -205,6 +206,14 @@ private slots:
         s.connectToHost(QHostAddress::LocalHost, web);
         QVERIFY(!s.waitForConnected(2000));
         QCOMPARE(dienst.prozess().state(), QProcess::Running);
+
+        // Put right and reloaded, it serves without a restart.
+        const quint16 lokal = freierPort();
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, "Listen=127.0.0.1:" + QByteArray::number(lokal) + "\r\n")));
+        QVERIFY(dienst.signal(SIGHUP));
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("web view on http://127.0.0.1:" + QByteArray::number(lokal)), 10000);
+        HttpAbruf hole;
+        QCOMPARE(hole("GET", QStringLiteral("http://127.0.0.1:%1/api/values").arg(lokal)).status, 200);
         QVERIFY(dienst.signal(SIGTERM));
         QCOMPARE(dienst.ende(), 0);
         sim.kill();
