@@ -220,7 +220,11 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         const AlarmEntry &e = *it;
         // The value without its unit (the page shows the unit beside it); inputs by their states.
         const QString text = e.detail.isEmpty() ? zahlText(float(rundeZweiStellen(e.value))) : alarmValueText(e);
-        l->alarme.append(web::WebAlarm{e.owd, e.channel, e.owdName, e.caption, text, e.unit, e.detail,
+        // The channel whose values the column shows now (the main value or channel 1 share column 1).
+        const bool bekannt = eigene && OwdTabellen::gueltigeOwd(e.owd) && e.channel >= 1 && e.channel <= MaxKanal
+            && m_letzte[e.owd][e.channel].da;
+        const int kanal = bekannt ? m_letzte[e.owd][e.channel].kanal : e.channel;
+        l->alarme.append(web::WebAlarm{e.owd, e.channel, kanal, e.owdName, e.caption, text, e.unit, e.detail,
                                        e.raisedMs, e.clearedMs, e.acknowledged});
     }
     return l;

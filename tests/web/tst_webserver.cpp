@@ -40,7 +40,7 @@ std::shared_ptr<WebLage> bild(double wert)
     k.alarm = true;
     g.kanaele.append(k);
     l->geraete.append(g);
-    l->alarme.append(WebAlarm{1, 1, QStringLiteral("Boiler"), QStringLiteral("Temperature"), QStringLiteral("45.5"),
+    l->alarme.append(WebAlarm{1, 1, 0, QStringLiteral("Boiler"), QStringLiteral("Temperature"), QStringLiteral("45.5"),
                               QStringLiteral("°C"), QString(), l->zeitMs - 60000, -1, false});
     return l;
 }
@@ -115,6 +115,7 @@ private slots:
         const QJsonObject al = json(hole("GET", url(*s, "/api/alarms")));
         QCOMPARE(al["alarms"][0]["raised"].toString(), QString("2027-01-02T23:59:00Z"));
         QVERIFY(al["alarms"][0]["cleared"].isNull());
+        QCOMPARE(al["alarms"][0]["channel"].toInt(), 0);
         QCOMPARE(al["canAcknowledge"].toBool(), false);
         // Nobody can be told apart without a password: nobody may acknowledge.
         QCOMPARE(hole("POST", url(*s, "/api/acknowledge"), {{"X-Requested-With", "velquor"}}).status, 403);

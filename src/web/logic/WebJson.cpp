@@ -94,6 +94,7 @@ void baueJson(WebLage &lage, bool loginNoetig)
         alarme.append(QJsonObject{
             {QStringLiteral("owd"), a.owd},
             {QStringLiteral("column"), a.spalte},
+            {QStringLiteral("channel"), a.kanal},
             {QStringLiteral("device"), a.geraet},
             {QStringLiteral("caption"), a.beschriftung},
             {QStringLiteral("text"), a.text},

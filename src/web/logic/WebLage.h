@@ -39,6 +39,7 @@ struct WebGeraet {
 
 struct WebAlarm {
     int owd = 0, spalte = 0;
+    int kanal = 0; // the history's channel shown in that column (0: the main value)
     QString geraet, beschriftung, text, einheit, detail;
     qint64 seitMs = 0, bisMs = -1; // -1: still active
     bool quittiert = false;

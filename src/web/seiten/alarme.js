@@ -31,6 +31,11 @@
       String(a.detail || ''),
       a.acknowledged ? 'yes' : 'no',
     ].map((text, i) => el('td', { 'data-label': SPALTEN[i], text }));
+    // The caption leads to the channel's history.
+    if (Number.isInteger(a.owd) && Number.isInteger(a.channel) && zellen[3].textContent !== '') {
+      const ziel = '/channel?owd=' + a.owd + '&channel=' + a.channel;
+      zellen[3].replaceChildren(el('a', { href: ziel, text: zellen[3].textContent }));
+    }
     const tr = el('tr', { class: 'alarm-zeile' }, ...zellen);
     tr.classList.toggle('active', !a.cleared);
     tr.classList.toggle('unacknowledged', !a.acknowledged);
