@@ -151,8 +151,10 @@ check_service() {
   local intern_svc=$svc/ORLIX-Automation/InternDashboard
   chmod 711 "$work"
   install -d -m 0750 -o "$owner" -g "$group" "$svc" "$svc/ORLIX-Automation" "$intern_svc"
-  printf '[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort=%s\r\nProtokoll=TCP\r\n' \
-    "$port" >"$intern_svc/VisuSetup.ini"
+  # With the web view on a loopback port.
+  local webport=$((20000 + RANDOM % 20000))
+  printf '[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort=%s\r\nProtokoll=TCP\r\n[Web]\r\nListen=127.0.0.1:%s\r\n' \
+    "$port" "$webport" >"$intern_svc/VisuSetup.ini"
   chown "$owner:$group" "$intern_svc/VisuSetup.ini"
 
   # systemd's notify socket: one datagram per message, collected in a file.
@@ -185,6 +187,20 @@ check_service() {
   [ -n "$recorded" ] || fail "the service recorded no values in 40 s: $(cat "$work/svc.err")"
   grep -qs 'READY=1' "$work/notify.log" || fail "the service did not report READY=1"
   [ -f "$intern_svc/Service.lock" ] || fail "the running service holds no $intern_svc/Service.lock"
+
+  # The installed service serves its web view: the page with its built-in files and the values.
+  python3 - "$webport" <<'PY' || fail "the installed service's web view does not answer: $(cat "$work/svc.err")"
+import sys, time, urllib.request
+base = "http://127.0.0.1:%s" % sys.argv[1]
+for _ in range(20):
+    values = urllib.request.urlopen(base + "/api/values", timeout=10).read().decode()
+    if '"controller":"987654"' in values:
+        break
+    time.sleep(0.5)
+assert '"controller":"987654"' in values, values[:200]
+for path in ("/", "/static/chart.js", "/static/werte.js"):
+    assert urllib.request.urlopen(base + path, timeout=10).status == 200, path
+PY
 
   # Desktop users join the group velquor to read the history: while the service records, and
   # after it has ended.

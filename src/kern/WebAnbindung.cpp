@@ -93,7 +93,10 @@ void WebAnbindung::anwenden()
             QMetaObject::invokeMethod(this, [this] { m_kern.health().acknowledgeAll(); }, Qt::QueuedConnection);
         };
         auto server = std::make_unique<web::WebServer>(m_e, q);
-        server->setzeLage(bild());
+        auto l = bild();
+        m_letzteMerkmale = merkmale(*l);
+        m_neueWerte = false;
+        server->setzeLage(std::move(l));
         if (server->starten(adresse)) {
             m_server = std::move(server);
             m_adresse = QStringLiteral("%1://%2:%3/")
@@ -124,27 +127,53 @@ void WebAnbindung::wert(const Messwert &m)
     }
     m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal};
     m_letzterMs = m.zeitMs;
+    m_neueWerte = true;
     geaendert();
 }
 
 void WebAnbindung::geaendert()
 {
+    m_letzteMerkmale.clear(); // whatever changed goes to the live pages
     if (m_server && !m_bald.isActive())
         m_bald.start();
 }
 
 void WebAnbindung::takt()
 {
-    if (m_server) {
-        m_bald.stop();
-        senden();
-    }
+    if (!m_server || m_bald.isActive())
+        return;
+    // Once a second for the ages and the stale marks; the live pages get it only when something
+    // they show changed.
+    auto l = bild();
+    const QByteArray m = merkmale(*l);
+    const bool anders = m_neueWerte || m != m_letzteMerkmale;
+    m_neueWerte = false;
+    m_letzteMerkmale = m;
+    m_server->setzeLage(std::move(l), anders);
 }
 
 void WebAnbindung::senden()
 {
-    if (m_server)
-        m_server->setzeLage(bild());
+    if (!m_server)
+        return;
+    auto l = bild();
+    m_letzteMerkmale = merkmale(*l);
+    m_neueWerte = false;
+    m_server->setzeLage(std::move(l));
+}
+
+QByteArray WebAnbindung::merkmale(const web::WebLage &l)
+{
+    QByteArray m = l.controller.toUtf8();
+    m += l.linkOffen ? 'L' : 'l';
+    m += QByteArray::number(l.alarmeAktiv) + '/' + QByteArray::number(l.alarmeUnquittiert) + '/'
+        + QByteArray::number(l.alarme.size());
+    for (const web::WebGeraet &g : l.geraete) {
+        m += QByteArray::number(g.owd) + (g.stale ? 's' : '-') + g.name.toUtf8();
+        for (const web::WebKanal &k : g.kanaele)
+            m += (k.alarm ? 'A' : '-') + k.beschriftung.toUtf8();
+    }
+    return m;
 }
 
 std::shared_ptr<web::WebLage> WebAnbindung::bild() const

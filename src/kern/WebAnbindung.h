@@ -53,6 +53,8 @@ signals:
 private:
     void anwenden();
     void senden();
+    // What the live page shows apart from the values: the link, the marks and the alarm list.
+    static QByteArray merkmale(const web::WebLage &l);
 
     Kern &m_kern;
     web::WebEinstellungen m_e;
@@ -69,6 +71,8 @@ private:
     };
     KanalTab<Letzter> m_letzte{}; // by column
     qint64 m_letzterMs = -1;
+    bool m_neueWerte = false;   // values arrived since the last picture the live pages got
+    QByteArray m_letzteMerkmale; // of that picture
     QString m_controller; // whose values m_letzte holds
 };
 

@@ -236,6 +236,21 @@ private slots:
         QCOMPARE(o["linkUp"].toBool(), false);
         QVERIFY(o["devices"].toArray().isEmpty());
         QVERIFY2(meldungen.isEmpty(), qPrintable(meldungen.join('\n')));
+
+        // Nothing changes without a controller: the live page gets its picture once, while the
+        // API's time moves on every second.
+        QNetworkAccessManager nam;
+        QNetworkReply *strom = nam.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/api/events").arg(web))));
+        QByteArray empfangen;
+        connect(strom, &QNetworkReply::readyRead, this, [&] { empfangen += strom->readAll(); });
+        QTRY_COMPARE_WITH_TIMEOUT(empfangen.count("event: values"), 1, 5000);
+        QTest::qWait(2500);
+        QCOMPARE(empfangen.count("event: values"), 1);
+        const QJsonObject spaeter =
+            QJsonDocument::fromJson(hole("GET", QStringLiteral("http://127.0.0.1:%1/api/values").arg(web)).body).object();
+        QVERIFY2(spaeter["time"].toString() > o["time"].toString(), qPrintable(spaeter["time"].toString()));
+        strom->abort();
+        delete strom;
     }
 };
 

@@ -180,15 +180,17 @@ void WebServer::stoppen()
     m_server.reset();
 }
 
-void WebServer::setzeLage(std::shared_ptr<WebLage> lage)
+void WebServer::setzeLage(std::shared_ptr<WebLage> lage, bool senden)
 {
     baueJson(*lage, m_zugang.noetig());
     {
         std::lock_guard lock(m_mutex);
         m_lage = std::move(lage);
-        ++m_generation;
+        if (senden)
+            ++m_generation;
     }
-    m_neu.notify_all();
+    if (senden)
+        m_neu.notify_all();
 }
 
 std::shared_ptr<const WebLage> WebServer::lage() const

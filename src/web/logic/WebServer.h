@@ -57,8 +57,10 @@ public:
     int port() const { return m_port; }
     bool https() const { return m_https; }
 
-    // A new picture (main thread): the live streams send it.
-    void setzeLage(std::shared_ptr<WebLage> lage);
+    // A new picture (main thread). The live streams send it when `senden`; otherwise it only
+    // answers the next requests (a picture that differs in its time and ages alone: the page
+    // counts those itself).
+    void setzeLage(std::shared_ptr<WebLage> lage, bool senden = true);
     std::shared_ptr<const WebLage> lage() const;
     int liveKunden() const { return m_live.load(); }
 
