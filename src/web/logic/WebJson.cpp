@@ -110,7 +110,7 @@ void baueJson(WebLage &lage, bool loginNoetig)
                                           {QStringLiteral("canAcknowledge"), loginNoetig}});
 }
 
-QByteArray reiheJson(const WebReihe &r)
+QByteArray reiheJson(const WebReihe &r, bool loginNoetig)
 {
     QJsonArray punkte;
     for (const WebReihe::Punkt &p : r.punkte) {
@@ -131,6 +131,7 @@ QByteArray reiheJson(const WebReihe &r)
                                {QStringLiteral("from"), isoZeit(r.vonMs)},
                                {QStringLiteral("to"), isoZeit(r.bisMs)},
                                {QStringLiteral("resolution"), r.aufloesung},
+                               {QStringLiteral("loginRequired"), loginNoetig},
                                {QStringLiteral("points"), punkte}});
 }
 

@@ -84,7 +84,8 @@ struct WebReihe {
 // is logged in and may acknowledge.
 void baueJson(WebLage &lage, bool loginNoetig);
 
-QByteArray reiheJson(const WebReihe &r);
+// loginNoetig: the page offers LOGOUT.
+QByteArray reiheJson(const WebReihe &r, bool loginNoetig);
 
 // A value that came from single precision (the tables keep floats) as the shortest number that
 // reads back to that float, so 21.66 is not sent as 21.659999847; any other value unchanged.

@@ -414,7 +414,7 @@ void WebServer::historie(const httplib::Request &req, httplib::Response &res)
         return jsonFehler(res, 500, r.fehler);
     }
     if (!a->csv)
-        return res.set_content(reiheJson(r).toStdString(), "application/json");
+        return res.set_content(reiheJson(r, m_zugang.noetig()).toStdString(), "application/json");
     QString key;
     for (const QChar c : l->controller)
         if ((c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' || c == u'_')

@@ -3,7 +3,7 @@
 'use strict';
 
 (() => {
-  const { json, zeit, kopf, meldung, HttpFehler, LoginNoetig } = Velquor;
+  const { json, zeit, kopf, zeigeAbmelden, meldung, HttpFehler, LoginNoetig } = Velquor;
   kopf('channel');
 
   const H = 3600 * 1000;
@@ -178,6 +178,7 @@
     flaeche.setAttribute('aria-busy', 'true');
     try {
       const r = await json(url, { signal: laufend.signal });
+      zeigeAbmelden(!!r.loginRequired);
       zeigeKopf(r);
       csv.href = url + '&format=csv';
       csv.hidden = false;
