@@ -43,6 +43,9 @@ GROWTH_ALLOWANCE_KIB = 19 * 96
 # drops it (past 1 MiB).
 SERVICE_PAGE_CACHE_KIB = 512
 SERVICE_GROWTH_ALLOWANCE_KIB = SERVICE_PAGE_CACHE_KIB + 1024
+# Each live view of the web page holds a worker thread whose allocator arena fills once in the
+# first minute (flat after that: bench/RESULTS.md, "The web view").
+WEB_VIEW_GROWTH_KIB = 48
 VALUE_RE = re.compile(rb"^1_OWD(\d+)(?:_(\d))?\|(\d+)$")
 
 
@@ -777,8 +780,10 @@ def aims(r):
         ("p99 delay under 250 ms", r["delay_ms"]["p99"] < 250),
     ]
     if service:
-        checks.append(("memory growth within the history's page cache and the non-reading client's copies (%d KiB)"
-                       % SERVICE_GROWTH_ALLOWANCE_KIB, growth <= SERVICE_GROWTH_ALLOWANCE_KIB))
+        views = r["web"]["clients"] if r.get("web") else 0
+        allowance = SERVICE_GROWTH_ALLOWANCE_KIB + views * WEB_VIEW_GROWTH_KIB
+        checks.append(("memory growth within the history's page cache, the non-reading client's copies%s (%d KiB)"
+                       % (" and the live views' workers" if views else "", allowance), growth <= allowance))
     else:
         # The chart's point blocks are allocated per line, so allow one block per bound line.
         checks.append(("memory growth within the chart points (+ %d KiB for the lines' open blocks)" % GROWTH_ALLOWANCE_KIB,
