@@ -190,7 +190,6 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
     l->alarmeAktiv = health.activeAlarmCount();
     l->alarmeUnquittiert = health.unacknowledgedCount();
     MqttBruecke &mqtt = m_kern.mqtt()->bruecke();
-    l->mqttAktiv = mqtt.einstellungen().aktiv();
     l->mqttVerbunden = mqtt.zustand() == MqttBruecke::Zustand::Verbunden;
     if (const historie::Rekorder *r = m_kern.aufzeichnung().rekorder()) {
         l->historieVerworfen = r->verworfen();

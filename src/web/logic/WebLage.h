@@ -51,7 +51,7 @@ struct WebLage {
     qint64 zeitMs = 0;         // when the picture was taken (UTC ms)
     qint64 letzterWertMs = -1; // last value received; -1 none yet
     int alarmeAktiv = 0, alarmeUnquittiert = 0;
-    bool mqttAktiv = false, mqttVerbunden = false;
+    bool mqttVerbunden = false;
     quint64 historieVerworfen = 0;
     QString historieDatei; // the connected controller's history file; empty: none recorded
     QList<WebGeraet> geraete;
