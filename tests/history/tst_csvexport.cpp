@@ -329,6 +329,17 @@ private slots:
             QCOMPARE(e.aus.count(QStringLiteral("\r\n")), angabe.startsWith(u'1') ? 3 : 2);
             QVERIFY2(e.aus.contains(u',' + QString(angabe).remove(u'.') + u','), qPrintable(e.aus));
         }
+        // A file that is no history: the others are listed, it is named, and the run fails.
+        {
+            QFile kaputt(intern + QStringLiteral("/History444444.sqlite"));
+            QVERIFY(kaputt.open(QIODevice::WriteOnly));
+            kaputt.write(QByteArray(4096, 'x'));
+        }
+        const Lauf k = exportiere({"--data-dir", daten.path()});
+        QCOMPARE(k.status, 1);
+        QCOMPARE(k.aus, erwartet);
+        QVERIFY2(k.fehler.contains(QStringLiteral("cannot read")) && k.fehler.contains(QStringLiteral("History444444.sqlite")),
+                 qPrintable(k.fehler));
     }
 
     void alteDateiGibtDenHauptwertWieDasProgramm()

@@ -30,6 +30,8 @@ std::vector<Aufzeichnung> aufzeichnungen(const QString &ordner)
         Aufzeichnung a;
         a.datei = QDir(ordner).filePath(name);
         Abfrage q(a.datei);
+        if (!q.offen())
+            a.fehler = q.fehler().isEmpty() ? QStringLiteral("cannot be opened") : q.fehler();
         const Kennung k = q.kennung();
         a.key = k.key.isEmpty() ? keyAusDateiname(name) : k.key;
         a.seriennummer = k.seriennummer;

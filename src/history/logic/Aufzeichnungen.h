@@ -12,6 +12,7 @@ struct Aufzeichnung {
     QString key;          // as the file knows it, else taken from the file's name
     QString seriennummer; // as the controller window shows it; empty when the file does not know it
     qint64 erstes = 0, letztes = -1; // UTC ms; letztes < erstes: no values
+    QString fehler; // why the file cannot be read; empty when it can
 };
 
 // Every "History*.sqlite" in the folder, ordered by key.

@@ -61,7 +61,16 @@ int liste(const QString &ordner, std::FILE *aus, std::FILE *fehler)
         return 1;
     }
     QList<QStringList> zeilen{{QStringLiteral("KEY"), QStringLiteral("SERIAL"), QStringLiteral("FIRST"), QStringLiteral("LAST")}};
+    // A file that cannot be read is named, and the run fails, so a script does not take the
+    // list for complete.
+    int status = 0;
     for (const Aufzeichnung &a : alle) {
+        if (!a.fehler.isEmpty()) {
+            std::fprintf(fehler, "velquor export: cannot read %s: %s\n", qPrintable(QDir::toNativeSeparators(a.datei)),
+                         qPrintable(a.fehler));
+            status = 1;
+            continue;
+        }
         const bool leer = a.letztes < a.erstes;
         zeilen.append({a.key, a.seriennummer.isEmpty() ? a.key : a.seriennummer,
                        leer ? QStringLiteral("-") : ortszeit(a.erstes), leer ? QStringLiteral("-") : ortszeit(a.letztes)});
@@ -78,7 +87,7 @@ int liste(const QString &ordner, std::FILE *aus, std::FILE *fehler)
         std::fprintf(aus, "%s\n", text.toUtf8().constData());
     }
     std::fflush(aus);
-    return 0;
+    return status;
 }
 
 } // namespace
