@@ -289,9 +289,10 @@ class MqttReader(SequenceMatcher):
 
     @staticmethod
     def sequence(channel, payload):
-        """Class 2100 divides channels 1..5 by 100; the main value and channels 6..8 stay as sent."""
+        """Class 2100 divides channels 1..5 by 100, and the main value (published as channel 0)
+        by channel 1's rule, as the dashboard shows it; channels 6..8 stay as sent."""
         value = float(payload)
-        return int(round(value * 100)) if 1 <= channel <= 5 else int(round(value))
+        return int(round(value * 100)) if 0 <= channel <= 5 else int(round(value))
 
     def _read(self):
         buf = b""
