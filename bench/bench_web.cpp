@@ -69,7 +69,9 @@ size_t verwerfen(char *, size_t n, size_t m, void *)
 
 void BM_ErsteSeite(benchmark::State &state)
 {
-    WebServer s(WebEinstellungen{QStringLiteral("127.0.0.1:0")}, {});
+    WebEinstellungen e;
+    e.listen = QStringLiteral("127.0.0.1:0");
+    WebServer s(e, {});
     s.setzeLage(lage270());
     if (!s.starten(Lauschadresse{QStringLiteral("127.0.0.1"), 0, true})) {
         state.SkipWithError("no server");

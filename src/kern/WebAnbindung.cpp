@@ -92,20 +92,17 @@ void WebAnbindung::anwenden()
         q.quittieren = [this] {
             QMetaObject::invokeMethod(this, [this] { m_kern.health().acknowledgeAll(); }, Qt::QueuedConnection);
         };
-        auto server = std::make_unique<web::WebServer>(m_e, q);
-        auto l = bild();
-        m_letzteMerkmale = merkmale(*l);
-        m_neueWerte = false;
-        server->setzeLage(std::move(l));
-        if (server->starten(adresse)) {
-            m_server = std::move(server);
+        m_server = std::make_unique<web::WebServer>(m_e, q);
+        senden(); // the first picture before the first request
+        if (m_server->starten(adresse)) {
             m_adresse = QStringLiteral("%1://%2:%3/")
                             .arg(m_server->https() ? QStringLiteral("https") : QStringLiteral("http"),
                                  adresse.host.contains(u':') ? u'[' + adresse.host + u']' : adresse.host)
                             .arg(m_server->port());
             qCInfo(web::lcWeb).noquote() << "web view on" << m_adresse;
         } else {
-            m_hindernis = server->fehler();
+            m_hindernis = m_server->fehler();
+            m_server.reset();
         }
     }
     if (!m_hindernis.isEmpty()) {
@@ -127,13 +124,11 @@ void WebAnbindung::wert(const Messwert &m)
     }
     m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal};
     m_letzterMs = m.zeitMs;
-    m_neueWerte = true;
     geaendert();
 }
 
 void WebAnbindung::geaendert()
 {
-    m_letzteMerkmale.clear(); // whatever changed goes to the live pages
     if (m_server && !m_bald.isActive())
         m_bald.start();
 }
@@ -143,12 +138,11 @@ void WebAnbindung::takt()
     if (!m_server || m_bald.isActive())
         return;
     // Once a second for the ages and the stale marks; the live pages get it only when something
-    // they show changed.
+    // they show changed (new values always go out through senden, by the short timer).
     auto l = bild();
-    const QByteArray m = merkmale(*l);
-    const bool anders = m_neueWerte || m != m_letzteMerkmale;
-    m_neueWerte = false;
-    m_letzteMerkmale = m;
+    QByteArray m = merkmale(*l);
+    const bool anders = m != m_letzteMerkmale;
+    m_letzteMerkmale = std::move(m);
     m_server->setzeLage(std::move(l), anders);
 }
 
@@ -158,7 +152,6 @@ void WebAnbindung::senden()
         return;
     auto l = bild();
     m_letzteMerkmale = merkmale(*l);
-    m_neueWerte = false;
     m_server->setzeLage(std::move(l));
 }
 

@@ -71,8 +71,7 @@ private:
     };
     KanalTab<Letzter> m_letzte{}; // by column
     qint64 m_letzterMs = -1;
-    bool m_neueWerte = false;   // values arrived since the last picture the live pages got
-    QByteArray m_letzteMerkmale; // of that picture
+    QByteArray m_letzteMerkmale; // of the last picture the live pages got
     QString m_controller; // whose values m_letzte holds
 };
 

@@ -5,6 +5,7 @@
 
 #include "support/HttpTestServer.h"
 #include "support/Ports.h"
+#include "support/Simulator.h"
 #include "support/SmtpTestServer.h"
 
 #include "alerts/logic/AlertVerteiler.h"
@@ -49,21 +50,9 @@ class TstAlertsProgramm : public QObject {
 
     bool starteSimulator(QProcess &sim, quint16 port, const char *wert)
     {
-        const QString szenario = m_tmp.filePath(QStringLiteral("kessel-%1.ini").arg(QLatin1String(wert)));
-        QFile f(szenario);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        f.write("[controller]\ncontno = 1\nserial = 98.76.54\n\n[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const ");
-        f.write(wert);
-        f.write("\n");
-        f.close();
         // Bursts further apart than the 2 s after which the instruments and names are loaded.
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario",
-                                                     szenario, "--interval", "2.2", "--seed", "1"});
-        QByteArray aus;
-        while (sim.waitForStarted() && !aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        return aus.startsWith("LISTENING");
+        return starteSzenario(sim, m_tmp.filePath(QStringLiteral("kessel-%1.ini").arg(QLatin1String(wert))),
+                              kesselSzenario(wert), port, QStringLiteral("2.2"));
     }
 
     std::unique_ptr<Kern> kern(const QString &daten, const QByteArray &ini)

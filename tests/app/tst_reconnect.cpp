@@ -69,22 +69,10 @@ private slots:
     // often the link goes and comes back.
     void standingAlarmSurvivesReconnects()
     {
-        const QString szenario = m_tmp.filePath("kessel.ini");
-        {
-            QFile f(szenario);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[controller]\ncontno = 1\nserial = 98.76.54\n\n[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const 45\n");
-        }
         const quint16 port = freierPort();
         // Bursts further apart than the 2 s after which the dashboard loads its tables.
-        const QStringList ort{"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario", szenario,
-                              "--interval", "2.5", "--seed", "1"};
         const auto starte = [&](QProcess &p) {
-            p.start(QStringLiteral(VELQUOR_SIM_PATH), ort);
-            QByteArray aus;
-            while (p.waitForStarted() && !aus.contains('\n') && p.waitForReadyRead(10000))
-                aus += p.readAllStandardOutput();
-            return aus.startsWith("LISTENING");
+            return starteSzenario(p, m_tmp.filePath("kessel.ini"), kesselSzenario(), port, QStringLiteral("2.5"));
         };
         auto sim = std::make_unique<QProcess>();
         QVERIFY(starte(*sim));

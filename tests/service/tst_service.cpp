@@ -4,6 +4,7 @@
 #include "support/MqttBroker.h"
 #include "support/Ports.h"
 #include "support/ServiceProzess.h"
+#include "support/Simulator.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,9 +18,6 @@ namespace {
 
 // A boiler above its limit of 30 °C: an alarm; bursts further apart than the 2 s after which
 // the instrument list and the names are loaded.
-constexpr char Kessel[] = "[controller]\ncontno = 1\nserial = 98.76.54\n\n"
-                          "[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const 45\n";
-
 QByteArray einstellungen(quint16 controllerPort, quint16 brokerPort, const QByteArray &brokerHost = "127.0.0.1")
 {
     QByteArray s = "[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort="
@@ -38,17 +36,7 @@ class TstService : public QObject {
 
     bool starteSimulator(QProcess &sim, quint16 port, const QString &intervall = QStringLiteral("2.5"))
     {
-        const QString szenario = m_tmp.filePath(QStringLiteral("kessel.ini"));
-        QFile f(szenario);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Kessel) < 0)
-            return false;
-        f.close();
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario",
-                                                     szenario, "--interval", intervall, "--seed", "1"});
-        QByteArray aus;
-        while (sim.waitForStarted() && !aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        return aus.startsWith("LISTENING");
+        return starteSzenario(sim, m_tmp.filePath(QStringLiteral("kessel.ini")), kesselSzenario(), port, intervall);
     }
 
 private slots:

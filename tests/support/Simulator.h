@@ -1,15 +1,16 @@
 #pragma once
 // The bundled controller simulator as a test peer, with a short burst interval and a fixed seed.
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
 
-// Starts the simulator with the given place (TCP port or serial device) and waits blocking for
-// its first line, kept in `erste`; true once it reports that it serves.
-inline bool starteSimulatorProzess(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
+// Starts the simulator with exactly these arguments and waits blocking for its first line, kept
+// in `erste`; true once it reports that it serves.
+inline bool starteSimulatorMit(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
 {
-    sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente + QStringList{"--interval", "0.3", "--seed", "1"});
+    sim.start(QStringLiteral(VELQUOR_SIM_PATH), argumente);
     if (!sim.waitForStarted())
         return false;
     QByteArray aus;
@@ -18,6 +19,33 @@ inline bool starteSimulatorProzess(QProcess &sim, const QStringList &argumente, 
     if (erste)
         *erste = aus;
     return aus.startsWith("SERIAL") || aus.startsWith("LISTENING");
+}
+
+// The same with the given place (TCP port or serial device), a short burst interval and seed 1.
+inline bool starteSimulatorProzess(QProcess &sim, const QStringList &argumente, QByteArray *erste = nullptr)
+{
+    return starteSimulatorMit(sim, argumente + QStringList{"--interval", "0.3", "--seed", "1"}, erste);
+}
+
+// The boiler of the program-level tests: OWD 1, class 1050, channel 1 constant at `wert` (45 lies
+// above the limit its instrument gets).
+inline QByteArray kesselSzenario(const QByteArray &wert = "45")
+{
+    return "[controller]\ncontno = 1\nserial = 98.76.54\n\n[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const " + wert
+        + "\n";
+}
+
+// Writes `szenario` to `pfad` and starts the simulator with it on 127.0.0.2:`port` (not
+// 127.0.0.1, the configuration tool's route), a burst every `intervall` seconds, seed 1.
+inline bool starteSzenario(QProcess &sim, const QString &pfad, const QByteArray &szenario, quint16 port,
+                           const QString &intervall)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(szenario) != szenario.size())
+        return false;
+    f.close();
+    return starteSimulatorMit(sim, {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario", pfad,
+                                    "--interval", intervall, "--seed", "1"});
 }
 
 // A simulator on a free TCP port, ended with the test.

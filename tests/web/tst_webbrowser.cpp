@@ -4,6 +4,7 @@
 // once, outside the sanitizer pass.
 #include "support/Ports.h"
 #include "support/ServiceProzess.h"
+#include "support/Simulator.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -30,11 +31,9 @@ private slots:
             QSKIP("no chromium-driver or python3-selenium");
 
         QProcess sim;
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", "0", "--bind", "127.0.0.2", "--interval", "1", "--seed", "3"});
         QByteArray aus;
-        while (sim.waitForStarted() && !aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        QVERIFY2(aus.startsWith("LISTENING "), aus.constData());
+        QVERIFY2(starteSimulatorMit(sim, {"--port", "0", "--bind", "127.0.0.2", "--interval", "1", "--seed", "3"}, &aus),
+                 aus.constData());
         const QByteArray port = aus.mid(10).trimmed();
         const quint16 web = freierPort();
         ServiceProzess dienst(m_tmp.filePath(QStringLiteral("dienst")));

@@ -8,6 +8,7 @@
 #include "support/Programm.h"
 #include "support/Python.h"
 #include "support/ServiceProzess.h"
+#include "support/Simulator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,9 +21,6 @@
 using namespace testhilfe;
 
 namespace {
-
-constexpr char Kessel[] = "[controller]\ncontno = 1\nserial = 98.76.54\n\n"
-                          "[OWD 1]\nname = Boiler\nclass = 1050\nch1 = const 45\n";
 
 // The samples of a Prometheus text as the reference parser reads them: name, labels, value.
 const char PrometheusLesen[] = R"(
@@ -44,18 +42,9 @@ class TstWebProgramm : public QObject {
 
     bool starteSimulator(QProcess &sim, quint16 port)
     {
-        const QString szenario = m_tmp.filePath(QStringLiteral("kessel.ini"));
-        QFile f(szenario);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Kessel) < 0)
-            return false;
-        f.close();
         // Bursts further apart than the 2 s after which the instruments and names are loaded.
-        sim.start(QStringLiteral(VELQUOR_SIM_PATH), {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario",
-                                                     szenario, "--interval", "2.2", "--seed", "1"});
-        QByteArray aus;
-        while (sim.waitForStarted() && !aus.contains('\n') && sim.waitForReadyRead(10000))
-            aus += sim.readAllStandardOutput();
-        return aus.startsWith("LISTENING");
+        return starteSzenario(sim, m_tmp.filePath(QStringLiteral("kessel.ini")), kesselSzenario(), port,
+                              QStringLiteral("2.2"));
     }
     static QByteArray einstellungen(quint16 controller, const QByteArray &web)
     {

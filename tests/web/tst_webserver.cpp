@@ -45,6 +45,16 @@ std::shared_ptr<WebLage> bild(double wert)
     return l;
 }
 
+WebEinstellungen einstellungen(const QString &passwort = {}, const QString &cert = {}, const QString &key = {})
+{
+    WebEinstellungen e;
+    e.listen = QStringLiteral("127.0.0.1:0");
+    e.password = passwort;
+    e.certFile = cert;
+    e.keyFile = key;
+    return e;
+}
+
 QJsonObject json(const HttpAntwort &a)
 {
     return QJsonDocument::fromJson(a.body).object();
@@ -93,7 +103,7 @@ class TstWebServer : public QObject {
 private slots:
     void ohnePasswort()
     {
-        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
+        auto s = starte(einstellungen());
         QVERIFY(s->laeuft());
         HttpAbruf hole;
         HttpAntwort a = hole("GET", url(*s, "/api/values"));
@@ -154,7 +164,7 @@ private slots:
 
     void anmeldung()
     {
-        WebEinstellungen e{QStringLiteral("127.0.0.1:0"), QStringLiteral("geheim")};
+        WebEinstellungen e = einstellungen(QStringLiteral("geheim"));
         auto s = starte(e);
         HttpAbruf hole;
         HttpAntwort a = hole("GET", url(*s, "/channel?owd=1&channel=0"));
@@ -216,7 +226,7 @@ private slots:
     // The stream sends the picture at once and each new one, without a new request.
     void liveStrom()
     {
-        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
+        auto s = starte(einstellungen());
         QNetworkAccessManager nam;
         QNetworkReply *r = nam.get(QNetworkRequest(QUrl(url(*s, "/api/events"))));
         QByteArray empfangen;
@@ -247,7 +257,7 @@ private slots:
                                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
         QVERIFY(openssl.waitForFinished(30000));
         QCOMPARE(openssl.exitCode(), 0);
-        WebEinstellungen e{QStringLiteral("127.0.0.1:0"), QStringLiteral("geheim"), cert, key};
+        WebEinstellungen e = einstellungen(QStringLiteral("geheim"), cert, key);
         auto s = starte(e);
         QVERIFY(s->laeuft());
         QVERIFY(s->https());
@@ -272,8 +282,8 @@ private slots:
 
     void portBelegt()
     {
-        auto s = starte(WebEinstellungen{QStringLiteral("127.0.0.1:0")});
-        WebServer zweiter(WebEinstellungen{QStringLiteral("127.0.0.1:0")}, {});
+        auto s = starte(einstellungen());
+        WebServer zweiter(einstellungen(), {});
         QVERIFY(!zweiter.starten(Lauschadresse{QStringLiteral("127.0.0.1"), s->port(), true}));
         QVERIFY2(zweiter.fehler().contains(QString::number(s->port())), qPrintable(zweiter.fehler()));
     }

@@ -231,9 +231,9 @@ bool WebServer::gleicherUrsprung(const httplib::Request &req) const
     return origin == std::string(m_https ? "https://" : "http://") + req.get_header_value("Host");
 }
 
-void WebServer::seite(const httplib::Request &, httplib::Response &res, const char *datei)
+void WebServer::datei(httplib::Response &res, const std::string &name)
 {
-    const WebDatei *d = m_dateien.finde(datei);
+    const WebDatei *d = m_dateien.finde(name);
     if (!d) {
         res.status = 404;
         return;
@@ -280,23 +280,21 @@ void WebServer::routen()
             res.set_content(std::to_string(res.status) + "\n", "text/plain");
     });
 
-    s.Get("/", [this](const httplib::Request &req, httplib::Response &res) { seite(req, res, "index.html"); });
-    s.Get("/channel", [this](const httplib::Request &req, httplib::Response &res) { seite(req, res, "channel.html"); });
-    s.Get("/alarms", [this](const httplib::Request &req, httplib::Response &res) { seite(req, res, "alarms.html"); });
-    s.Get("/login", [this](const httplib::Request &req, httplib::Response &res) {
+    s.Get("/", [this](const httplib::Request &, httplib::Response &res) { datei(res, "index.html"); });
+    s.Get("/channel", [this](const httplib::Request &, httplib::Response &res) { datei(res, "channel.html"); });
+    s.Get("/alarms", [this](const httplib::Request &, httplib::Response &res) { datei(res, "alarms.html"); });
+    s.Get("/login", [this](const httplib::Request &, httplib::Response &res) {
         if (!m_zugang.noetig())
             res.set_redirect("/", 303);
         else
-            seite(req, res, "login.html");
+            datei(res, "login.html");
     });
     s.Get(R"(/static/([A-Za-z0-9._-]+))", [this](const httplib::Request &req, httplib::Response &res) {
         const QString name = statischerName(QString::fromStdString(req.path));
-        const WebDatei *d = name.isEmpty() ? nullptr : m_dateien.finde(name.toStdString());
-        if (!d) {
+        if (name.isEmpty())
             res.status = 404;
-            return;
-        }
-        res.set_content(d->inhalt, d->typ);
+        else
+            datei(res, name.toStdString());
     });
     s.Post("/login", [this](const httplib::Request &req, httplib::Response &res) { anmelden(req, res); });
     s.Post("/logout", [this](const httplib::Request &req, httplib::Response &res) {

@@ -69,7 +69,8 @@ private:
     bool angemeldet(const httplib::Request &req);
     bool vonLoopback(const httplib::Request &req) const;
     bool gleicherUrsprung(const httplib::Request &req) const;
-    void seite(const httplib::Request &req, httplib::Response &res, const char *datei);
+    // One of the built-in files, or 404.
+    void datei(httplib::Response &res, const std::string &name);
     void werteStrom(httplib::Response &res);
     void historie(const httplib::Request &req, httplib::Response &res);
     void anmelden(const httplib::Request &req, httplib::Response &res);

@@ -28,7 +28,7 @@ std::string WebZugang::hash(const std::string &text) const
     return h;
 }
 
-WebZugang::Versuch WebZugang::pruefe(const std::string &adresse, const QString &passwort)
+WebZugang::Versuch WebZugang::pruefeBasic(const std::string &adresse, const QString &passwort)
 {
     Versuch v;
     const qint64 t = jetzt();
@@ -58,7 +58,7 @@ WebZugang::Versuch WebZugang::pruefe(const std::string &adresse, const QString &
 
 WebZugang::Versuch WebZugang::anmelden(const std::string &adresse, const QString &passwort)
 {
-    Versuch v = pruefe(adresse, passwort);
+    Versuch v = pruefeBasic(adresse, passwort);
     if (v.ergebnis != Versuch::Angemeldet)
         return v;
     unsigned char roh[32];
@@ -80,11 +80,6 @@ WebZugang::Versuch WebZugang::anmelden(const std::string &adresse, const QString
     }
     m_sitzungen[hash(v.sitzung)] = t + SitzungMs;
     return v;
-}
-
-WebZugang::Versuch WebZugang::pruefeBasic(const std::string &adresse, const QString &passwort)
-{
-    return pruefe(adresse, passwort);
 }
 
 bool WebZugang::sitzungGueltig(const std::string &token)

@@ -33,14 +33,14 @@ public:
     };
     // A login with the form's password from the peer's address.
     Versuch anmelden(const std::string &adresse, const QString &passwort);
-    // HTTP Basic credentials of one request; counts like a login, but opens no session.
+    // HTTP Basic credentials of one request; counts like a login, but opens no session (the
+    // login uses it too).
     Versuch pruefeBasic(const std::string &adresse, const QString &passwort);
     bool sitzungGueltig(const std::string &token);
     void abmelden(const std::string &token);
 
 private:
     std::string hash(const std::string &text) const;
-    Versuch pruefe(const std::string &adresse, const QString &passwort);
     qint64 jetzt() const;
 
     bool m_noetig = false;
