@@ -460,7 +460,8 @@ void Anwendung::historieZeigen()
     w->setzeKanalInfoQuelle([this](const QString &c, int owd, int kanal) -> std::optional<historie::KanalInfo> {
         if (c != m_t->ControllerSerienNr || !m_kanalModell->namenBekannt(owd))
             return std::nullopt;
-        historie::KanalInfo i{m_kanalModell->art(owd, kanal)};
+        historie::KanalInfo i;
+        i.art = m_kanalModell->art(owd, kanal);
         const KlassenEintrag e = m_kanalModell->beschreibung(owd, kanal);
         i.einheit = e.einheit;
         i.nachkommastellen = e.nachkommastellen;
