@@ -190,7 +190,9 @@ private slots:
         QCOMPARE(v.ergebnis, WebZugang::Versuch::Angemeldet);
         QCOMPARE(v.sitzung.size(), size_t(64));
         QVERIFY(z.sitzungGueltig(v.sitzung));
-        QVERIFY(!z.sitzungGueltig(v.sitzung.substr(0, 63) + "0"));
+        std::string fast = v.sitzung; // one character off
+        fast.back() = fast.back() == '0' ? '1' : '0';
+        QVERIFY(!z.sitzungGueltig(fast));
         QVERIFY(!z.sitzungGueltig(""));
         QCOMPARE(z.anmelden("10.0.0.9", "falsch").ergebnis, WebZugang::Versuch::Falsch);
         uhr = 4000; // the right password cleared the streak: one second again
