@@ -31,7 +31,7 @@ install_missing() {
 }
 
 BUILD_DIR=${VELQUOR_BUILD_DIR:-build}
-JOBS=$(nproc 2>/dev/null || echo 2)
+JOBS=${VELQUOR_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build() {
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${VELQUOR_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
