@@ -3,6 +3,7 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
+#include "core/logic/VisuSetup.h"
 #include "dashboard/logic/DashboardIni.h"
 #include "health/logic/HealthMonitor.h"
 #include "health/logic/HealthSettings.h"
@@ -109,6 +110,9 @@ void Kern::healthAufbauen()
 
 void Kern::einstellungenAnwenden(const IniDatei &ini)
 {
+    // A secret in the data folder's file is its owner's alone, however the file was made.
+    if (!m_t->PfadDateienIntern.isEmpty() && ini.pfad().startsWith(m_t->PfadDateienIntern))
+        VisuSetup::schuetzen(ini);
     m_setting = SettingEinstellungen::lese(ini);
     HealthSettings h = HealthSettings::read(ini);
     if (m_immerVerbinden)

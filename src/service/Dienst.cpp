@@ -70,8 +70,12 @@ bool Dienst::starten(QString *fehler)
     connect(&h, &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) { alarmMelden(e, false); });
 
     const IniDatei ini(VisuSetup::lesePfad(m_ordner.PfadDateienIntern, m_ordner.PfadEXE));
+    const QString schaden = VisuSetup::beschaedigt(ini, {});
+    if (!schaden.isEmpty())
+        qCWarning(lcService).noquote() << "settings in" << ini.pfad() << "are damaged:" << schaden << "- the defaults apply";
     m_kern->produktlisteLaden();
     m_kern->einstellungenAnwenden(ini);
+    m_zahlenInKraft = ini.geleseneZahlen();
     if (m_kern->linkEinstellungen().schnittstelle.isEmpty())
         qCInfo(lcService) << "no interface in [SETTING] PORT: ETHERNET";
     m_kern->taktStarten();
@@ -93,7 +97,16 @@ void Dienst::neuLaden()
     const QString pfad = VisuSetup::lesePfad(m_ordner.PfadDateienIntern, m_ordner.PfadEXE);
     qCInfo(lcService).noquote() << "reading the settings again from" << pfad;
     const IniDatei ini(pfad);
+    // A damaged file (replaced by garbage, cut off) would read as the defaults and drop a
+    // working link: the settings in effect stay.
+    const QString grund = VisuSetup::beschaedigt(ini, m_zahlenInKraft);
+    if (!grund.isEmpty()) {
+        qCWarning(lcService).noquote() << "settings in" << pfad << "not applied:" << grund << "- the running settings stay";
+        m_melder->bereit(m_kern->linkText());
+        return;
+    }
     m_kern->einstellungenAnwenden(ini);
+    m_zahlenInKraft = ini.geleseneZahlen();
     if (!linkGleich(vorher, m_kern->linkEinstellungen())) {
         qCInfo(lcService) << "link settings changed: connecting anew";
         m_kern->verbinden();

@@ -4,6 +4,7 @@
 // an orderly end on SIGTERM or SIGINT: the history written, "offline" on the broker, the link
 // closed. The service manager hears of readiness, reloads and the end, and gets the watchdog.
 
+#include "core/logic/IniDatei.h"
 #include "core/logic/Ordner.h"
 #include "kern/ServiceMarke.h"
 
@@ -13,7 +14,6 @@
 namespace velquor {
 
 class Kern;
-class IniDatei;
 class Signale;
 class SystemdMelder;
 struct AlarmEntry;
@@ -31,7 +31,8 @@ public:
     Kern &kern() { return *m_kern; }
 
     // Reads "VisuSetup.ini" again and applies what changed; the link is opened anew only when
-    // its settings changed. Nothing recorded is lost.
+    // its settings changed. Nothing recorded is lost. A damaged file is logged with the reason
+    // and changes nothing.
     void neuLaden();
     // Ends in order and quits the event loop with exit status 0.
     void beenden();
@@ -47,6 +48,7 @@ private:
     Signale *m_signale = nullptr;
     SystemdMelder *m_melder = nullptr;
     bool m_endet = false;
+    QList<IniDatei::Zahl> m_zahlenInKraft; // the numbers the settings in effect took from their file
 };
 
 } // namespace velquor

@@ -4,8 +4,10 @@
 #include "support/Dateien.h"
 
 #include <QtTest>
+#include <unistd.h>
 
 using namespace velquor;
+using testhilfe::lies;
 using testhilfe::schreibe;
 
 class TstVisuSetup : public QObject {
@@ -121,6 +123,111 @@ private slots:
         QVERIFY(v.maximized);
         QCOMPARE(v.width, 700);
         QCOMPARE(v.setting.schnittstelle, QString("COM3"));
+    }
+
+    void beschaedigteDatei_data()
+    {
+        // The file whose settings are in effect, the file read again, what the check says.
+        QTest::addColumn<QByteArray>("inKraft");
+        QTest::addColumn<QByteArray>("neu");
+        QTest::addColumn<QString>("grund");
+        const QByteArray gut = "[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=10.0.0.7\r\nEthernetPort=5000\r\n"
+                               "[Health]\r\nPowerOnJump=2.5\r\n";
+        QTest::newRow("binary") << gut << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[SETTING]", 25) << "binary content";
+        QTest::newRow("zero bytes") << gut << QByteArray(512, '\0') << "binary content";
+        QTest::newRow("text without a section") << gut << QByteArray("hello\nthis is no settings file\n")
+                                                << "none of the sections";
+        QTest::newRow("cut to nothing") << gut << QByteArray() << "none of the sections";
+        QTest::newRow("only another program's section") << gut << QByteArray("[Fonts]\nSize=12\n") << "none of the sections";
+        QTest::newRow("a port from the file no longer a number")
+            << gut << QByteArray("[SETTING]\r\nEthernetPort=50x0\r\n") << "[SETTING] EthernetPort=50x0 is not a number";
+        QTest::newRow("a decimal from the file no longer a number")
+            << gut << QByteArray("[SETTING]\r\nEthernetPort=5000\r\n[Health]\r\nPowerOnJump=zwei\r\n")
+            << "[Health] PowerOnJump=zwei is not a number";
+        // Applied: edits, keys taken out, a number that was the default already, other encodings.
+        QTest::newRow("port changed") << gut << QByteArray("[SETTING]\r\nEthernetPort=6000\r\n") << "";
+        QTest::newRow("key taken out") << gut << QByteArray("[SETTING]\r\nPORT=ETHERNET\r\n") << "";
+        QTest::newRow("never a number") << QByteArray("[SETTING]\nEthernetPort=x\n") << QByteArray("[SETTING]\nEthernetPort=y\n") << "";
+        QTest::newRow("names in other case") << gut << QByteArray("[setting]\nethernetport=5001\n") << "";
+        QTest::newRow("byte-order mark and comments")
+            << gut << QByteArray("\xEF\xBB\xBF; the house\r\n[MQTT]\r\nHost=broker\r\n") << "";
+        QTest::newRow("UTF-16") << gut << QByteArray("\xFF\xFE[\0S\0E\0T\0T\0I\0N\0G\0]\0\n\0", 22) << "";
+    }
+    void beschaedigteDatei()
+    {
+        QFETCH(QByteArray, inKraft);
+        QFETCH(QByteArray, neu);
+        QFETCH(QString, grund);
+        const QString pfad = m_o.PfadDateienIntern + "VisuSetup.ini";
+        schreibe(pfad, inKraft);
+        const IniDatei alt(pfad);
+        SettingEinstellungen::lese(alt);
+        alt.leseFloat("Health", "PowerOnJump", 10.0);
+        schreibe(pfad, neu);
+        const QString ist = VisuSetup::beschaedigt(IniDatei(pfad), alt.geleseneZahlen());
+        if (grund.isEmpty())
+            QCOMPARE(ist, QString());
+        else
+            QVERIFY2(ist.contains(grund), qPrintable(ist));
+        // At the start nothing is in effect: a damaged file is reported all the same.
+        QCOMPARE(VisuSetup::beschaedigt(IniDatei(pfad), {}).isEmpty(), grund.isEmpty() || grund.contains("number"));
+    }
+
+    void unlesbareDateiIstBeschaedigt()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString pfad = m_o.PfadDateienIntern + "VisuSetup.ini";
+        schreibe(pfad, "[SETTING]\nEthernetPort=5000\n");
+        QVERIFY(QFile::setPermissions(pfad, QFile::Permissions()));
+        QCOMPARE(VisuSetup::beschaedigt(IniDatei(pfad), {}), QString("the file cannot be read"));
+        // A file that is not there is not damaged: its settings are the defaults.
+        QCOMPARE(VisuSetup::beschaedigt(IniDatei(pfad + "x"), {}), QString());
+    }
+
+    void geheimnisNurFuerDenBesitzer_data()
+    {
+        QTest::addColumn<QByteArray>("abschnitt");
+        QTest::addColumn<bool>("geheim");
+        QTest::newRow("ntfy token") << QByteArray("[Alerts]\nNtfyToken=tk_1\n") << true;
+        QTest::newRow("mail password") << QByteArray("[Alerts]\nSmtpPassword=pw\n") << true;
+        QTest::newRow("broker password") << QByteArray("[MQTT]\nHost=h\nPassword=pw\n") << true;
+        QTest::newRow("web password") << QByteArray("[Web]\nListen=127.0.0.1:8080\nPassword=pw\n") << true;
+        QTest::newRow("update password") << QByteArray("[Update]\nPassword=pw\n") << true;
+        QTest::newRow("no secret") << QByteArray("[MQTT]\nHost=h\nPassword=\n[Alerts]\nNtfyUrl=https://n/t\n") << false;
+    }
+    void geheimnisNurFuerDenBesitzer()
+    {
+        QFETCH(QByteArray, abschnitt);
+        QFETCH(bool, geheim);
+        const QString pfad = m_o.PfadDateienIntern + "VisuSetup.ini";
+        const QFile::Permissions offen = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions fremde = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        const auto fremdLesbar = [&] { return bool(QFile::permissions(pfad) & fremde); };
+
+        // Written by hand, 0644: the program reading it makes it the owner's.
+        schreibe(pfad, "[SETTING]\nPORT=ETHERNET\n" + abschnitt);
+        QVERIFY(QFile::setPermissions(pfad, offen));
+        QVERIFY(VisuSetup::schuetzen(IniDatei(pfad)));
+        QCOMPARE(fremdLesbar(), !geheim);
+
+        // Every writer: the end of the run, a window saving its section.
+        QVERIFY(QFile::setPermissions(pfad, offen));
+        QVERIFY(speichereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, VisuSetupSicherung()));
+        QCOMPARE(fremdLesbar(), !geheim);
+        QVERIFY(QFile::setPermissions(pfad, offen));
+        QCOMPARE(aendereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, [](IniDatei &ini) { ini.schreibeInt("Health", "AlarmDelay", 5); }),
+                 VisuSetupAenderung::Gespeichert);
+        QCOMPARE(fremdLesbar(), !geheim);
+        QVERIFY(lies(pfad).contains(abschnitt.split('\n').value(1))); // the secret is still there
+
+        // A new file is never readable by others, not even for a moment: the rights are set
+        // before it takes its place.
+        QVERIFY(QFile::remove(pfad));
+        schreibe(m_o.PfadEXE + "Dateien/VisuSetup.ini", abschnitt);
+        QCOMPARE(aendereVisuSetup(m_o.PfadDateienIntern, m_o.PfadEXE, [](IniDatei &) {}), VisuSetupAenderung::Gespeichert);
+        if (geheim)
+            QCOMPARE(QFile::permissions(pfad) & fremde, QFile::Permissions());
     }
 
     void schreibfehlerWirdGemeldet()

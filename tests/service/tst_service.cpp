@@ -132,6 +132,48 @@ private slots:
         sim.waitForFinished();
     }
 
+    void beschaedigteEinstellungenLassenDenLinkStehen()
+    {
+        // SIGHUP with the settings file replaced by garbage: logged with the file and the reason,
+        // the link stays up and values go on into the history. A secret in the file makes it
+        // the owner's at the start.
+        QProcess sim;
+        const quint16 port = freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(starteSimulator(sim, port, QStringLiteral("1")));
+        const QString daten = m_tmp.filePath(QStringLiteral("beschaedigt"));
+        ServiceProzess dienst(daten);
+        const QString datei = dienst.intern() + QStringLiteral("VisuSetup.ini");
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(port, 0) + "[Alerts]\r\nNtfyToken=tk_geheim\r\n"));
+        QVERIFY(QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        NotifySocket notify(m_tmp.filePath(QStringLiteral("notify-beschaedigt")));
+        QVERIFY(dienst.starte(freierPort(), &notify));
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link up"), 15000);
+        QCOMPARE(QFile::permissions(datei) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        const QList<QPair<QByteArray, QByteArray>> schaeden{
+            {QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), "binary content"},
+            {"this is not a settings file\n", "none of the sections"},
+            {"[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort=5OOO\r\n", "EthernetPort=5OOO is not a number"}};
+        int bereit = 1;
+        for (const auto &[inhalt, grund] : schaeden) {
+            const int zeilen = exportiere(daten, {"--controller", "987654"}).count('\n');
+            QVERIFY(dienst.schreibeEinstellungen(inhalt));
+            QVERIFY(dienst.signal(SIGHUP));
+            ++bereit;
+            QTRY_COMPARE_WITH_TIMEOUT(notify.anzahl(QStringLiteral("READY=1")), bereit, 10000);
+            const QByteArray log = dienst.log();
+            QVERIFY2(log.contains("settings in " + QFile::encodeName(datei) + " not applied: ") && log.contains(grund),
+                     log.constData());
+            QVERIFY2(!log.contains("connecting anew") && log.count("controller link up") == 1, log.constData());
+            QTRY_VERIFY_WITH_TIMEOUT(exportiere(daten, {"--controller", "987654"}).count('\n') > zeilen, 10000);
+        }
+        QVERIFY(!dienst.log().contains("192.168.178"));
+        QVERIFY(dienst.signal(SIGTERM));
+        QCOMPARE(dienst.ende(), 0);
+        sim.kill();
+        sim.waitForFinished();
+    }
+
     void verbindetSichAuchNachEinemFehlstart()
     {
         // Nobody listens yet: the service tries again and again (1, 2, 4 ... s) until the

@@ -1,6 +1,7 @@
 #include "alerts/logic/AlertEinstellungen.h"
 #include "alerts/logic/AlertLog.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/VisuSetup.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -31,22 +32,6 @@ bool ausUmgebung(const char *variable, QString &wert)
         return false;
     wert = v;
     return true;
-}
-
-bool haeltGeheimnis(const IniDatei &ini)
-{
-    return !ini.leseText(sektion, QStringLiteral("NtfyToken"), QString()).isEmpty()
-        || !ini.leseText(sektion, QStringLiteral("SmtpPassword"), QString()).isEmpty();
-}
-
-// The owner's alone; a file that already is stays as it is.
-void schuetze(const QString &pfad)
-{
-    const QFile::Permissions nurBesitzer = QFile::ReadOwner | QFile::WriteOwner;
-    if ((QFile::permissions(pfad) & ~(nurBesitzer | QFile::ReadUser | QFile::WriteUser)) == 0)
-        return;
-    if (!QFile::setPermissions(pfad, nurBesitzer))
-        qCWarning(lcAlerts) << "settings file with an alert secret stays readable by others:" << pfad;
 }
 
 } // namespace
@@ -107,11 +92,7 @@ bool AlertEinstellungen::speichere(const QString &pfad) const
     if (!ini.gelesen() && QFile::exists(pfad))
         return false; // an unreadable file is not replaced by one that holds only this section
     schreibe(ini);
-    if (!ini.speichern())
-        return false;
-    if (haeltGeheimnis(ini))
-        schuetze(pfad);
-    return true;
+    return VisuSetup::speichern(ini); // owner only while it holds a secret
 }
 
 } // namespace velquor::alerts

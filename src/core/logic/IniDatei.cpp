@@ -55,7 +55,11 @@ IniDatei::IniDatei(const QString &pfad) : d(std::make_unique<Impl>()), m_pfad(pf
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return;
-    ladeText(dekodiereText(bytes));
+    const QString text = dekodiereText(bytes);
+    m_binaer = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+    });
+    ladeText(text);
     m_gelesen = true;
 }
 
@@ -113,9 +117,20 @@ QString IniDatei::leseText(const QString &sektion, const QString &schluessel, co
     return v ? qs(v) : vorgabe;
 }
 
+void IniDatei::merke(const QString &sektion, const QString &schluessel, bool gleitzahl) const
+{
+    const Zahl z{sektion, schluessel, gleitzahl};
+    if (!m_zahlen.contains(z))
+        m_zahlen.append(z);
+}
+
 int IniDatei::leseInt(const QString &sektion, const QString &schluessel, int vorgabe) const
 {
-    return leseGanzzahl(leseText(sektion, schluessel, QString()), vorgabe);
+    bool ok = false;
+    const int wert = leseGanzzahl(leseText(sektion, schluessel, QString()), vorgabe, &ok);
+    if (ok)
+        merke(sektion, schluessel, false);
+    return wert;
 }
 
 bool IniDatei::leseBool(const QString &sektion, const QString &schluessel, bool vorgabe) const
@@ -125,7 +140,24 @@ bool IniDatei::leseBool(const QString &sektion, const QString &schluessel, bool 
 
 double IniDatei::leseFloat(const QString &sektion, const QString &schluessel, double vorgabe) const
 {
-    return leseGleitzahl(leseText(sektion, schluessel, QString()), vorgabe);
+    bool ok = false;
+    const double wert = leseGleitzahl(leseText(sektion, schluessel, QString()), vorgabe, &ok);
+    if (ok)
+        merke(sektion, schluessel, true);
+    return wert;
+}
+
+std::optional<QString> IniDatei::unlesbar(const Zahl &z) const
+{
+    if (!hatSchluessel(z.sektion, z.schluessel))
+        return std::nullopt;
+    const QString text = leseText(z.sektion, z.schluessel, QString());
+    bool ok = false;
+    if (z.gleitzahl)
+        leseGleitzahl(text, 0, &ok);
+    else
+        leseGanzzahl(text, 0, &ok);
+    return ok ? std::nullopt : std::optional<QString>(text);
 }
 
 void IniDatei::schreibeText(const QString &sektion, const QString &schluessel, const QString &wert)
@@ -219,8 +251,8 @@ bool IniDatei::speichern() const
     QSaveFile f(m_pfad);
     // commit() does not notice when the last buffered bytes fail to reach the disk (a full disk)
     // and would put a cut-off file in place: flush and check first.
-    const bool ok = f.open(QIODevice::WriteOnly) && f.write(out.data(), qint64(out.size())) == qint64(out.size())
-        && f.flush() && f.commit();
+    const bool ok = f.open(QIODevice::WriteOnly) && (!m_rechte || f.setPermissions(*m_rechte))
+        && f.write(out.data(), qint64(out.size())) == qint64(out.size()) && f.flush() && f.commit();
     if (!ok) {
         qCWarning(lcSettings) << "settings not written to" << m_pfad << ":" << f.errorString();
         f.cancelWriting();

@@ -7,7 +7,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QFileDevice>
+#include <QList>
 #include <memory>
+#include <optional>
 
 namespace velquor {
 
@@ -24,6 +27,9 @@ public:
     void setzePfad(const QString &pfad) { m_pfad = pfad; }
     // True when the file existed and was read.
     bool gelesen() const { return m_gelesen; }
+    // True when the file read holds control characters other than tabs and line ends: binary
+    // content, not a settings file.
+    bool binaer() const { return m_binaer; }
     // Replaces the content with the given INI text.
     void ladeText(const QString &text);
 
@@ -44,16 +50,36 @@ public:
     void loescheSektion(const QString &sektion);
     void loescheSchluessel(const QString &sektion, const QString &schluessel);
 
+    // A key read as a number (leseInt, leseBool, leseFloat) whose value converted: a setting
+    // that came from the file, not from its default. Every such read is noted, in read order.
+    struct Zahl {
+        QString sektion, schluessel;
+        bool gleitzahl = false;
+        bool operator==(const Zahl &) const = default;
+    };
+    const QList<Zahl> &geleseneZahlen() const { return m_zahlen; }
+    // The key's text here when it is present and does not convert as z was read; empty otherwise.
+    std::optional<QString> unlesbar(const Zahl &z) const;
+
     QString alsText() const;
     // Writes the whole file atomically to pfad(). False when the folder is missing, the disk is
     // full or the file cannot be replaced; the file on disk is then unchanged.
     bool speichern() const;
+    // The rights speichern() gives the file, set before it takes the old one's place (so it is
+    // never readable by others for a moment). Unset: a file keeps its rights, a new one gets
+    // the usual ones.
+    void setzeRechte(QFileDevice::Permissions rechte) { m_rechte = rechte; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    void merke(const QString &sektion, const QString &schluessel, bool gleitzahl) const;
+
     QString m_pfad;
     bool m_gelesen = false;
+    bool m_binaer = false;
+    mutable QList<Zahl> m_zahlen;
+    std::optional<QFileDevice::Permissions> m_rechte;
 };
 
 } // namespace velquor

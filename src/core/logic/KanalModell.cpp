@@ -1,4 +1,5 @@
 #include "core/logic/KanalModell.h"
+#include "core/logic/Aussentext.h"
 
 namespace velquor {
 
@@ -27,14 +28,14 @@ InstrumentArt KanalModell::art(int owd, int kanal) const
 
 QString KanalModell::modell(int owd) const
 {
-    return OwdTabellen::gueltigeOwd(owd) && m_t.ProductsCsvOwdTypNr[owd] > 0 ? m_t.ProductsCsvOwdBezeichnung[owd] : QString();
+    return OwdTabellen::gueltigeOwd(owd) && m_t.ProductsCsvOwdTypNr[owd] > 0 ? aussenText(m_t.ProductsCsvOwdBezeichnung[owd]) : QString();
 }
 
 QString KanalModell::geraetName(int owd) const
 {
     if (!OwdTabellen::gueltigeOwd(owd))
         return {};
-    const QString name = m_t.OWD_Name[owd].str().simplified();
+    const QString name = aussenText(m_t.OWD_Name[owd].str());
     return name.isEmpty() ? QStringLiteral("OWD %1").arg(owd) : name;
 }
 
@@ -63,12 +64,12 @@ QString KanalModell::beschriftung(int owd, int kanal) const
         return {};
     const int k = spalte(kanal);
     const QString &eigene = dashboardBeschriftung(owd, k);
-    const QString parameter = m_t.ProductsCsvOwdParametername[owd][k].str().simplified();
+    const QString parameter = aussenText(m_t.ProductsCsvOwdParametername[owd][k].str());
     // The made-up caption carries the device name as it was when it was made (padded, empty
     // before the device list): recognised by what comes before the device name.
     const QString erfunden = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + m_t.ProductsCsvOwdParametername[owd][k].str() + u'-';
     if (!eigene.trimmed().isEmpty() && !eigene.startsWith(erfunden))
-        return eigene.simplified();
+        return aussenText(eigene);
     return parameter.isEmpty() ? QStringLiteral("Channel %1").arg(k) : parameter;
 }
 
@@ -77,7 +78,7 @@ QString KanalModell::eingangName(int owd, int kanal, int eingang) const
     const int k = spalte(kanal);
     if (gueltig(owd, k) && eingang >= 1 && eingang <= 8 && alsInstrumentArt(m_t.AutoOwdInstrumentTyp[owd][k]) == InstrumentArt::DigitalEingaenge) {
         // The dashboard's default name of an input is its number.
-        const QString n = m_t.AutoOwdParametername[owd][eingang].simplified();
+        const QString n = aussenText(m_t.AutoOwdParametername[owd][eingang]);
         if (!n.isEmpty() && n != QString::number(eingang))
             return n;
     }

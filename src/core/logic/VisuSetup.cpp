@@ -4,7 +4,9 @@
 #include "Zahlen.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace velquor {
 
@@ -60,6 +62,76 @@ VisuSetup VisuSetup::lese(const IniDatei &ini)
     return v;
 }
 
+const QStringList &VisuSetup::sektionen()
+{
+    static const QStringList s{PrgFenster,          Hintergrund,           QStringLiteral("SETTING"),
+                               QStringLiteral("SerialPorts"), QStringLiteral("Health"), QStringLiteral("MQTT"),
+                               QStringLiteral("History"),     QStringLiteral("Alerts"), QStringLiteral("Web"),
+                               QStringLiteral("Update"),      QStringLiteral("Chart"),  QStringLiteral("Service")};
+    return s;
+}
+
+const QList<QPair<QString, QString>> &VisuSetup::geheimeSchluessel()
+{
+    static const QList<QPair<QString, QString>> g{{QStringLiteral("Alerts"), QStringLiteral("NtfyToken")},
+                                                  {QStringLiteral("Alerts"), QStringLiteral("SmtpPassword")},
+                                                  {QStringLiteral("MQTT"), QStringLiteral("Password")},
+                                                  {QStringLiteral("Web"), QStringLiteral("Password")},
+                                                  {QStringLiteral("Update"), QStringLiteral("Password")}};
+    return g;
+}
+
+bool VisuSetup::haeltGeheimnis(const IniDatei &ini)
+{
+    const auto &g = geheimeSchluessel();
+    return std::any_of(g.cbegin(), g.cend(), [&](const QPair<QString, QString> &k) {
+        return !ini.leseText(k.first, k.second, QString()).isEmpty();
+    });
+}
+
+namespace {
+constexpr QFileDevice::Permissions nurBesitzer = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions andere = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+} // namespace
+
+bool VisuSetup::speichern(IniDatei &ini)
+{
+    if (haeltGeheimnis(ini))
+        ini.setzeRechte(nurBesitzer);
+    return ini.speichern();
+}
+
+bool VisuSetup::schuetzen(const IniDatei &ini)
+{
+    if (!ini.gelesen() || !haeltGeheimnis(ini) || !(QFile::permissions(ini.pfad()) & andere))
+        return true;
+    if (QFile::setPermissions(ini.pfad(), nurBesitzer)) {
+        qCInfo(lcSettings) << "settings file with a secret made readable by its owner only:" << ini.pfad();
+        return true;
+    }
+    qCWarning(lcSettings) << "settings file with a secret stays readable by others:" << ini.pfad();
+    return false;
+}
+
+QString VisuSetup::beschaedigt(const IniDatei &ini, const QList<IniDatei::Zahl> &inKraft)
+{
+    if (!ini.gelesen())
+        return QFileInfo::exists(ini.pfad()) ? QStringLiteral("the file cannot be read") : QString();
+    if (ini.binaer())
+        return QStringLiteral("the file holds binary content, not settings");
+    const QStringList da = ini.sektionen();
+    const bool bekannt = std::any_of(da.cbegin(), da.cend(), [](const QString &s) {
+        return sektionen().contains(s, Qt::CaseInsensitive);
+    });
+    if (!bekannt)
+        return QStringLiteral("the file has none of the sections of a settings file ([SETTING], [MQTT], ...)");
+    for (const IniDatei::Zahl &z : inKraft)
+        if (const std::optional<QString> text = ini.unlesbar(z))
+            return QStringLiteral("[%1] %2=%3 is not a number").arg(z.sektion, z.schluessel, text->left(40));
+    return QString();
+}
+
 VisuSetupAenderung aendereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
                                     const std::function<void(IniDatei &)> &aenderung)
 {
@@ -71,7 +143,7 @@ VisuSetupAenderung aendereVisuSetup(const QString &pfadDateienIntern, const QStr
         return VisuSetupAenderung::Fehlgeschlagen;
     ini.setzePfad(ziel);
     aenderung(ini);
-    return ini.speichern() ? VisuSetupAenderung::Gespeichert : VisuSetupAenderung::Fehlgeschlagen;
+    return VisuSetup::speichern(ini) ? VisuSetupAenderung::Gespeichert : VisuSetupAenderung::Fehlgeschlagen;
 }
 
 bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe,
@@ -101,7 +173,7 @@ bool speichereVisuSetup(const QString &pfadDateienIntern, const QString &pfadExe
     ini.schreibeFloat(PrgFenster, QStringLiteral("AktiviertY"), s.AktiviertY);
     if (s.PORT)
         SettingEinstellungen::schreibeSchnittstelle(ini, *s.PORT);
-    return ini.speichern();
+    return VisuSetup::speichern(ini);
 }
 
 } // namespace velquor

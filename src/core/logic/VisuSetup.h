@@ -3,15 +3,17 @@
 // end-of-run save. Read from the program's data folder when it exists there, otherwise from the
 // copy shipped beside the program; always written to the data folder.
 
+#include "core/logic/IniDatei.h"
 #include "core/logic/SettingEinstellungen.h"
 
+#include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace velquor {
-
-class IniDatei;
 
 struct VisuSetup {
     // PrgFenster
@@ -34,6 +36,26 @@ struct VisuSetup {
     // Reads the file; a missing or unreadable file leaves every setting at its default.
     static VisuSetup lese(const QString &pfad);
     static VisuSetup lese(const IniDatei &ini);
+
+    // The sections this file may hold, each owned by the settings class of its subsystem.
+    static const QStringList &sektionen();
+    // Why the file in ini, read again while settings are in effect, may not take their place;
+    // empty when it may. Damaged: a file that is there but cannot be read, binary content, none
+    // of the sections above, or a number the settings in effect took from their file (inKraft,
+    // IniDatei::geleseneZahlen() of that read) whose key is still there but no longer converts.
+    // A key taken out reads as its default, and a number that never converted was one already.
+    static QString beschaedigt(const IniDatei &ini, const QList<IniDatei::Zahl> &inKraft);
+    // The keys of this file that hold a secret (section, key): [Alerts] NtfyToken and
+    // SmtpPassword, [MQTT], [Web] and [Update] Password.
+    static const QList<QPair<QString, QString>> &geheimeSchluessel();
+    static bool haeltGeheimnis(const IniDatei &ini);
+    // Saves ini (to its pfad()); a file that holds a secret becomes readable and writable by its
+    // owner only (0600). Every writer of this file saves through here.
+    static bool speichern(IniDatei &ini);
+    // Makes the file ini was read from its owner's alone when it holds a secret and others may
+    // read it (a file written before, or by hand). False, with one line in the log, when its
+    // rights cannot be changed (another user's file).
+    static bool schuetzen(const IniDatei &ini);
 };
 
 // Changes one section of PfadDateienIntern's "VisuSetup.ini" and keeps every other key: starts

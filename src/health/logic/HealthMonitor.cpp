@@ -1,5 +1,6 @@
 #include "HealthMonitor.h"
 
+#include "core/logic/Aussentext.h"
 #include "core/logic/KanalModell.h"
 #include "core/logic/OwdTabellen.h"
 
@@ -135,7 +136,7 @@ AlarmEntry HealthMonitor::describe(int owd, int column, const AlarmInput &in, bo
     e.owd = owd;
     e.channel = column;
     // Named as everywhere else the channel leaves the program; the list adds "OWD n" itself.
-    e.owdName = m_t.OWD_Name[owd].str().simplified();
+    e.owdName = aussenText(m_t.OWD_Name[owd].str());
     e.caption = model().beschriftung(owd, column);
     e.value = in.value;
     if (alsInstrumentArt(in.kind) == InstrumentArt::DigitalEingaenge) {

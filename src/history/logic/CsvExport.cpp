@@ -1,5 +1,6 @@
 #include "CsvExport.h"
 #include "HistorieDatei.h"
+#include "core/logic/Aussentext.h"
 
 #include <QDateTime>
 #include <QIODevice>
@@ -42,11 +43,13 @@ QByteArray zahlText(double w)
 
 QString anzeigeName(const Metadaten &m)
 {
-    if (m.beschriftung.isEmpty())
-        return m.name;
-    if (m.name.isEmpty())
-        return m.beschriftung;
-    return m.name + QStringLiteral(" / ") + m.beschriftung;
+    // Names recorded before control characters were kept out of them are cleaned here.
+    const QString name = aussenText(m.name), beschriftung = aussenText(m.beschriftung);
+    if (beschriftung.isEmpty())
+        return name;
+    if (name.isEmpty())
+        return beschriftung;
+    return name + QStringLiteral(" / ") + beschriftung;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "mqtt/logic/Discovery.h"
+#include "core/logic/Aussentext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,7 +128,7 @@ QByteArray controllerDiscovery(const ControllerIdentitaet &id, const DiscoveryRa
 {
     const MqttThemen &th = r.themen;
     const auto feld = [](const QString &s) {
-        const QString t = s.trimmed();
+        const QString t = aussenText(s);
         // The controller window shows dashes while it waits for the answer.
         return t.isEmpty() || t == QLatin1String("-") || t == QLatin1String("---") ? QString() : t;
     };

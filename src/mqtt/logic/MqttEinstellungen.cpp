@@ -1,5 +1,6 @@
 #include "mqtt/logic/MqttEinstellungen.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/VisuSetup.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -71,11 +72,7 @@ bool MqttEinstellungen::speichere(const QString &pfad) const
     ini.schreibeText(s, QStringLiteral("DiscoveryPrefix"), DiscoveryPrefix);
     ini.schreibeBool(s, QStringLiteral("Discovery"), Discovery);
     ini.schreibeInt(s, QStringLiteral("ExpireAfter"), ExpireAfter);
-    if (!ini.speichern())
-        return false;
-    if (!ini.leseText(s, QStringLiteral("Password"), QString()).isEmpty())
-        QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    return VisuSetup::speichern(ini); // owner only while it holds a password
 }
 
 } // namespace velquor

@@ -1,4 +1,5 @@
 #include "web/logic/WebMetriken.h"
+#include "core/logic/Aussentext.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,13 @@ void dazu(MetricFamily &f, double wert, std::vector<ClientMetric::Label> labels 
     else
         m.gauge.value = wert;
     f.metric.push_back(std::move(m));
+}
+
+// A label's text: the text format has no escape for control characters, which would break the
+// scraper's line.
+std::string label(const QString &text)
+{
+    return aussenText(text).toStdString();
 }
 
 double seitenGroesse()
@@ -79,7 +87,7 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
     std::vector<MetricFamily> fam;
     MetricFamily werte = familie("velquor_value", "Latest value of a channel, as the dashboard shows it",
                                  MetricType::Gauge);
-    const std::string controller = lage.controller.toStdString();
+    const std::string controller = label(lage.controller);
     for (const WebGeraet &g : lage.geraete)
         for (const WebKanal &k : g.kanaele)
             if (k.wert)
@@ -87,9 +95,9 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
                      {{"controller", controller},
                       {"owd", std::to_string(g.owd)},
                       {"channel", std::to_string(k.kanal)},
-                      {"name", k.beschriftung.toStdString()},
-                      {"device", g.name.toStdString()},
-                      {"unit", k.einheit.toStdString()}});
+                      {"name", label(k.beschriftung)},
+                      {"device", label(g.name)},
+                      {"unit", label(k.einheit)}});
     fam.push_back(std::move(werte));
 
     MetricFamily link = familie("velquor_link_up", "1 while the link to the controller is open", MetricType::Gauge);
