@@ -1,6 +1,7 @@
 // The one channel model: captions, kinds, input names and units as every part outside the
 // dashboard's frames names a channel, and the one road values take to those parts.
 #include "core/logic/KanalModell.h"
+#include "core/logic/Aussentext.h"
 #include "core/logic/Wertstrasse.h"
 
 #include <QtTest>
@@ -36,6 +37,8 @@ private slots:
     void artUndEingaenge();
     void beschreibungAusDerKlassentabelle();
     void namenBekannt();
+    void steuerzeichenBleibenDraussen_data();
+    void steuerzeichenBleibenDraussen();
     void strasse();
 };
 
@@ -152,6 +155,40 @@ void TstKanalmodell::strasse()
     s.senden({40, 1, 1, 5, 0, true, true}); // no place for it outside
     QCOMPARE(alle.size(), 8);
     QCOMPARE(aussen, (QStringList{"21.5", "22"}));
+}
+
+void TstKanalmodell::steuerzeichenBleibenDraussen_data()
+{
+    // A name as the controller or a file gave it, and as every text outside the program has it.
+    QTest::addColumn<QString>("roh");
+    QTest::addColumn<QString>("aussen");
+    QTest::newRow("NUL inside") << QString("Boi") + QChar(0) + "ler" << "Boi ler";
+    QTest::newRow("NUL padding") << QString("Boiler") + QChar(0) + QChar(0) << "Boiler";
+    QTest::newRow("escape sequence") << QString("Boiler\x1b[31m") << "Boiler [31m";
+    QTest::newRow("bell, backspace, DEL") << QString("\aBoi\bler\x7f") << "Boi ler";
+    QTest::newRow("C1 and line ends") << QString("Boiler") + QChar(0x85) + "\r\nroom\tnorth" << "Boiler room north";
+    QTest::newRow("letters kept") << QString::fromUtf8("Küche  Süd") << QString::fromUtf8("Küche Süd");
+    QTest::newRow("only control characters") << QString("\x01\x02") << "";
+}
+
+void TstKanalmodell::steuerzeichenBleibenDraussen()
+{
+    QFETCH(QString, roh);
+    QFETCH(QString, aussen);
+    QCOMPARE(aussenText(roh), aussen);
+    auto t = tabellen();
+    const KanalModell m(*t);
+    t->OWD_Name[1] = roh;
+    QCOMPARE(m.geraetName(1), aussen.isEmpty() ? QStringLiteral("OWD 1") : aussen);
+    t->ProductsCsvOwdBezeichnung[1] = roh;
+    QCOMPARE(m.modell(1), aussen);
+    t->ProductsCsvOwdParametername[1][1] = roh;
+    QCOMPARE(m.beschriftung(1, 1), aussen.isEmpty() ? QStringLiteral("Channel 1") : aussen);
+    t->AutoOwdParametername[1][1] = QStringLiteral("Hot ") + roh;
+    QCOMPARE(m.beschriftung(1, 1), (QStringLiteral("Hot ") + aussen).trimmed());
+    t->AutoOwdInstrumentTyp[2][1] = 6;
+    t->AutoOwdParametername[2][4] = QStringLiteral("Door ") + roh;
+    QCOMPARE(m.eingangName(2, 1, 4), (QStringLiteral("Door ") + aussen).trimmed());
 }
 
 QTEST_GUILESS_MAIN(TstKanalmodell)

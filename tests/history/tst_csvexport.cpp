@@ -33,6 +33,13 @@ class TstCsvExport : public QObject {
     QString m_intern; // the data folder's internal folder with one controller's history
 
 private slots:
+    void namenOhneSteuerzeichen()
+    {
+        // A name recorded with a control character the controller sent leaves as text on one line.
+        QCOMPARE(anzeigeName(Metadaten{QString("Boi") + QChar(0) + "ler\x1b", 2100, QString("Flow\r\nin")}),
+                 QStringLiteral("Boi ler / Flow in"));
+        QCOMPARE(anzeigeName(Metadaten{QString(QChar(0)), 2100, QStringLiteral("Flow")}), QStringLiteral("Flow"));
+    }
     void initTestCase()
     {
         m_intern = m_tmp.path() + QStringLiteral("/ORLIX-Automation/InternDashboard");

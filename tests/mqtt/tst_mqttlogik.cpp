@@ -479,6 +479,11 @@ private slots:
         QCOMPARE(dev["sw_version"].toString(), QStringLiteral("FW 1.07"));
         QCOMPARE(dev["serial_number"].toString(), QStringLiteral("98.76.54"));
         QVERIFY(!dev.contains("model_id")); // still waiting for the answer
+        // Control characters from the controller stay out of what the broker gets.
+        const ControllerIdentitaet roh{QString("HW") + QChar(0) + "2.1", "FW\x1b[0m 1.07", QString("98.76.54") + QChar(0), "-"};
+        const QByteArray text = controllerDiscovery(roh, rahmen());
+        QVERIFY2(!text.contains("\\u00") && !text.contains('\0') && !text.contains('\x1b'), text.constData());
+        QCOMPARE(config(text)["dev"].toObject()["hw_version"].toString(), QStringLiteral("HW 2.1"));
         const QJsonObject k = c["cmps"].toObject();
         QCOMPARE(k.keys(), (QStringList{"velquor_987654_link", "velquor_987654_online"}));
         QCOMPARE(k["velquor_987654_online"].toObject(), config(R"({"p":"binary_sensor","unique_id":"velquor_987654_online",
