@@ -1,5 +1,4 @@
 #include "alerts/logic/AlertEinstellungen.h"
-#include "alerts/logic/AlertLog.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/VisuSetup.h"
 
