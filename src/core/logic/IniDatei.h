@@ -5,10 +5,10 @@
 // missing or does not convert. Saving goes through QSaveFile, so a crash or a full disk never
 // leaves half a file: either the old file stays whole or the new one is complete.
 
-#include <QString>
-#include <QStringList>
 #include <QFileDevice>
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -58,7 +58,7 @@ public:
         bool operator==(const Zahl &) const = default;
     };
     const QList<Zahl> &geleseneZahlen() const { return m_zahlen; }
-    // The key's text here when it is present and does not convert as z was read; empty otherwise.
+    // The key's text here when it is present and does not convert as z was read; nullopt otherwise.
     std::optional<QString> unlesbar(const Zahl &z) const;
 
     QString alsText() const;
