@@ -44,8 +44,16 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
     m_interpreter->setzeKalibrierung(&m_kalibrierung);
     m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
+    // Qt gives a timer no further timeout while its own handler runs, and a modal message opened
+    // inside a tick runs its event loop right there. Armed anew as each tick begins, the timer
+    // ticks on under it (each trigger of a tick is consumed before its action runs).
+    m_timer1.setSingleShot(true);
     m_timer1.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_timer1.start();
+        const Ablauf ablauf(*this);
+        m_zeitgeber->Timer1Timer();
+    });
 
     // MQTT bridge: every value that may leave the program and the controller's identity; off
     // while no broker is set.
@@ -211,6 +219,7 @@ bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)
 
 void Kern::BefehlAuswerten(const QString &befehl)
 {
+    const Ablauf ablauf(*this);
     m_interpreter->BefehlAuswerten(befehl);
 }
 
