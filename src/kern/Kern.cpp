@@ -191,6 +191,8 @@ void Kern::ladeControllerEinstellungen()
     m_mqtt->controllerBekannt();
     alarmeAnMqtt();
     m_aufzeichnung->controllerBekannt();
+    // The device list that follows is this controller's.
+    m_inGeraeteliste.fill(false);
     kalibrierungLaden();
 }
 
@@ -205,11 +207,28 @@ void Kern::alarmeAnMqtt()
 void Kern::LoadProductlistParameter(int classNr, int owdNr)
 {
     m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
+    if (OwdTabellen::gueltigeOwd(owdNr))
+        m_inGeraeteliste[owdNr] = true;
 }
 
 void Kern::messwert(const Messwert &m)
 {
+    if (m.klasseBekannt)
+        kanaeleFuerAussenLesen(m.owd);
     m_wertstrasse.senden(m);
+}
+
+void Kern::kanaeleFuerAussenLesen(int owd)
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || !m_inGeraeteliste[owd] || m_t->ControllerSerienNr.isEmpty())
+        return;
+    if (m_t->BeschriftungGeladen[owd] && m_kanaeleGelesen[owd] == m_t->ProductsCsvOwdTypNr[owd])
+        return;
+    // One read for every OWD of the list; a CONNECT empties the tables, a new list may change a class.
+    DashboardIni::kanaeleLesen(*m_t, m_inGeraeteliste);
+    for (int o = 1; o <= MaxOwd; ++o)
+        if (m_inGeraeteliste[o])
+            m_kanaeleGelesen[o] = m_t->ProductsCsvOwdTypNr[o];
 }
 
 bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)

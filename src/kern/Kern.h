@@ -256,6 +256,13 @@ protected:
 
 private:
     int m_ablauf = 0;
+    // The OWDs the connected controller's device list named, and the class each had when the
+    // captions, limits and kinds the outward roads use were read for it (0: not read).
+    OwdRow<bool> m_inGeraeteliste{};
+    OwdRow<int> m_kanaeleGelesen{};
+    // Reads them as soon as the device list and the serial key are known, before the value that
+    // needs them leaves the program; the dashboard's own load waits for a pause in the values.
+    void kanaeleFuerAussenLesen(int owd);
     // Reads the current controller's calibration file; a damaged one is reported.
     void kalibrierungLaden();
     void linkAufbauen();
