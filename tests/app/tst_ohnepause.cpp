@@ -49,7 +49,11 @@ private slots:
         dashboard.close();
 
         QList<AlarmEntry> alarme;
-        connect(&a->health(), &HealthMonitor::alarmRaised, this, [&](const AlarmEntry &e) { alarme << e; });
+        bool dashboardVorAlarm = false;
+        connect(&a->health(), &HealthMonitor::alarmRaised, this, [&](const AlarmEntry &e) {
+            alarme << e;
+            dashboardVorAlarm = a->form1()->Text18->isHidden();
+        });
         qint64 ersterWert = -1;
         a->wertstrasse().abonnieren(Wertstrasse::Auswahl::NurAussen, [&](const Messwert &) {
             if (ersterWert < 0)
@@ -59,9 +63,11 @@ private slots:
         a->Text4Click();
 
         QTRY_VERIFY_WITH_TIMEOUT(ersterWert >= 0, 10000);
-        // The dashboard refreshes at the latest 5 s after values began to come.
+        // The alarm needs only the device list (about a second); the dashboard refreshes at the
+        // latest 5 s after values began to come.
+        QTRY_COMPARE_WITH_TIMEOUT(alarme.size(), 1, 8000);
+        QVERIFY(!dashboardVorAlarm);
         QTRY_VERIFY_WITH_TIMEOUT(a->form1()->Text18->isHidden(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(alarme.size(), 1, 5000);
         QCOMPARE(alarme[0].caption, QString("Boiler water"));
         QVERIFY(alarme[0].limit == 40.0);
 
