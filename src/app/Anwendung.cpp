@@ -8,6 +8,7 @@
 #include "chart/ui/ChartSeite.h"
 #include "chart/ui/TForm17.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/Meldungsschlange.h"
 #include "core/logic/Routinen.h"
 #include "core/logic/VisuSetup.h"
 #include "core/logic/Zahlen.h"
@@ -54,6 +55,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form1->setBusy(false);
     m_form7 = std::make_unique<TForm7>();
     m_form7->setHauptfenster(m_form1.get());
+    meldungenAufbauen();
     m_form6 = std::make_unique<TForm6>(*m_t);
     m_form6->setUmgebung(this);
     m_form6->setHauptfenster(m_form1.get());
@@ -80,8 +82,10 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     connect(f, &TForm1::Text3Click, this, [this] { m_form6->show(); m_form6->raise(); m_form6->activateWindow(); });
     connect(f, &TForm1::zustandSichern, this, &Anwendung::FormSaveState);
     // A message left open would keep the program running without its main window. Closing it
-    // also ends a question still waiting for its answer (the call returns 0).
+    // also ends a question still waiting for its answer (the call returns 0); what still waits
+    // to be shown is logged already and shown no more.
     connect(f, &TForm1::zustandSichern, m_form7.get(), [this] {
+        m_meldungen->leeren();
         if (m_form7->isVisible())
             m_form7->close();
     });
@@ -172,6 +176,8 @@ void Anwendung::starten()
 
 void Anwendung::FormShow()
 {
+    // Start-up never waits for a message: what it reports is shown once the main timer runs.
+    const Ablauf ablauf(*this);
     m_gezeigt = true;
     TForm1 *f = m_form1.get();
     f->TabControl1->setCurrentIndex(0);

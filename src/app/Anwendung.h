@@ -17,6 +17,7 @@ namespace velquor {
 
 class IniDatei;
 class AlarmWindow;
+class Meldungsschlange;
 class DesktopNotifier;
 
 class TForm1;
@@ -65,6 +66,9 @@ public:
     const QString &homeSoftwareVersion() const { return m_homeSoftwareVersion; }
     // The plain system message box; tests replace it so nothing blocks.
     void setSystemMeldung(std::function<void(const QString &, const QString &)> f) { m_systemMeldung = std::move(f); }
+    // Messages that need no answer, raised while the core was busy with the controller: shown
+    // after that work from the event loop, one after the other (AnwendungLink.cpp).
+    Meldungsschlange &meldungen() { return *m_meldungen; }
 
     void FormShow();
     void FormSaveState();
@@ -178,6 +182,9 @@ private:
     QString m_homeSoftwareVersion;
     bool m_gezeigt = false;
     std::function<void(const QString &, const QString &)> m_systemMeldung;
+    std::unique_ptr<Meldungsschlange> m_meldungen;
+    void meldungenAufbauen();
+    void systemMeldungZeigen(const QString &caption, const QString &text);
     std::unique_ptr<AlarmWindow> m_alarmFenster;
     DesktopNotifier *m_notifier = nullptr;
     // Dashboard: declared last so its frames' owner goes before the main window does.

@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "chart/ui/TForm17.h"
 #include "core/logic/Logging.h"
+#include "core/logic/Meldungsschlange.h"
 #include "health/logic/HealthMonitor.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
@@ -15,6 +16,7 @@
 #include "widgets/StatusFeld.h"
 #include "widgets/TForm7.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace velquor {
@@ -112,12 +114,42 @@ bool Anwendung::VerbindungUeberConfigtoolMoeglich()
 
 // --- Messages ---------------------------------------------------------------------------------
 
+void Anwendung::meldungenAufbauen()
+{
+    m_meldungen = std::make_unique<Meldungsschlange>(
+        [this](const Meldungsschlange::Meldung &m) {
+            if (m.system)
+                systemMeldungZeigen(m.caption, m.text);
+            else
+                m_form7->MyShow(m.caption, m.text, Meldungsfenster::KnopfOk);
+        },
+        // A question open now keeps its window: the next message waits until it is answered.
+        [] { return QApplication::activeModalWidget() == nullptr; });
+}
+
 int Anwendung::meldung(const QString &caption, const QString &text, int knoepfe)
 {
+    // Nothing to answer: shown once the work under way is done, never inside it (logged now, in
+    // case the program ends first).
+    if (knoepfe == Meldungsfenster::KnopfOk && imAblauf()) {
+        Kern::meldung(caption, text, knoepfe);
+        m_meldungen->anstellen({caption, text, false});
+        return 0;
+    }
     return m_form7->MyShow(caption, text, knoepfe);
 }
 
 void Anwendung::systemMeldung(const QString &caption, const QString &text)
+{
+    if (imAblauf()) {
+        Kern::meldung(caption, text, Meldungsfenster::KnopfOk);
+        m_meldungen->anstellen({caption, text, true});
+        return;
+    }
+    systemMeldungZeigen(caption, text);
+}
+
+void Anwendung::systemMeldungZeigen(const QString &caption, const QString &text)
 {
     if (m_systemMeldung) {
         m_systemMeldung(caption, text);

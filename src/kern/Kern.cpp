@@ -45,8 +45,16 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
     m_interpreter->setzeKalibrierung(&m_kalibrierung);
     m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
+    // Qt gives a timer no further timeout while its own handler runs, and a modal message opened
+    // inside a tick runs its event loop right there. Armed anew as each tick begins, the timer
+    // ticks on under it (each trigger of a tick is consumed before its action runs).
+    m_timer1.setSingleShot(true);
     m_timer1.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, [this] { m_zeitgeber->Timer1Timer(); });
+    connect(&m_timer1, &QTimer::timeout, this, [this] {
+        m_timer1.start();
+        const Ablauf ablauf(*this);
+        m_zeitgeber->Timer1Timer();
+    });
 
     // MQTT bridge: every value that may leave the program and the controller's identity; off
     // while no broker is set.
@@ -187,6 +195,8 @@ void Kern::ladeControllerEinstellungen()
     m_mqtt->controllerBekannt();
     alarmeAnMqtt();
     m_aufzeichnung->controllerBekannt();
+    // The device list that follows is this controller's.
+    m_inGeraeteliste.fill(false);
     kalibrierungLaden();
 }
 
@@ -201,11 +211,28 @@ void Kern::alarmeAnMqtt()
 void Kern::LoadProductlistParameter(int classNr, int owdNr)
 {
     m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
+    if (OwdTabellen::gueltigeOwd(owdNr))
+        m_inGeraeteliste[owdNr] = true;
 }
 
 void Kern::messwert(const Messwert &m)
 {
+    if (m.klasseBekannt)
+        kanaeleFuerAussenLesen(m.owd);
     m_wertstrasse.senden(m);
+}
+
+void Kern::kanaeleFuerAussenLesen(int owd)
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || !m_inGeraeteliste[owd] || m_t->ControllerSerienNr.isEmpty())
+        return;
+    if (m_t->BeschriftungGeladen[owd] && m_kanaeleGelesen[owd] == m_t->ProductsCsvOwdTypNr[owd])
+        return;
+    // One read for every OWD of the list; a CONNECT empties the tables, a new list may change a class.
+    DashboardIni::kanaeleLesen(*m_t, m_inGeraeteliste);
+    for (int o = 1; o <= MaxOwd; ++o)
+        if (m_inGeraeteliste[o])
+            m_kanaeleGelesen[o] = m_t->ProductsCsvOwdTypNr[o];
 }
 
 bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)
@@ -215,6 +242,7 @@ bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)
 
 void Kern::BefehlAuswerten(const QString &befehl)
 {
+    const Ablauf ablauf(*this);
     m_interpreter->BefehlAuswerten(befehl);
 }
 

@@ -65,7 +65,8 @@ public:
     Wertstrasse &wertstrasse() { return m_wertstrasse; }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
-    // The 100 ms main timer; benchmarks stop it and drive ticks themselves.
+    // The 100 ms main timer (armed anew as each tick begins, so it ticks on under a modal message
+    // opened inside a tick); benchmarks stop it and drive ticks themselves.
     QTimer &timer1() { return m_timer1; }
     TcpVerbindung *tcpVerbindung() const { return m_tcp; }
     SerielleVerbindung *seriell() const { return m_seriell; }
@@ -184,6 +185,21 @@ public:
     QStringList zusaetzlicheSchnittstellen() override;
 
 protected:
+    // Work that a message must not hold up: a received block being interpreted, a tick of the
+    // main timer, the one-second check, the window program's start-up. A message that needs no
+    // answer raised meanwhile is shown after it (the window program); the core only logs it.
+    bool imAblauf() const { return m_ablauf > 0; }
+    class Ablauf {
+    public:
+        explicit Ablauf(Kern &k) : m_k(k) { ++m_k.m_ablauf; }
+        ~Ablauf() { --m_k.m_ablauf; }
+        Ablauf(const Ablauf &) = delete;
+        Ablauf &operator=(const Ablauf &) = delete;
+
+    private:
+        Kern &m_k;
+    };
+
     // What the window shows after each health check (marks, status line); nothing here.
     virtual void healthAnzeigen() {}
     // Empties the OWD page's values (the tables' part; the window empties its panel too).
@@ -239,6 +255,14 @@ protected:
     Kalibrierung m_kalibrierung;
 
 private:
+    int m_ablauf = 0;
+    // The OWDs the connected controller's device list named, and the class each had when the
+    // captions, limits and kinds the outward roads use were read for it (0: not read).
+    OwdRow<bool> m_inGeraeteliste{};
+    OwdRow<int> m_kanaeleGelesen{};
+    // Reads them as soon as the device list and the serial key are known, before the value that
+    // needs them leaves the program; the dashboard's own load waits for a pause in the values.
+    void kanaeleFuerAussenLesen(int owd);
     // Reads the current controller's calibration file; a damaged one is reported.
     void kalibrierungLaden();
     void linkAufbauen();

@@ -25,6 +25,7 @@ void Kern::linkAufbauen()
     // Every line either link receives goes to the interpreter.
     for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
         connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
+            const Ablauf ablauf(*this); // a message waits until the whole block is read
             for (const QString &zeile : zeilen)
                 BefehlAuswerten(zeile);
         });
@@ -114,6 +115,7 @@ QString Kern::linkText() const
 
 void Kern::healthTakt()
 {
+    const Ablauf ablauf(*this);
     const bool offen = linkOffen();
     if (offen != m_linkWarOffen) {
         m_health->linkChanged(offen, !offen && m_nutzerTrennt);

@@ -2,7 +2,8 @@
 // The program's message window: a caption, a text of up to 430 x 85 pixels and the buttons
 // "NO", "OK", "YES" in one row. One instance lives for the whole run.
 //
-// A modal showing runs its own nested event loop, so the main timer keeps ticking underneath.
+// A modal showing runs its own nested event loop; the program's timers tick on underneath (the
+// main timer is armed anew each tick, so it does so even when a tick opened the message).
 // A new call while a message is open replaces it: the open call's loop is told to end and that
 // call returns 0 once control comes back to it (the user never answered it). The result of the
 // last pressed button is kept for calls without buttons.

@@ -77,6 +77,15 @@ private slots:
         a.ticks(60, [&](int takt) { if (takt % 10 == 1 && takt <= 31) a.t->WerteCountdown = 20; });
         QCOMPARE(a.nur({"werte", "liste", "loeschen", "laden"}), QStringList({"50:werte"}));
     }
+    void werteOhnePauseAlleFuenfSekunden()
+    {
+        Aufbau a;
+        a.t->OWD_Kanal_vorhanden[1][1] = true;
+        // A value line every 5 ticks until tick 116: refreshed every 50 ticks, the first time
+        // with the instruments loaded, and once more 20 ticks after the last line.
+        a.ticks(160, [&](int takt) { if (takt % 5 == 1 && takt <= 116) a.t->WerteCountdown = 20; });
+        QCOMPARE(a.nur({"werte", "laden"}), QStringList({"50:laden", "50:werte", "100:werte", "135:werte"}));
+    }
     void neuerKanalBautNeu()
     {
         Aufbau a;

@@ -127,6 +127,37 @@ private slots:
         QCOMPARE(t->AutoOwdParametername[4][3], QString("no class saved"));
     }
 
+    // Before the dashboard loads: every channel of the OWDs asked for, reported or not, as laden
+    // would read it; the file, the instrument list and the other OWDs stay as they are.
+    void kanaeleFuerAussenOhneDashboard()
+    {
+        auto t = controller();
+        for (int k = 1; k <= 3; ++k)
+            t->OWD_Kanal_vorhanden[4][k] = false; // no value yet
+        const QByteArray inhalt = "[4-1]\nOwdGruppe=2100\nText=Cellar air\nAlarmMax=70\n"
+                                  "[4-2]\nOwdGruppe=1100\nText=old device\nStil=1\n";
+        schreibeDatei(*t, inhalt);
+        t->InstrumentenanzahlGlobal = 7;
+        OwdRow<bool> welche{};
+        welche[4] = true;
+        welche[12] = true; // named, but no class: nothing to read
+        DashboardIni::kanaeleLesen(*t, welche);
+
+        QVERIFY(t->BeschriftungGeladen[4]);
+        QVERIFY(!t->BeschriftungGeladen[3]);
+        QVERIFY(!t->BeschriftungGeladen[12]);
+        QCOMPARE(t->AutoOwdParametername[4][1], QString("Cellar air"));
+        QCOMPARE(t->AutoOWDAlarmMax[4][1], 70.0);
+        QCOMPARE(t->AutoOwdParametername[4][2], QString("OWD4_2:Humidity-Cellar")); // another class's section
+        QCOMPARE(t->AutoOwdInstrumentTyp[4][2], 5);
+        QCOMPARE(t->AutoOwdInstrumentTyp[4][3], 4);
+        QCOMPARE(t->AutoOwdParametername[3][1], QString());
+        QCOMPARE(t->InstrumentenanzahlGlobal, 7);
+        QFile f(pfad(*t));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), inhalt);
+    }
+
     void markeMinusEinsHaeltUnbekannteKlasse()
     {
         auto t = controller();

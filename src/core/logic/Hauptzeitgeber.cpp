@@ -64,7 +64,12 @@ void Hauptzeitgeber::Timer1Timer()
         }
     }
 
-    if (zaehle(m_t.WerteCountdown, 0)) {
+    // Values waiting: the dashboard takes them after a pause, or once they kept coming too long
+    // without one (a busy controller would never be shown).
+    const bool warten = m_t.WerteCountdown > 0;
+    const bool pause = zaehle(m_t.WerteCountdown, 0);
+    if (warten && (pause || ++m_ohnePause >= LaengstesWarten)) {
+        m_ohnePause = 0;
         if (kanaeleGeaendert()) {
             m_u.geraetelisteAnfordern();
             m_u.AlleFramesLoeschen();

@@ -39,6 +39,10 @@ public:
     // The CONNECT field's click lock in ticks (the field's Tag).
     int connectSperre = 0;
 
+    // The dashboard refreshes once values paused for WerteCountdown's 2 s, and while they keep
+    // coming without such a pause at the latest this many ticks after its last refresh.
+    static constexpr int LaengstesWarten = 50;
+
 private:
     // Decrements a positive countdown; true when it just reached the given value.
     static bool zaehle(int &countdown, int feuertBei);
@@ -46,6 +50,7 @@ private:
 
     OwdTabellen &m_t;
     TaktUmgebung &m_u;
+    int m_ohnePause = 0; // ticks with values waiting since the dashboard's last refresh
 };
 
 } // namespace velquor

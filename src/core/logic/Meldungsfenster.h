@@ -17,7 +17,10 @@ public:
     // The program's message window. With a non-zero button set the call returns only after the
     // user answered and gives the pressed button's code (0 when the message was closed or
     // replaced without an answer). With 0 the message stays open without buttons and the call
-    // returns at once with the code of the button pressed last (0 if none ever was).
+    // returns at once with the code of the button pressed last (0 if none ever was). A message
+    // with OK alone raised while the program is busy with the controller (a received block
+    // being read, a tick of the main timer, the start-up) is shown after that work instead, and
+    // the call returns 0 at once; so is the system message box.
     virtual int meldung(const QString &caption, const QString &text, int knoepfe) = 0;
 
     // The plain system message box with one OK button; by default the message window with OK.

@@ -67,6 +67,32 @@ DashboardIni::Schreiben seiteSchreiben(OwdTabellen &t, int o, int k, bool sichtb
     return r;
 }
 
+// One channel's instrument settings into the Auto tables: the file's where it has them, the
+// product's otherwise. Returns the style.
+int kanalLesen(OwdTabellen &t, const IniDatei &ini, int o, int k)
+{
+    const QString sek = DashboardIni::sektion(o, k);
+    // A style without a frame kind stays as the user's file has it: the layout shows nothing for
+    // it and a save of the channel writes it back unchanged.
+    const int stil = ini.leseInt(sek, QStringLiteral("Stil"), t.ProductsCsvOwdStil[o][k]);
+    t.AutoOwdInstrumentTyp[o][k] = stil;
+    const QString text = ini.leseText(sek, QStringLiteral("Text"), vorgabeText(t, o, k));
+    t.AutoOwdParametername[o][k] = text;
+    t.AutoOwdMin[o][k] = ini.leseFloat(sek, QStringLiteral("Min"), t.ProductsCsvOwdMin[o][k]);
+    t.AutoOWDMax[o][k] = ini.leseFloat(sek, QStringLiteral("Max"), t.ProductsCsvOwdMax[o][k]);
+    t.AutoOwdAlarmMin[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMin"), t.ProductsCsvOwdAlarmMin[o][k]);
+    t.AutoOWDAlarmMax[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMax"), t.ProductsCsvOwdAlarmMax[o][k]);
+    t.AutoOwdDragIndicatorMin[o][k] = ini.leseBool(sek, QStringLiteral("DragIndicatorMin"), t.ProductsCsvOwdDragIndicatorMin[o][k]);
+    t.AutoOwdDragIndicatorMax[o][k] = ini.leseBool(sek, QStringLiteral("DragIndicatorMax"), t.ProductsCsvOwdDragIndicatorMax[o][k]);
+    if (alsInstrumentArt(stil) == InstrumentArt::DigitalEingaenge) {
+        // Digital inputs: the caption row of the OWD holds the caption and the input names.
+        t.AutoOwdParametername[o][0] = text;
+        for (int e = 1; e <= 8; ++e)
+            t.AutoOwdParametername[o][e] = ini.leseText(sek, QStringLiteral("Text%1").arg(e), QString::number(e));
+    }
+    return stil;
+}
+
 } // namespace
 
 QString DashboardIni::dateiPfad(const OwdTabellen &t)
@@ -136,28 +162,7 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
             if (!t.OWD_Kanal_vorhanden[o][k])
                 continue;
 
-            // A style without a frame kind stays as the user's file has it: the layout shows
-            // nothing for it and a save of the channel writes it back unchanged.
-            const int stil = ini.leseInt(sek, QStringLiteral("Stil"), t.ProductsCsvOwdStil[o][k]);
-            t.AutoOwdInstrumentTyp[o][k] = stil;
-            const QString text = ini.leseText(sek, QStringLiteral("Text"), vorgabeText(t, o, k));
-            t.AutoOwdParametername[o][k] = text;
-            t.AutoOwdMin[o][k] = ini.leseFloat(sek, QStringLiteral("Min"), t.ProductsCsvOwdMin[o][k]);
-            t.AutoOWDMax[o][k] = ini.leseFloat(sek, QStringLiteral("Max"), t.ProductsCsvOwdMax[o][k]);
-            t.AutoOwdAlarmMin[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMin"), t.ProductsCsvOwdAlarmMin[o][k]);
-            t.AutoOWDAlarmMax[o][k] = ini.leseFloat(sek, QStringLiteral("AlarmMax"), t.ProductsCsvOwdAlarmMax[o][k]);
-            t.AutoOwdDragIndicatorMin[o][k] =
-                ini.leseBool(sek, QStringLiteral("DragIndicatorMin"), t.ProductsCsvOwdDragIndicatorMin[o][k]);
-            t.AutoOwdDragIndicatorMax[o][k] =
-                ini.leseBool(sek, QStringLiteral("DragIndicatorMax"), t.ProductsCsvOwdDragIndicatorMax[o][k]);
-            if (alsInstrumentArt(stil) == InstrumentArt::DigitalEingaenge) {
-                // Digital inputs: the caption row of the OWD holds the caption and the input names.
-                t.AutoOwdParametername[o][0] = text;
-                for (int e = 1; e <= 8; ++e)
-                    t.AutoOwdParametername[o][e] =
-                        ini.leseText(sek, QStringLiteral("Text%1").arg(e), QString::number(e));
-            }
-
+            const int stil = kanalLesen(t, ini, o, k);
             if (t.AutoOwdKanalVisible[o][k] && t.InstrumentenanzahlGlobal >= MaxInstrumente) {
                 qCWarning(lcDashboard) << "channel" << sek << "not shown: the dashboard holds" << MaxInstrumente
                                        << "instruments at most";
@@ -174,6 +179,25 @@ DashboardIni::Ergebnis DashboardIni::laden(OwdTabellen &t)
     if (geloescht && ini.gelesen())
         ini.speichern();
     return e;
+}
+
+void DashboardIni::kanaeleLesen(OwdTabellen &t, const OwdRow<bool> &welche)
+{
+    const IniDatei ini(dateiPfad(t));
+    const IniDatei leer;
+    for (int o = 1; o <= MaxOwd; ++o) {
+        const int klasse = t.ProductsCsvOwdTypNr[o];
+        if (!welche[o] || klasse <= 0)
+            continue;
+        t.BeschriftungGeladen[o] = true;
+        for (int k = 1; k <= MaxKanal; ++k) {
+            const QString sek = sektion(o, k);
+            const int g = ini.leseInt(sek, QStringLiteral("OwdGruppe"), 0);
+            const IniDatei &quelle = g > 0 && g != klasse ? leer : ini;
+            t.AutoOwdKanalVisible[o][k] = quelle.leseBool(sek, QStringLiteral("Visualisierung"), t.ProductsCsvOwdKanalVisible[o][k]);
+            kanalLesen(t, quelle, o, k);
+        }
+    }
 }
 
 int DashboardIni::stilZumSpeichern(int gewaehlt, bool stilGeaendert, int bisher)

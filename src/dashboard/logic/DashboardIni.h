@@ -31,6 +31,11 @@ public:
     // that OWD number, and sections of OWD numbers whose class is unknown, are erased first and
     // their channels get the product defaults. Without the file nothing changes.
     static Ergebnis laden(OwdTabellen &t);
+    // What everything outside the dashboard needs of the file (captions, limits, kinds), read as
+    // laden reads it into the Auto tables, for every channel of each OWD in welche whose class
+    // is known, reported yet or not; their captions count as loaded. Neither the instrument list
+    // nor the file changes: a section saved for another class reads as missing (laden erases it).
+    static void kanaeleLesen(OwdTabellen &t, const OwdRow<bool> &welche);
 
     // Page 0: the five styles BAR, TREND, BAR CHART, LCD, GAUGE (1..5).
     struct Seite0 {
