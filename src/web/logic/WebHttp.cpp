@@ -318,8 +318,10 @@ struct WebHttp::Intern {
         Intern &i = *s->i;
         std::lock_guard lock(i.m);
         if (s->gesendet >= s->daten.size()) {
-            if (i.stop || s->ende)
+            if (i.stop)
                 return MHD_CONTENT_READER_END_OF_STREAM;
+            if (s->ende) // closed for a newer one: the connection ends with it
+                return MHD_CONTENT_READER_END_WITH_ERROR;
             const bool erstes = s->erstes;
             s->erstes = false;
             std::shared_ptr<const QByteArray> neu = i.quelle(&s->gesehen);
@@ -591,7 +593,7 @@ bool WebHttp::starten(const Lauschadresse &a, const QByteArray &zertifikatPem, c
         flags, 0, nullptr, nullptr, &Intern::zugriff, m_i.get(), MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(3 * m_g.kopfBytes), MHD_OPTION_CONNECTION_LIMIT,
         unsigned(m_g.verbindungen), MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(m_g.proAdresseHoechstens),
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(std::max(1, m_g.ruheMs / 1000)), MHD_OPTION_NOTIFY_CONNECTION,
+        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(std::max(1, std::max(m_g.anfrageMs, m_g.ruheMs) / 1000)), MHD_OPTION_NOTIFY_CONNECTION,
         &Intern::verbunden, m_i.get(), MHD_OPTION_NOTIFY_COMPLETED, &Intern::beendet, m_i.get(),
         MHD_OPTION_URI_LOG_CALLBACK, &Intern::begonnen, m_i.get(), tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END,
         schluesselPem.constData(), MHD_OPTION_HTTPS_MEM_CERT, zertifikatPem.constData(), MHD_OPTION_END);
