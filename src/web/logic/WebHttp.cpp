@@ -1,6 +1,4 @@
-#include "web/logic/WebHttp.h"
-
-#include <microhttpd.h>
+#include "web/logic/WebHttpIntern.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,27 +9,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <list>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <set>
-#include <thread>
 
 namespace velquor::web {
 
 namespace {
-
-using Uhr = std::chrono::steady_clock;
-
-qint64 jetztMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Uhr::now().time_since_epoch()).count();
-}
 
 std::string klein(std::string s)
 {
@@ -91,437 +73,227 @@ std::string HttpRequest::parameterWert(const std::string &name) const
     return {};
 }
 
-// One TCP connection (libmicrohttpd's socket context).
-struct Verbindung {
-    MHD_Connection *c = nullptr;
-    int fd = -1;
-    std::string adresse;
-    qint64 frist = 0; // closed when still waiting for a request then; 0 while one is answered
-    int anfragen = 0;
-    bool ueberzaehlig = false;
-    bool abgeschnitten = false;
-};
+Verbindung *WebHttp::Intern::verbindungVon(MHD_Connection *c)
+{
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Verbindung *>(info->socket_context) : nullptr;
+}
 
-// One request (libmicrohttpd's request context).
-struct Frage {
-    Verbindung *v = nullptr;
-    bool kopfGesehen = false;
-    bool beantwortet = false;
-    bool zuGross = false;
-    size_t verworfen = 0;
-    std::string inhalt;
-    std::optional<HttpReply> ergebnis; // made while the connection was parked
-};
+MHD_Result WebHttp::Intern::sende(MHD_Connection *c, HttpReply a)
+{
+    if (a.inhalt.empty() && a.status >= 400)
+        a.setze(std::to_string(a.status) + "\n", "text/plain");
+    MHD_Response *r = MHD_create_response_from_buffer(a.inhalt.size(), a.inhalt.data(), MHD_RESPMEM_MUST_COPY);
+    if (!r)
+        return MHD_NO;
+    for (const auto &[k, v] : immerKopf)
+        MHD_add_response_header(r, k.c_str(), v.c_str());
+    if (!a.typ.empty())
+        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.typ.c_str());
+    for (const auto &[k, v] : a.kopf)
+        MHD_add_response_header(r, k.c_str(), v.c_str());
+    const MHD_Result ok = MHD_queue_response(c, unsigned(a.status), r);
+    MHD_destroy_response(r);
+    return ok;
+}
 
-struct Strom {
-    WebHttp::Intern *i = nullptr;
-    MHD_Connection *c = nullptr;
-    QByteArray daten;
-    qsizetype gesendet = 0;
-    quint64 gesehen = 0;
-    qint64 letzteMs = 0;
-    bool erstes = true;
-    bool geparkt = false;
-    bool ende = false;
-};
+HttpReply WebHttp::Intern::fehler(int status, const char *text, bool schliessen)
+{
+    HttpReply a;
+    a.status = status;
+    a.setze(text, "text/plain");
+    if (status == 503)
+        a.kopf.emplace_back("Retry-After", "5");
+    if (schliessen)
+        a.kopf.emplace_back("Connection", "close");
+    return a;
+}
 
-struct WebHttp::Intern {
-    WebGrenzen g;
-    Handler handler;
-    StromQuelle quelle;
-    std::vector<std::pair<std::string, std::string>> immerKopf;
-    std::function<void()> *takt = nullptr;
-
-    std::mutex m;
-    std::condition_variable arbeit, ruhe;
-    bool stop = false;
-    std::set<Verbindung *> verbindungen;
-    std::map<std::string, int> proAdresse;
-    std::list<Strom *> stroeme; // oldest first
-    std::multimap<qint64, MHD_Connection *> wecker;
-    struct Auftrag {
-        MHD_Connection *c;
-        Frage *f;
-        std::function<HttpReply()> machen;
-    };
-    std::deque<Auftrag> auftraege;
-    std::vector<std::thread> arbeiter;
-    std::thread uhr;
-
-    static constexpr size_t MeisteAuftraege = 32;
-
-    static Verbindung *verbindungVon(MHD_Connection *c)
-    {
-        const MHD_ConnectionInfo *info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-        return info ? static_cast<Verbindung *>(info->socket_context) : nullptr;
+// The first call of a request, with its headers: the bounds.
+MHD_Result WebHttp::Intern::kopfPruefen(MHD_Connection *c, Frage *f)
+{
+    const MHD_ConnectionInfo *groesse = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
+    const int zeilen = MHD_get_connection_values(c, MHD_HEADER_KIND, nullptr, nullptr);
+    std::optional<HttpReply> nein;
+    if (f->v && f->v->ueberzaehlig)
+        nein = fehler(503, "busy, try again\n", true);
+    else if ((groesse && groesse->header_size > g.kopfBytes) || zeilen > g.kopfZeilen)
+        nein = fehler(431, "request header fields too large\n", true);
+    else if (const char *laenge = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+        // Somewhat too long is read past, so the client sees the answer; far too long is
+        // answered at once, and the connection closed.
+        const unsigned long long n = std::strtoull(laenge, nullptr, 10);
+        if (n > g.verwerfenBytes)
+            nein = fehler(413, "request too large\n", true);
+        f->zuGross = n > g.inhaltBytes;
     }
+    if (!nein)
+        return MHD_YES;
+    f->beantwortet = true;
+    return sende(c, std::move(*nein));
+}
 
-    MHD_Result sende(MHD_Connection *c, HttpReply a)
-    {
-        if (a.inhalt.empty() && a.status >= 400)
-            a.setze(std::to_string(a.status) + "\n", "text/plain");
-        MHD_Response *r = MHD_create_response_from_buffer(a.inhalt.size(), a.inhalt.data(), MHD_RESPMEM_MUST_COPY);
-        if (!r)
-            return MHD_NO;
-        for (const auto &[k, v] : immerKopf)
-            MHD_add_response_header(r, k.c_str(), v.c_str());
-        if (!a.typ.empty())
-            MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.typ.c_str());
-        for (const auto &[k, v] : a.kopf)
-            MHD_add_response_header(r, k.c_str(), v.c_str());
-        const MHD_Result ok = MHD_queue_response(c, unsigned(a.status), r);
-        MHD_destroy_response(r);
-        return ok;
-    }
-
-    static HttpReply fehler(int status, const char *text, bool schliessen)
-    {
-        HttpReply a;
-        a.status = status;
-        a.setze(text, "text/plain");
-        if (status == 503)
-            a.kopf.emplace_back("Retry-After", "5");
-        if (schliessen)
-            a.kopf.emplace_back("Connection", "close");
-        return a;
-    }
-
-    // The first call of a request, with its headers: the bounds.
-    MHD_Result kopfPruefen(MHD_Connection *c, Frage *f)
-    {
-        const MHD_ConnectionInfo *groesse = MHD_get_connection_info(c, MHD_CONNECTION_INFO_REQUEST_HEADER_SIZE);
-        const int zeilen = MHD_get_connection_values(c, MHD_HEADER_KIND, nullptr, nullptr);
-        std::optional<HttpReply> nein;
-        if (f->v && f->v->ueberzaehlig)
-            nein = fehler(503, "busy, try again\n", true);
-        else if ((groesse && groesse->header_size > g.kopfBytes) || zeilen > g.kopfZeilen)
-            nein = fehler(431, "request header fields too large\n", true);
-        else if (const char *laenge = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
-            // Somewhat too long is read past, so the client sees the answer; far too long is
-            // answered at once, and the connection closed.
-            const unsigned long long n = std::strtoull(laenge, nullptr, 10);
-            if (n > g.verwerfenBytes)
-                nein = fehler(413, "request too large\n", true);
-            f->zuGross = n > g.inhaltBytes;
-        }
-        if (!nein)
+HttpRequest WebHttp::Intern::anfrage(MHD_Connection *c, const char *url, const char *methode, Frage *f)
+{
+    HttpRequest q;
+    q.methode = methode;
+    q.pfad = url;
+    q.adresse = f->v ? f->v->adresse : std::string();
+    q.inhalt = std::move(f->inhalt);
+    MHD_get_connection_values(
+        c, MHD_HEADER_KIND,
+        [](void *cls, MHD_ValueKind, const char *k, const char *v) {
+            static_cast<HttpRequest *>(cls)->kopf.emplace_back(klein(k), v ? v : "");
             return MHD_YES;
-        f->beantwortet = true;
-        return sende(c, std::move(*nein));
-    }
+        },
+        &q);
+    MHD_get_connection_values(
+        c, MHD_GET_ARGUMENT_KIND,
+        [](void *cls, MHD_ValueKind, const char *k, const char *v) {
+            static_cast<HttpRequest *>(cls)->parameter.emplace_back(k, v ? v : "");
+            return MHD_YES;
+        },
+        &q);
+    if (klein(q.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0)
+        leseFormular(q.inhalt, q.parameter);
+    return q;
+}
 
-    HttpRequest anfrage(MHD_Connection *c, const char *url, const char *methode, Frage *f)
-    {
-        HttpRequest q;
-        q.methode = methode;
-        q.pfad = url;
-        q.adresse = f->v ? f->v->adresse : std::string();
-        q.inhalt = std::move(f->inhalt);
-        MHD_get_connection_values(
-            c, MHD_HEADER_KIND,
-            [](void *cls, MHD_ValueKind, const char *k, const char *v) {
-                static_cast<HttpRequest *>(cls)->kopf.emplace_back(klein(k), v ? v : "");
-                return MHD_YES;
-            },
-            &q);
-        MHD_get_connection_values(
-            c, MHD_GET_ARGUMENT_KIND,
-            [](void *cls, MHD_ValueKind, const char *k, const char *v) {
-                static_cast<HttpRequest *>(cls)->parameter.emplace_back(k, v ? v : "");
-                return MHD_YES;
-            },
-            &q);
-        if (klein(q.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0)
-            leseFormular(q.inhalt, q.parameter);
-        return q;
+MHD_Result WebHttp::Intern::beantworte(MHD_Connection *c, Frage *f, HttpReply a)
+{
+    f->beantwortet = true;
+    if (a.spaeter) {
+        std::lock_guard lock(m);
+        if (stop || auftraege.size() >= MeisteAuftraege)
+            return sende(c, fehler(503, "busy, try again\n", false));
+        f->beantwortet = false;
+        MHD_suspend_connection(c);
+        auftraege.push_back({c, f, std::move(a.spaeter)});
+        arbeit.notify_one();
+        return MHD_YES;
     }
-
-    MHD_Result beantworte(MHD_Connection *c, Frage *f, HttpReply a)
-    {
-        f->beantwortet = true;
-        if (a.spaeter) {
-            std::lock_guard lock(m);
-            if (stop || auftraege.size() >= MeisteAuftraege)
-                return sende(c, fehler(503, "busy, try again\n", false));
+    if (a.verzoegerungMs > 0) {
+        std::lock_guard lock(m);
+        if (!stop) {
+            const qint64 wann = jetztMs() + a.verzoegerungMs;
+            a.verzoegerungMs = 0;
+            f->ergebnis = std::move(a);
             f->beantwortet = false;
             MHD_suspend_connection(c);
-            auftraege.push_back({c, f, std::move(a.spaeter)});
-            arbeit.notify_one();
+            wecker.emplace(wann, c);
+            ruhe.notify_one();
             return MHD_YES;
         }
-        if (a.verzoegerungMs > 0) {
-            std::lock_guard lock(m);
-            if (!stop) {
-                const qint64 wann = jetztMs() + a.verzoegerungMs;
-                a.verzoegerungMs = 0;
-                f->ergebnis = std::move(a);
-                f->beantwortet = false;
-                MHD_suspend_connection(c);
-                wecker.emplace(wann, c);
-                ruhe.notify_one();
-                return MHD_YES;
-            }
-            a.verzoegerungMs = 0;
-        }
-        if (a.strom)
-            return stromBeginnen(c, a);
-        return sende(c, std::move(a));
+        a.verzoegerungMs = 0;
     }
+    if (a.strom)
+        return stromBeginnen(c, a);
+    return sende(c, std::move(a));
+}
 
-    MHD_Result stromBeginnen(MHD_Connection *c, const HttpReply &a)
-    {
-        auto *s = new Strom;
-        s->i = this;
-        s->c = c;
-        s->letzteMs = jetztMs();
-        MHD_Response *r = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 16 * 1024, &stromLesen, s, &stromFrei);
-        if (!r) {
-            delete s;
-            return MHD_NO;
-        }
-        for (const auto &[k, v] : immerKopf)
-            MHD_add_response_header(r, k.c_str(), v.c_str());
-        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, "text/event-stream");
-        for (const auto &[k, v] : a.kopf)
-            MHD_add_response_header(r, k.c_str(), v.c_str());
-        MHD_Connection *weckenc = nullptr;
-        {
-            std::lock_guard lock(m);
-            if (int(stroeme.size()) >= g.liveStroeme) {
-                // The oldest goes; its page reconnects, and the newest viewer is seen.
-                Strom *alt = nullptr;
-                for (Strom *x : stroeme)
-                    if (!x->ende) {
-                        alt = x;
-                        break;
-                    }
-                if (alt) {
-                    alt->ende = true;
-                    if (alt->geparkt) {
-                        alt->geparkt = false;
-                        weckenc = alt->c;
-                    }
-                }
-            }
-            stroeme.push_back(s);
-        }
-        if (weckenc)
-            MHD_resume_connection(weckenc);
-        const MHD_Result ok = MHD_queue_response(c, unsigned(a.status), r);
-        MHD_destroy_response(r);
-        return ok;
-    }
-
-    static ssize_t stromLesen(void *cls, uint64_t, char *buf, size_t max)
-    {
-        auto *s = static_cast<Strom *>(cls);
-        Intern &i = *s->i;
+void WebHttp::Intern::verbunden(void *cls, MHD_Connection *c, void **kontext, MHD_ConnectionNotificationCode was)
+{
+    auto &i = *static_cast<Intern *>(cls);
+    if (was == MHD_CONNECTION_NOTIFY_STARTED) {
+        auto *v = new Verbindung;
+        v->c = c;
+        if (const MHD_ConnectionInfo *fd = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
+            v->fd = fd->connect_fd;
+        if (const MHD_ConnectionInfo *a = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+            v->adresse = adresseText(a->client_addr);
+        v->frist = jetztMs() + i.g.anfrageMs;
         std::lock_guard lock(i.m);
-        if (s->gesendet >= s->daten.size()) {
-            if (i.stop)
-                return MHD_CONTENT_READER_END_OF_STREAM;
-            if (s->ende) // closed for a newer one: the connection ends with it
-                return MHD_CONTENT_READER_END_WITH_ERROR;
-            const bool erstes = s->erstes;
-            s->erstes = false;
-            std::shared_ptr<const QByteArray> neu = i.quelle(&s->gesehen);
-            s->daten = erstes ? QByteArrayLiteral("retry: 3000\n\n") : QByteArray();
-            if (neu)
-                s->daten += *neu;
-            else if (!erstes && jetztMs() - s->letzteMs >= i.g.stromPauseMs)
-                s->daten = QByteArrayLiteral(": keep-alive\n\n");
-            s->gesendet = 0;
-            if (s->daten.isEmpty()) {
-                // Nothing new: parked until the next event or the next comment.
-                s->geparkt = true;
-                MHD_suspend_connection(s->c);
-                return 0;
-            }
-            s->letzteMs = jetztMs();
-        }
-        const size_t n = std::min(max, size_t(s->daten.size() - s->gesendet));
-        std::memcpy(buf, s->daten.constData() + s->gesendet, n);
-        s->gesendet += qsizetype(n);
-        return ssize_t(n);
-    }
-
-    static void stromFrei(void *cls)
-    {
-        auto *s = static_cast<Strom *>(cls);
-        {
-            std::lock_guard lock(s->i->m);
-            s->i->stroeme.remove(s);
-        }
-        delete s;
-    }
-
-    void arbeiten()
-    {
-        for (;;) {
-            Auftrag a;
-            {
-                std::unique_lock lock(m);
-                arbeit.wait(lock, [&] { return stop || !auftraege.empty(); });
-                if (auftraege.empty())
-                    return;
-                a = std::move(auftraege.front());
-                auftraege.pop_front();
-            }
-            HttpReply r;
-            try {
-                r = a.machen();
-            } catch (...) {
-                r = fehler(500, "internal error\n", false);
-            }
-            r.spaeter = nullptr;
-            {
-                std::lock_guard lock(m);
-                a.f->ergebnis = std::move(r);
-            }
-            MHD_resume_connection(a.c);
-        }
-    }
-
-    // Four times a second: closes connections past their time, sends held-back answers, lets the
-    // quiet live streams say they are alive.
-    void ticken()
-    {
-        std::unique_lock lock(m);
-        while (!stop) {
-            ruhe.wait_for(lock, std::chrono::milliseconds(250));
-            if (stop)
-                break;
-            const qint64 t = jetztMs();
-            for (Verbindung *v : verbindungen)
-                if (v->frist && t >= v->frist && !v->abgeschnitten) {
-                    // The event loop sees the end at once and closes the connection.
-                    ::shutdown(v->fd, SHUT_RDWR);
-                    v->abgeschnitten = true;
-                }
-            std::vector<MHD_Connection *> wecken;
-            while (!wecker.empty() && wecker.begin()->first <= t) {
-                wecken.push_back(wecker.begin()->second);
-                wecker.erase(wecker.begin());
-            }
-            for (Strom *s : stroeme)
-                if (s->geparkt && t - s->letzteMs >= g.stromPauseMs) {
-                    s->geparkt = false;
-                    wecken.push_back(s->c);
-                }
-            lock.unlock();
-            for (MHD_Connection *c : wecken)
-                MHD_resume_connection(c);
-            if (takt && *takt)
-                (*takt)();
-            lock.lock();
-        }
-    }
-
-    // --- libmicrohttpd's callbacks ---
-
-    static void verbunden(void *cls, MHD_Connection *c, void **kontext, MHD_ConnectionNotificationCode was)
-    {
-        auto &i = *static_cast<Intern *>(cls);
-        if (was == MHD_CONNECTION_NOTIFY_STARTED) {
-            auto *v = new Verbindung;
-            v->c = c;
-            if (const MHD_ConnectionInfo *fd = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD))
-                v->fd = fd->connect_fd;
-            if (const MHD_ConnectionInfo *a = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-                v->adresse = adresseText(a->client_addr);
-            v->frist = jetztMs() + i.g.anfrageMs;
-            std::lock_guard lock(i.m);
-            v->ueberzaehlig = ++i.proAdresse[v->adresse] > i.g.proAdresse;
-            i.verbindungen.insert(v);
-            *kontext = v;
-        } else if (auto *v = static_cast<Verbindung *>(*kontext)) {
-            std::lock_guard lock(i.m);
-            if (--i.proAdresse[v->adresse] <= 0)
-                i.proAdresse.erase(v->adresse);
-            i.verbindungen.erase(v);
-            delete v;
-            *kontext = nullptr;
-        }
-    }
-
-    // The request line has arrived: from now on it has its time to be complete. (No request
-    // object yet: one that never reaches the handler gets no completion call to free it.)
-    static void *begonnen(void *cls, const char *, MHD_Connection *c)
-    {
-        auto &i = *static_cast<Intern *>(cls);
-        if (Verbindung *v = verbindungVon(c)) {
-            std::lock_guard lock(i.m);
-            if (v->anfragen > 0)
-                v->frist = jetztMs() + i.g.anfrageMs;
-        }
-        return nullptr;
-    }
-
-    static void beendet(void *cls, MHD_Connection *c, void **kontext, MHD_RequestTerminationCode)
-    {
-        auto &i = *static_cast<Intern *>(cls);
-        delete static_cast<Frage *>(*kontext);
+        v->ueberzaehlig = ++i.proAdresse[v->adresse] > i.g.proAdresse;
+        i.verbindungen.insert(v);
+        *kontext = v;
+    } else if (auto *v = static_cast<Verbindung *>(*kontext)) {
+        std::lock_guard lock(i.m);
+        if (--i.proAdresse[v->adresse] <= 0)
+            i.proAdresse.erase(v->adresse);
+        i.verbindungen.erase(v);
+        delete v;
         *kontext = nullptr;
-        if (Verbindung *v = verbindungVon(c)) {
-            std::lock_guard lock(i.m);
-            ++v->anfragen;
-            v->frist = jetztMs() + i.g.ruheMs;
-        }
     }
+}
 
-    static MHD_Result zugriff(void *cls, MHD_Connection *c, const char *url, const char *methode, const char *,
-                              const char *daten, size_t *groesse, void **kontext)
-    {
-        auto &i = *static_cast<Intern *>(cls);
-        auto *f = static_cast<Frage *>(*kontext);
-        if (!f) {
-            f = new Frage;
-            f->v = verbindungVon(c);
-            *kontext = f;
-        }
-        if (!f->kopfGesehen) {
-            f->kopfGesehen = true;
-            return i.kopfPruefen(c, f);
-        }
-        if (*groesse) {
-            // A body beyond the bound is not kept; far beyond it ends the connection here.
-            if (f->zuGross || f->inhalt.size() + *groesse > i.g.inhaltBytes) {
-                f->zuGross = true;
-                f->verworfen += *groesse;
-                f->inhalt.clear();
-                *groesse = 0;
-                return f->verworfen > i.g.verwerfenBytes ? MHD_NO : MHD_YES;
-            }
-            f->inhalt.append(daten, *groesse);
-            *groesse = 0;
-            return MHD_YES;
-        }
-        if (f->zuGross && !f->beantwortet) {
-            f->beantwortet = true;
-            return i.sende(c, fehler(413, "request too large\n", true));
-        }
-        std::optional<HttpReply> fertig;
-        {
-            std::lock_guard lock(i.m);
-            if (f->v)
-                f->v->frist = 0;
-            fertig.swap(f->ergebnis);
-        }
-        if (fertig) {
-            f->beantwortet = true;
-            return i.sende(c, std::move(*fertig));
-        }
-        if (f->beantwortet)
-            return MHD_YES;
-        HttpReply a;
-        try {
-            a = i.handler(i.anfrage(c, url, methode, f));
-        } catch (...) {
-            a = fehler(500, "internal error\n", false);
-        }
-        return i.beantworte(c, f, std::move(a));
+// The request line has arrived: from now on it has its time to be complete. (No request
+// object yet: one that never reaches the handler gets no completion call to free it.)
+void *WebHttp::Intern::begonnen(void *cls, const char *, MHD_Connection *c)
+{
+    auto &i = *static_cast<Intern *>(cls);
+    if (Verbindung *v = verbindungVon(c)) {
+        std::lock_guard lock(i.m);
+        if (v->anfragen > 0)
+            v->frist = jetztMs() + i.g.anfrageMs;
     }
-};
+    return nullptr;
+}
+
+void WebHttp::Intern::beendet(void *cls, MHD_Connection *c, void **kontext, MHD_RequestTerminationCode)
+{
+    auto &i = *static_cast<Intern *>(cls);
+    delete static_cast<Frage *>(*kontext);
+    *kontext = nullptr;
+    if (Verbindung *v = verbindungVon(c)) {
+        std::lock_guard lock(i.m);
+        ++v->anfragen;
+        v->frist = jetztMs() + i.g.ruheMs;
+    }
+}
+
+MHD_Result WebHttp::Intern::zugriff(void *cls, MHD_Connection *c, const char *url, const char *methode, const char *,
+                                    const char *daten, size_t *groesse, void **kontext)
+{
+    auto &i = *static_cast<Intern *>(cls);
+    auto *f = static_cast<Frage *>(*kontext);
+    if (!f) {
+        f = new Frage;
+        f->v = verbindungVon(c);
+        *kontext = f;
+    }
+    if (!f->kopfGesehen) {
+        f->kopfGesehen = true;
+        return i.kopfPruefen(c, f);
+    }
+    if (*groesse) {
+        // A body beyond the bound is not kept; far beyond it ends the connection here.
+        if (f->zuGross || f->inhalt.size() + *groesse > i.g.inhaltBytes) {
+            f->zuGross = true;
+            f->verworfen += *groesse;
+            f->inhalt.clear();
+            *groesse = 0;
+            return f->verworfen > i.g.verwerfenBytes ? MHD_NO : MHD_YES;
+        }
+        f->inhalt.append(daten, *groesse);
+        *groesse = 0;
+        return MHD_YES;
+    }
+    if (f->zuGross && !f->beantwortet) {
+        f->beantwortet = true;
+        return i.sende(c, fehler(413, "request too large\n", true));
+    }
+    std::optional<HttpReply> fertig;
+    {
+        std::lock_guard lock(i.m);
+        if (f->v)
+            f->v->frist = 0;
+        fertig.swap(f->ergebnis);
+    }
+    if (fertig) {
+        f->beantwortet = true;
+        return i.sende(c, std::move(*fertig));
+    }
+    if (f->beantwortet)
+        return MHD_YES;
+    HttpReply a;
+    try {
+        a = i.handler(i.anfrage(c, url, methode, f));
+    } catch (...) {
+        a = fehler(500, "internal error\n", false);
+    }
+    return i.beantworte(c, f, std::move(a));
+}
+
 
 WebHttp::WebHttp(const WebGrenzen &g, Handler handler, StromQuelle quelle,
                  std::vector<std::pair<std::string, std::string>> immerKopf)
