@@ -319,6 +319,10 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
         });
+        const std::unique_ptr<void, std::function<void(void *)>> ende(&fertig, [&](void *) {
+            fertig = true;
+            tropfen.join();
+        });
         HttpAbruf hole;
         hole.vertraue(ca);
         QElapsedTimer t;
@@ -336,8 +340,6 @@ private slots:
         int geschlossen = 0;
         for (auto &r : langsam)
             geschlossen += r->schliesstBinnen(qMax<int>(1, 8000 - int(t.elapsed())));
-        fertig = true;
-        tropfen.join();
         qInfo() << geschlossen << "of 80 slow ones closed after" << t.elapsed() << "ms more";
         QCOMPARE(geschlossen, 80);
     }
