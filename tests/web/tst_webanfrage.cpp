@@ -169,44 +169,70 @@ private slots:
         qunsetenv(WebEinstellungen::passwortVariable());
     }
 
-    // Wrong passwords from one address make it wait 1, 2, 4 s ...; others are not held up; the
-    // right one clears the wait and opens a session that ends with the logout.
-    void anmeldungUndWarten()
+    // A wrong password is answered later each time from the same address (0.25 s doubling up to
+    // 4 s); the right one is taken at once however many wrong ones came before it, and opens a
+    // session that ends with the logout.
+    void anmeldungUndVerzoegerung()
     {
         qint64 uhr = 0;
         WebZugang z(QStringLiteral("geheim"), [&] { return uhr; });
         QVERIFY(z.noetig());
-        QCOMPARE(z.anmelden("10.0.0.9", "falsch").ergebnis, WebZugang::Versuch::Falsch);
+        QList<qint64> verzoegerungen;
+        for (int i = 0; i < 7; ++i) {
+            const WebZugang::Versuch v = z.pruefeBasic("10.0.0.9", "falsch");
+            QCOMPARE(v.ergebnis, WebZugang::Versuch::Falsch);
+            verzoegerungen << v.verzoegerungMs;
+            uhr += 500;
+        }
+        QCOMPARE(verzoegerungen, (QList<qint64>{250, 500, 1000, 2000, 4000, 4000, 4000}));
         WebZugang::Versuch v = z.anmelden("10.0.0.9", "geheim");
-        QCOMPARE(v.ergebnis, WebZugang::Versuch::Warten);
-        QCOMPARE(v.wartenMs, 1000);
-        QCOMPARE(z.anmelden("10.0.0.8", "geheim").ergebnis, WebZugang::Versuch::Angemeldet);
-        uhr = 1000;
-        QCOMPARE(z.pruefeBasic("10.0.0.9", "falsch").ergebnis, WebZugang::Versuch::Falsch);
-        uhr = 2999;
-        QCOMPARE(z.anmelden("10.0.0.9", "geheim").ergebnis, WebZugang::Versuch::Warten);
-        uhr = 3000;
-        v = z.anmelden("10.0.0.9", "geheim");
         QCOMPARE(v.ergebnis, WebZugang::Versuch::Angemeldet);
         QCOMPARE(v.sitzung.size(), size_t(64));
         QVERIFY(z.sitzungGueltig(v.sitzung));
+        QCOMPARE(z.pruefeBasic("10.0.0.9", "geheim").ergebnis, WebZugang::Versuch::Angemeldet);
+        // Another address starts at the beginning; a quiet address is forgotten.
+        QCOMPARE(z.anmelden("10.0.0.8", "falsch").verzoegerungMs, 250);
+        uhr += WebZugang::VergessenMs + 1;
+        QCOMPARE(z.anmelden("10.0.0.9", "falsch").verzoegerungMs, 250);
         std::string fast = v.sitzung; // one character off
         fast.back() = fast.back() == '0' ? '1' : '0';
         QVERIFY(!z.sitzungGueltig(fast));
         QVERIFY(!z.sitzungGueltig(""));
-        QCOMPARE(z.anmelden("10.0.0.9", "falsch").ergebnis, WebZugang::Versuch::Falsch);
-        uhr = 4000; // the right password cleared the streak: one second again
-        QCOMPARE(z.anmelden("10.0.0.9", "geheim").ergebnis, WebZugang::Versuch::Angemeldet);
         z.abmelden(v.sitzung);
         QVERIFY(!z.sitzungGueltig(v.sitzung));
-        uhr += WebZugang::SitzungMs;
-        QCOMPARE(z.anmelden("10.0.0.9", "falsch").ergebnis, WebZugang::Versuch::Falsch);
-        for (int i = 0; i < 12; ++i) {
-            uhr += WebZugang::LaengsteWarteMs;
-            z.anmelden("10.0.0.9", "falsch");
+    }
+
+    // Guesses spread over many addresses: past 60 a minute all of them wait the longest, the
+    // right password still gets in, and the report comes once a minute with the count.
+    void vieleAdressen()
+    {
+        qint64 uhr = 100000;
+        WebZugang z(QStringLiteral("geheim"), [&] { return uhr; });
+        QVERIFY(!z.bericht());
+        z.pruefeBasic("10.0.1.1", "falsch");
+        std::optional<WebZugang::Fehlerbericht> b = z.bericht();
+        QVERIFY(b);
+        QCOMPARE(b->anzahl, 1);
+        QVERIFY(!z.bericht());
+        qint64 letzte = 0;
+        for (int i = 0; i < 100; ++i) {
+            uhr += 100;
+            letzte = z.pruefeBasic("10.0.2." + std::to_string(i), "falsch").verzoegerungMs;
+            if (i < WebZugang::GlobaleFehlerProMinute - 1)
+                QCOMPARE(letzte, WebZugang::ErsteVerzoegerungMs);
         }
-        v = z.anmelden("10.0.0.9", "geheim");
-        QCOMPARE(v.wartenMs, WebZugang::LaengsteWarteMs);
+        QCOMPARE(letzte, WebZugang::LaengsteVerzoegerungMs);
+        QCOMPARE(z.pruefeBasic("10.0.2.7", "geheim").ergebnis, WebZugang::Versuch::Angemeldet);
+        QVERIFY(!z.bericht()); // not yet a minute since the first report
+        uhr += 60000;
+        b = z.bericht();
+        QVERIFY(b);
+        QCOMPARE(b->anzahl, 100);
+        QCOMPARE(b->adressen, 100);
+        QCOMPARE(b->letzteAdresse, std::string("10.0.2.99"));
+        // A quiet while later the rate has gone down again.
+        uhr += 3 * 60000;
+        QCOMPARE(z.pruefeBasic("10.0.3.1", "falsch").verzoegerungMs, WebZugang::ErsteVerzoegerungMs);
     }
 
     void ohnePasswortKeineAnmeldung()

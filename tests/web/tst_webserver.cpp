@@ -182,13 +182,10 @@ private slots:
         QCOMPARE(a.status, 303);
         QCOMPARE(a.header("Location"), QByteArray("/login?error=1&next=%2Falarms"));
         QVERIFY(a.header("Set-Cookie").isEmpty());
-        // Straight after a wrong one even the right password has to wait.
-        a = hole("POST", url(*s, "/login"), formular, "password=geheim&next=%2Falarms");
-        QCOMPARE(a.header("Location"), QByteArray("/login?error=wait&next=%2Falarms"));
-        QVERIFY(a.header("Set-Cookie").isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT((a = hole("POST", url(*s, "/login"), formular, "password=geheim&next=%2F%2Fevil.example")).status == 303
-                                     && !a.header("Set-Cookie").isEmpty(),
-                                 3000);
+        // Straight after a wrong one the right password gets in.
+        a = hole("POST", url(*s, "/login"), formular, "password=geheim&next=%2F%2Fevil.example");
+        QCOMPARE(a.status, 303);
+        QVERIFY(!a.header("Set-Cookie").isEmpty());
         QCOMPARE(a.header("Location"), QByteArray("/")); // not to another host
         const QByteArray cookie = a.header("Set-Cookie");
         QVERIFY(cookie.contains("HttpOnly"));

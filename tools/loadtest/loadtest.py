@@ -439,7 +439,9 @@ class WebClients:
 
     def read(self, port, i):
         try:
-            s = socket.create_connection(("127.0.0.1", port), timeout=30)
+            # The web view serves 8 connections per address: 8 views to each loopback address.
+            s = socket.create_connection(("127.0.0.1", port), timeout=30,
+                                         source_address=("127.0.1.%d" % (1 + i // 8), 0))
             s.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n\r\n")
             tail = b""
             while not self.stop:

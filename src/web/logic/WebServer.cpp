@@ -3,12 +3,12 @@
 #include "web/logic/WebMetriken.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHostInfo>
 #include <QUrl>
 #include <QUrlQuery>
-#include <httplib.h>
-#include <sys/socket.h>
-#include <cerrno>
-#include <cstring>
+
+#include <map>
 
 namespace velquor::web {
 
@@ -16,56 +16,21 @@ Q_LOGGING_CATEGORY(lcWeb, "velquor.web", QtWarningMsg)
 
 namespace {
 
-// Set on the thread that answers connections beyond the bound.
-thread_local bool t_ueberlastet = false;
-
-// A fixed number of workers; a connection that finds them all busy is answered 503 by a thread
-// of its own instead of waiting in an unbounded queue.
-class BegrenzteArbeiter : public httplib::TaskQueue {
-public:
-    explicit BegrenzteArbeiter(size_t n) : m_n(n), m_pool(n), m_ueberlauf(1) {}
-    void enqueue(std::function<void()> fn) override
-    {
-        if (m_belegt.fetch_add(1) >= m_n) {
-            m_belegt.fetch_sub(1);
-            m_ueberlauf.enqueue([fn] {
-                t_ueberlastet = true;
-                fn();
-                t_ueberlastet = false;
-            });
-            return;
-        }
-        m_pool.enqueue([this, fn] {
-            fn();
-            m_belegt.fetch_sub(1);
-        });
-    }
-    void shutdown() override
-    {
-        m_pool.shutdown();
-        m_ueberlauf.shutdown();
-    }
-
-private:
-    const size_t m_n;
-    std::atomic<size_t> m_belegt{0};
-    httplib::ThreadPool m_pool;
-    httplib::ThreadPool m_ueberlauf;
-};
-
 const char *const Sitzungscookie = "velquor_session";
 
-void jsonFehler(httplib::Response &res, int status, const QString &text)
+HttpReply jsonFehler(int status, const QString &text)
 {
+    HttpReply res;
     res.status = status;
     const QByteArray t = text.toUtf8().replace('\\', "\\\\").replace('"', "\\\"");
-    res.set_content("{\"error\":\"" + t.toStdString() + "\"}", "application/json");
+    res.setze("{\"error\":\"" + t.toStdString() + "\"}", "application/json");
+    return res;
 }
 
-QMap<QString, QString> parameter(const httplib::Request &req)
+QMap<QString, QString> parameter(const HttpRequest &req)
 {
     QMap<QString, QString> p;
-    for (const auto &[k, v] : req.params) {
+    for (const auto &[k, v] : req.parameter) {
         const QString name = QString::fromStdString(k);
         if (!p.contains(name))
             p.insert(name, QString::fromStdString(v));
@@ -78,27 +43,48 @@ std::string kodiert(const QString &text)
     return QUrl::toPercentEncoding(text).toStdString();
 }
 
-// Where a page sends the user back to after the login.
-QString zielVon(const httplib::Request &req)
+// Where a page sends the user back to after the login (its parameters sorted by name).
+QString zielVon(const HttpRequest &req)
 {
     QUrlQuery q;
-    for (const auto &[k, v] : req.params)
+    const std::multimap<std::string, std::string> sortiert(req.parameter.begin(), req.parameter.end());
+    for (const auto &[k, v] : sortiert)
         q.addQueryItem(QString::fromStdString(k), QString::fromStdString(v));
-    QString ziel = QString::fromStdString(req.path);
+    QString ziel = QString::fromStdString(req.pfad);
     if (!q.isEmpty())
         ziel += u'?' + q.toString(QUrl::FullyEncoded);
     return sicheresZiel(ziel);
 }
 
-bool oeffentlich(const httplib::Request &req)
+bool oeffentlich(const HttpRequest &req)
 {
-    return req.path == "/login" || req.path == "/static/velquor.css" || req.path == "/static/login.js"
-        || req.path == "/static/gemeinsam.js";
+    return req.pfad == "/login" || req.pfad == "/static/velquor.css" || req.pfad == "/static/login.js"
+        || req.pfad == "/static/gemeinsam.js";
+}
+
+bool vonLoopback(const HttpRequest &req)
+{
+    const std::string &a = req.adresse;
+    return a.rfind("127.", 0) == 0 || a == "::1" || a.rfind("::ffff:127.", 0) == 0;
+}
+
+std::vector<std::pair<std::string, std::string>> immerKopf()
+{
+    return {
+        {"Content-Security-Policy",
+         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
+         "form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
+        {"X-Content-Type-Options", "nosniff"},
+        {"X-Frame-Options", "DENY"},
+        {"Referrer-Policy", "same-origin"},
+        {"Cache-Control", "no-store"},
+    };
 }
 
 } // namespace
 
-WebServer::WebServer(const WebEinstellungen &e, Quellen q) : m_e(e), m_q(std::move(q)), m_zugang(e.password)
+WebServer::WebServer(const WebEinstellungen &e, Quellen q, const WebGrenzen &g)
+    : m_e(e), m_q(std::move(q)), m_g(g), m_zugang(e.password)
 {
     if (!m_q.uhr)
         m_q.uhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
@@ -111,73 +97,44 @@ WebServer::~WebServer()
 
 bool WebServer::starten(const Lauschadresse &a)
 {
+    QByteArray zertifikat, schluessel;
     if (m_e.https()) {
-        auto s = std::make_unique<httplib::SSLServer>(m_e.certFile.toLocal8Bit().constData(),
-                                                      m_e.keyFile.toLocal8Bit().constData());
-        if (!s->is_valid()) {
+        QFile z(m_e.certFile), s(m_e.keyFile);
+        if (z.open(QIODevice::ReadOnly))
+            zertifikat = z.readAll();
+        if (s.open(QIODevice::ReadOnly))
+            schluessel = s.readAll();
+        if (zertifikat.isEmpty() || schluessel.isEmpty()) {
             m_fehler = QStringLiteral("[Web] CertFile %1 or KeyFile %2 cannot be used").arg(m_e.certFile, m_e.keyFile);
             return false;
         }
-        m_server = std::move(s);
         m_https = true;
-    } else {
-        m_server = std::make_unique<httplib::Server>();
     }
-    m_server->new_task_queue = [] { return new BegrenzteArbeiter(Arbeiter); };
-    m_server->set_payload_max_length(16 * 1024);
-    m_server->set_read_timeout(5, 0);
-    m_server->set_write_timeout(5, 0);
-    m_server->set_keep_alive_timeout(2);
-    // Small answers go out at once instead of waiting for the peer's delayed acknowledgement.
-    m_server->set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, with which a second program could listen on
-    // the same port and take every other connection: only SO_REUSEADDR here.
-    m_server->set_socket_options([](int sock) {
-        int ja = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &ja, sizeof ja);
-    });
-    routen();
-
-    const std::string host = a.host.toStdString();
-    errno = 0;
-    if (a.port == 0) {
-        m_port = m_server->bind_to_any_port(host);
-    } else if (m_server->bind_to_port(host, a.port)) {
-        m_port = a.port;
-    } else {
+    m_hostNamen = {a.host.toLower(), QStringLiteral("localhost"), QHostInfo::localHostName().toLower()};
+    m_http = std::make_unique<WebHttp>(
+        m_g, [this](const HttpRequest &req) { return beantworte(req); },
+        [this](quint64 *gesehen) { return naechstesEreignis(gesehen); }, immerKopf());
+    m_http->setTakt([this] { melden(); });
+    QString fehler;
+    const bool ok = m_http->starten(a, zertifikat, schluessel, &fehler);
+    schluessel.fill(0);
+    if (!ok) {
+        m_fehler = m_https && !fehler.contains(QLatin1String("cannot listen"))
+            ? QStringLiteral("[Web] CertFile %1 or KeyFile %2 cannot be used").arg(m_e.certFile, m_e.keyFile)
+            : fehler;
+        m_http.reset();
         m_port = -1;
-    }
-    if (m_port <= 0) {
-        m_fehler = QStringLiteral("the web view cannot listen on %1:%2 (%3)")
-                       .arg(a.host)
-                       .arg(a.port)
-                       .arg(errno ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("address not usable"));
-        m_server.reset();
         return false;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = false;
-    }
-    m_thread = std::thread([s = m_server.get()] { s->listen_after_bind(); });
-    // stop() only reaches a server that is already in its accept loop.
-    for (int i = 0; i < 2000 && !m_server->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_port = m_http->port();
     return true;
 }
 
 void WebServer::stoppen()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_neu.notify_all();
-    if (m_server)
-        m_server->stop();
-    if (m_thread.joinable())
-        m_thread.join();
-    m_server.reset();
+    if (m_http)
+        m_http->stoppen();
+    m_http.reset();
 }
 
 void WebServer::setzeLage(std::shared_ptr<WebLage> lage, bool senden)
@@ -189,8 +146,8 @@ void WebServer::setzeLage(std::shared_ptr<WebLage> lage, bool senden)
         if (senden)
             ++m_generation;
     }
-    if (senden)
-        m_neu.notify_all();
+    if (senden && m_http)
+        m_http->weckeStroeme();
 }
 
 std::shared_ptr<const WebLage> WebServer::lage() const
@@ -199,230 +156,244 @@ std::shared_ptr<const WebLage> WebServer::lage() const
     return m_lage ? m_lage : std::make_shared<const WebLage>();
 }
 
-bool WebServer::vonLoopback(const httplib::Request &req) const
+// The picture's message as it is: one copy for every live view.
+std::shared_ptr<const QByteArray> WebServer::naechstesEreignis(quint64 *gesehen) const
 {
-    const std::string &a = req.remote_addr;
-    return a.rfind("127.", 0) == 0 || a == "::1" || a.rfind("::ffff:127.", 0) == 0;
+    std::lock_guard lock(m_mutex);
+    if (!m_lage || m_generation == *gesehen)
+        return nullptr;
+    *gesehen = m_generation;
+    return std::shared_ptr<const QByteArray>(m_lage, &m_lage->ereignis);
 }
 
-bool WebServer::angemeldet(const httplib::Request &req)
+// Wrong passwords as one line a minute, however many there are.
+void WebServer::melden()
 {
-    const QString cookie = cookieWert(QString::fromStdString(req.get_header_value("Cookie")),
-                                      QString::fromLatin1(Sitzungscookie));
+    if (const std::optional<WebZugang::Fehlerbericht> b = m_zugang.bericht())
+        qCWarning(lcWeb).nospace() << b->anzahl << " wrong web view password(s) from " << b->adressen
+                                   << " address(es), the last from " << b->letzteAdresse.c_str();
+}
+
+WebServer::Anmeldung WebServer::angemeldet(const HttpRequest &req, qint64 *verzoegerungMs)
+{
+    const QString cookie = cookieWert(QString::fromStdString(req.header("cookie")), QString::fromLatin1(Sitzungscookie));
     if (!cookie.isEmpty() && m_zugang.sitzungGueltig(cookie.toStdString()))
-        return true;
+        return Anmeldung::Ja;
     // Basic credentials travel in the clear without TLS: taken only over HTTPS or from this machine.
-    const std::optional<QString> basic = basicPasswort(QString::fromStdString(req.get_header_value("Authorization")));
-    if (basic && (m_https || vonLoopback(req)))
-        return m_zugang.pruefeBasic(req.remote_addr, *basic).ergebnis == WebZugang::Versuch::Angemeldet;
-    return false;
+    const std::optional<QString> basic = basicPasswort(QString::fromStdString(req.header("authorization")));
+    if (!basic || !(m_https || vonLoopback(req)))
+        return Anmeldung::Nein;
+    const WebZugang::Versuch v = m_zugang.pruefeBasic(req.adresse, *basic);
+    if (v.ergebnis == WebZugang::Versuch::Angemeldet)
+        return Anmeldung::Ja;
+    *verzoegerungMs = v.verzoegerungMs;
+    return Anmeldung::Falsch;
+}
+
+// Without a password the Host must name this machine: a page elsewhere may have made a name of
+// its own point here (DNS rebinding), and the browser would then let it read the answers.
+bool WebServer::bekannterHost(const HttpRequest &req) const
+{
+    QString host = QString::fromStdString(req.header("host")).trimmed().toLower();
+    if (host.isEmpty())
+        return true; // no browser sends that
+    if (host.startsWith(u'[')) {
+        host = host.mid(1, host.indexOf(u']') - 1);
+    } else if (host.count(u':') == 1) {
+        host = host.left(host.indexOf(u':'));
+    }
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    return m_hostNamen.contains(host);
 }
 
 // A state-changing request must come from one of our own pages: a browser says so in
 // Sec-Fetch-Site, an older one names the page's origin; a client that is no browser sends neither.
-bool WebServer::gleicherUrsprung(const httplib::Request &req) const
+bool WebServer::gleicherUrsprung(const HttpRequest &req) const
 {
-    const std::string site = req.get_header_value("Sec-Fetch-Site");
+    const std::string site = req.header("sec-fetch-site");
     if (!site.empty())
         return site == "same-origin" || site == "none";
-    const std::string origin = req.get_header_value("Origin");
+    const std::string origin = req.header("origin");
     if (origin.empty())
         return true;
-    return origin == std::string(m_https ? "https://" : "http://") + req.get_header_value("Host");
+    return origin == std::string(m_https ? "https://" : "http://") + req.header("host");
 }
 
-void WebServer::datei(httplib::Response &res, const std::string &name)
+HttpReply WebServer::datei(const std::string &name) const
 {
+    HttpReply res;
     const WebDatei *d = m_dateien.finde(name);
     if (!d) {
         res.status = 404;
-        return;
+        return res;
     }
-    res.set_content(d->inhalt, d->typ);
+    res.setze(d->inhalt, d->typ);
+    return res;
 }
 
-void WebServer::routen()
+HttpReply WebServer::beantworte(const HttpRequest &req)
 {
-    httplib::Server &s = *m_server;
-    s.set_default_headers({
-        {"Content-Security-Policy",
-         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'; "
-         "form-action 'self'; frame-ancestors 'none'; base-uri 'none'"},
-        {"X-Content-Type-Options", "nosniff"},
-        {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "same-origin"},
-        {"Cache-Control", "no-store"},
-    });
-    s.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
-        if (t_ueberlastet) {
-            res.status = 503;
-            res.set_header("Retry-After", "5");
-            res.set_header("Connection", "close");
-            res.set_content("busy, try again\n", "text/plain");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        if (!m_zugang.noetig() || oeffentlich(req) || angemeldet(req))
-            return httplib::Server::HandlerResponse::Unhandled;
-        if (req.path == "/metrics" || req.path.rfind("/api/", 0) == 0) {
-            if (req.path == "/metrics")
-                res.set_header("WWW-Authenticate", "Basic realm=\"velquor\"");
-            jsonFehler(res, 401, QStringLiteral("login required"));
-        } else {
-            res.set_redirect("/login?next=" + kodiert(zielVon(req)), 303);
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    s.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
-        jsonFehler(res, 500, QStringLiteral("internal error"));
-    });
-    s.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (res.body.empty())
-            res.set_content(std::to_string(res.status) + "\n", "text/plain");
-    });
+    if (!m_zugang.noetig() && !bekannterHost(req))
+        return jsonFehler(421, QStringLiteral("this web view answers only to the names of its own machine"));
+    qint64 verzoegerungMs = 0;
+    const Anmeldung an = !m_zugang.noetig() || oeffentlich(req) ? Anmeldung::Ja : angemeldet(req, &verzoegerungMs);
+    if (an == Anmeldung::Ja)
+        return route(req);
+    HttpReply res;
+    if (req.pfad == "/metrics" || req.pfad.rfind("/api/", 0) == 0) {
+        res = jsonFehler(401, an == Anmeldung::Falsch ? QStringLiteral("wrong password") : QStringLiteral("login required"));
+        if (req.pfad == "/metrics")
+            res.kopf.emplace_back("WWW-Authenticate", "Basic realm=\"velquor\"");
+    } else {
+        res.umleiten("/login?next=" + kodiert(zielVon(req)));
+    }
+    res.verzoegerungMs = int(verzoegerungMs);
+    return res;
+}
 
-    s.Get("/", [this](const httplib::Request &, httplib::Response &res) { datei(res, "index.html"); });
-    s.Get("/channel", [this](const httplib::Request &, httplib::Response &res) { datei(res, "channel.html"); });
-    s.Get("/alarms", [this](const httplib::Request &, httplib::Response &res) { datei(res, "alarms.html"); });
-    s.Get("/login", [this](const httplib::Request &, httplib::Response &res) {
-        if (!m_zugang.noetig())
-            res.set_redirect("/", 303);
-        else
-            datei(res, "login.html");
-    });
-    s.Get(R"(/static/([A-Za-z0-9._-]+))", [this](const httplib::Request &req, httplib::Response &res) {
-        const QString name = statischerName(QString::fromStdString(req.path));
-        if (name.isEmpty())
+HttpReply WebServer::route(const HttpRequest &req)
+{
+    const std::string &p = req.pfad;
+    const bool get = req.methode == "GET" || req.methode == "HEAD";
+    const bool post = req.methode == "POST";
+    if (get && p == "/")
+        return datei("index.html");
+    if (get && p == "/channel")
+        return datei("channel.html");
+    if (get && p == "/alarms")
+        return datei("alarms.html");
+    if (get && p == "/login") {
+        if (!m_zugang.noetig()) {
+            HttpReply res;
+            res.umleiten("/");
+            return res;
+        }
+        return datei("login.html");
+    }
+    if (get && p.rfind("/static/", 0) == 0) {
+        const QString name = statischerName(QString::fromStdString(p));
+        if (name.isEmpty()) {
+            HttpReply res;
             res.status = 404;
-        else
-            datei(res, name.toStdString());
-    });
-    s.Post("/login", [this](const httplib::Request &req, httplib::Response &res) { anmelden(req, res); });
-    s.Post("/logout", [this](const httplib::Request &req, httplib::Response &res) {
+            return res;
+        }
+        return datei(name.toStdString());
+    }
+    if (post && p == "/login")
+        return anmelden(req);
+    if (post && p == "/logout") {
         if (!gleicherUrsprung(req))
-            return jsonFehler(res, 403, QStringLiteral("not from this web view"));
-        const QString cookie = cookieWert(QString::fromStdString(req.get_header_value("Cookie")),
-                                          QString::fromLatin1(Sitzungscookie));
+            return jsonFehler(403, QStringLiteral("not from this web view"));
+        const QString cookie = cookieWert(QString::fromStdString(req.header("cookie")), QString::fromLatin1(Sitzungscookie));
         if (!cookie.isEmpty())
             m_zugang.abmelden(cookie.toStdString());
-        res.set_header("Set-Cookie", std::string(Sitzungscookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict"
-                                         + (m_https ? "; Secure" : ""));
-        res.set_redirect("/login", 303);
-    });
-
-    s.Get("/api/values", [this](const httplib::Request &, httplib::Response &res) {
-        res.set_content(lage()->werteJson.toStdString(), "application/json");
-    });
-    s.Get("/api/alarms", [this](const httplib::Request &, httplib::Response &res) {
-        res.set_content(lage()->alarmeJson.toStdString(), "application/json");
-    });
-    s.Get("/api/events", [this](const httplib::Request &, httplib::Response &res) { werteStrom(res); });
-    s.Get("/api/history", [this](const httplib::Request &req, httplib::Response &res) { historie(req, res); });
-    s.Post("/api/acknowledge", [this](const httplib::Request &req, httplib::Response &res) {
+        HttpReply res;
+        res.kopf.emplace_back("Set-Cookie", std::string(Sitzungscookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict"
+                                                + (m_https ? "; Secure" : ""));
+        res.umleiten("/login");
+        return res;
+    }
+    if (get && p == "/api/values") {
+        HttpReply res;
+        res.setze(lage()->werteJson.toStdString(), "application/json");
+        return res;
+    }
+    if (get && p == "/api/alarms") {
+        HttpReply res;
+        res.setze(lage()->alarmeJson.toStdString(), "application/json");
+        return res;
+    }
+    if (get && p == "/api/events") {
+        HttpReply res;
+        res.strom = true;
+        return res;
+    }
+    if (get && p == "/api/history") {
+        HttpReply res;
+        res.spaeter = [this, req] { return historie(req); };
+        return res;
+    }
+    if (post && p == "/api/acknowledge") {
         if (!m_zugang.noetig())
-            return jsonFehler(res, 403, QStringLiteral("set a password for the web view to acknowledge alarms"));
-        if (!gleicherUrsprung(req) || req.get_header_value("X-Requested-With") != "velquor")
-            return jsonFehler(res, 403, QStringLiteral("not from this web view"));
+            return jsonFehler(403, QStringLiteral("set a password for the web view to acknowledge alarms"));
+        if (!gleicherUrsprung(req) || req.header("x-requested-with") != "velquor")
+            return jsonFehler(403, QStringLiteral("not from this web view"));
         if (m_q.quittieren)
             m_q.quittieren();
+        HttpReply res;
         res.status = 204;
-    });
-    s.Get("/metrics", [this](const httplib::Request &, httplib::Response &res) {
-        res.set_content(metrikText(*lage(), ProzessZahlen::lese()), "text/plain; version=0.0.4; charset=utf-8");
-    });
+        return res;
+    }
+    if (get && p == "/metrics") {
+        HttpReply res;
+        res.setze(metrikText(*lage(), ProzessZahlen::lese()), "text/plain; version=0.0.4; charset=utf-8");
+        return res;
+    }
+    HttpReply res;
+    res.status = 404;
+    return res;
 }
 
-void WebServer::anmelden(const httplib::Request &req, httplib::Response &res)
+HttpReply WebServer::anmelden(const HttpRequest &req)
 {
-    if (!m_zugang.noetig())
-        return res.set_redirect("/", 303);
+    HttpReply res;
+    if (!m_zugang.noetig()) {
+        res.umleiten("/");
+        return res;
+    }
     if (!gleicherUrsprung(req))
-        return jsonFehler(res, 403, QStringLiteral("not from this web view"));
-    const QString ziel = sicheresZiel(QString::fromStdString(req.get_param_value("next")));
-    const WebZugang::Versuch v =
-        m_zugang.anmelden(req.remote_addr, QString::fromStdString(req.get_param_value("password")));
-    switch (v.ergebnis) {
-    case WebZugang::Versuch::Angemeldet:
-        res.set_header("Set-Cookie", std::string(Sitzungscookie) + '=' + v.sitzung
-                                         + "; Path=/; HttpOnly; SameSite=Strict; Max-Age="
-                                         + std::to_string(WebZugang::SitzungMs / 1000) + (m_https ? "; Secure" : ""));
-        return res.set_redirect(ziel.toStdString(), 303);
-    case WebZugang::Versuch::Falsch:
-        qCWarning(lcWeb) << "wrong web view password from" << req.remote_addr.c_str();
-        return res.set_redirect("/login?error=1&next=" + kodiert(ziel), 303);
-    case WebZugang::Versuch::Warten:
-        res.set_header("Retry-After", std::to_string((v.wartenMs + 999) / 1000));
-        return res.set_redirect("/login?error=wait&next=" + kodiert(ziel), 303);
+        return jsonFehler(403, QStringLiteral("not from this web view"));
+    const QString ziel = sicheresZiel(QString::fromStdString(req.parameterWert("next")));
+    const WebZugang::Versuch v = m_zugang.anmelden(req.adresse, QString::fromStdString(req.parameterWert("password")));
+    if (v.ergebnis == WebZugang::Versuch::Angemeldet) {
+        res.kopf.emplace_back("Set-Cookie", std::string(Sitzungscookie) + '=' + v.sitzung
+                                                + "; Path=/; HttpOnly; SameSite=Strict; Max-Age="
+                                                + std::to_string(WebZugang::SitzungMs / 1000) + (m_https ? "; Secure" : ""));
+        res.umleiten(ziel.toStdString());
+        return res;
     }
+    res.umleiten("/login?error=1&next=" + kodiert(ziel));
+    res.verzoegerungMs = int(v.verzoegerungMs);
+    return res;
 }
 
-void WebServer::werteStrom(httplib::Response &res)
-{
-    if (m_live.fetch_add(1) >= MeisteLive) {
-        m_live.fetch_sub(1);
-        res.set_header("Retry-After", "10");
-        return jsonFehler(res, 503, QStringLiteral("too many live views"));
-    }
-    auto gesehen = std::make_shared<quint64>(0);
-    auto erstes = std::make_shared<bool>(true);
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [this, gesehen, erstes](size_t, httplib::DataSink &sink) {
-            std::shared_ptr<const WebLage> l;
-            {
-                std::unique_lock lock(m_mutex);
-                m_neu.wait_for(lock, std::chrono::seconds(15), [&] { return m_stop || m_generation != *gesehen; });
-                if (m_stop)
-                    return false;
-                if (m_generation != *gesehen) {
-                    *gesehen = m_generation;
-                    l = m_lage;
-                }
-            }
-            if (*erstes) {
-                *erstes = false;
-                if (!sink.write("retry: 3000\n\n", 13))
-                    return false;
-            }
-            // The picture's message as it is: one copy for every live view.
-            if (l)
-                return sink.write(l->ereignis.constData(), size_t(l->ereignis.size()));
-            return sink.write(": keep-alive\n\n", 14);
-        },
-        [this](bool) { m_live.fetch_sub(1); });
-}
-
-void WebServer::historie(const httplib::Request &req, httplib::Response &res)
+HttpReply WebServer::historie(const HttpRequest &req)
 {
     QString fehler;
     const std::optional<HistorieAnfrage> a = leseHistorieAnfrage(parameter(req), m_q.uhr(), &fehler);
     if (!a)
-        return jsonFehler(res, 400, fehler);
+        return jsonFehler(400, fehler);
     const std::shared_ptr<const WebLage> l = lage();
     if (l->historieDatei.isEmpty() || !m_q.reihe)
-        return jsonFehler(res, 503, QStringLiteral("no history is recorded"));
+        return jsonFehler(503, QStringLiteral("no history is recorded"));
     const WebReihe r = m_q.reihe(*a, *l);
     switch (r.status) {
     case WebReihe::Status::Ok:
         break;
     case WebReihe::Status::KeineHistorie:
-        return jsonFehler(res, 503, r.fehler.isEmpty() ? QStringLiteral("no history is recorded") : r.fehler);
+        return jsonFehler(503, r.fehler.isEmpty() ? QStringLiteral("no history is recorded") : r.fehler);
     case WebReihe::Status::UnbekannterKanal:
-        return jsonFehler(res, 404, QStringLiteral("the history holds no values of this channel"));
+        return jsonFehler(404, QStringLiteral("the history holds no values of this channel"));
     case WebReihe::Status::Fehler:
-        return jsonFehler(res, 500, r.fehler);
+        return jsonFehler(500, r.fehler);
     }
-    if (!a->csv)
-        return res.set_content(reiheJson(r, m_zugang.noetig()).toStdString(), "application/json");
+    HttpReply res;
+    if (!a->csv) {
+        res.setze(reiheJson(r, m_zugang.noetig()).toStdString(), "application/json");
+        return res;
+    }
     QString key;
     for (const QChar c : l->controller)
         if ((c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' || c == u'_')
             key += c;
-    res.set_header("Content-Disposition", QStringLiteral("attachment; filename=\"velquor-%1-owd%2-%3.csv\"")
+    res.kopf.emplace_back("Content-Disposition", QStringLiteral("attachment; filename=\"velquor-%1-owd%2-%3.csv\"")
                                               .arg(key)
                                               .arg(a->owd)
                                               .arg(a->kanal)
                                               .toStdString());
-    res.set_content(r.csv.toStdString(), "text/csv; charset=utf-8");
+    res.setze(r.csv.toStdString(), "text/csv; charset=utf-8");
+    return res;
 }
 
 } // namespace velquor::web

@@ -5,36 +5,27 @@
 // that changes the program, acknowledging the alarms, is handed to the main thread. Nothing here
 // changes the controller or the settings.
 //
-// Bounds: 72 connections are served at once (64 of them may be live streams); more are answered
-// 503 by a thread of their own. Requests up to 16 KiB, 5 s to send one, 2 s of keep-alive.
+// The bounds on connections and requests are WebHttp's (WebGrenzen). Without a password only
+// requests whose Host names this machine are answered, so that a web page elsewhere cannot reach
+// the values through a name of its own that points here.
 
 #include "web/logic/WebAnfrage.h"
 #include "web/logic/WebDateien.h"
 #include "web/logic/WebEinstellungen.h"
+#include "web/logic/WebHttp.h"
 #include "web/logic/WebLage.h"
 #include "web/logic/WebZugang.h"
 
 #include <QByteArray>
-#include <atomic>
-#include <condition_variable>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}
 
 namespace velquor::web {
 
 class WebServer {
 public:
-    static constexpr int Arbeiter = 72;
-    static constexpr int MeisteLive = 64;
-
     struct Quellen {
         // A series of the history (runs on a server thread).
         std::function<WebReihe(const HistorieAnfrage &, const WebLage &)> reihe;
@@ -46,13 +37,13 @@ public:
         std::function<qint64()> uhr;
     };
 
-    WebServer(const WebEinstellungen &e, Quellen q);
+    WebServer(const WebEinstellungen &e, Quellen q, const WebGrenzen &g = {});
     ~WebServer(); // stops
 
     // Listens; false with fehler() when it cannot (address in use, certificate unreadable).
     bool starten(const Lauschadresse &a);
     void stoppen();
-    bool laeuft() const { return m_thread.joinable(); }
+    bool laeuft() const { return m_http && m_http->laeuft(); }
     const QString &fehler() const { return m_fehler; }
     int port() const { return m_port; }
     bool https() const { return m_https; }
@@ -62,35 +53,36 @@ public:
     // counts those itself).
     void setzeLage(std::shared_ptr<WebLage> lage, bool senden = true);
     std::shared_ptr<const WebLage> lage() const;
-    int liveKunden() const { return m_live.load(); }
+    int liveKunden() const { return m_http ? m_http->stroeme() : 0; }
 
 private:
-    void routen();
-    bool angemeldet(const httplib::Request &req);
-    bool vonLoopback(const httplib::Request &req) const;
-    bool gleicherUrsprung(const httplib::Request &req) const;
+    HttpReply beantworte(const HttpRequest &req);
+    HttpReply route(const HttpRequest &req);
+    enum class Anmeldung { Ja, Nein, Falsch };
+    Anmeldung angemeldet(const HttpRequest &req, qint64 *verzoegerungMs);
+    bool bekannterHost(const HttpRequest &req) const;
+    bool gleicherUrsprung(const HttpRequest &req) const;
     // One of the built-in files, or 404.
-    void datei(httplib::Response &res, const std::string &name);
-    void werteStrom(httplib::Response &res);
-    void historie(const httplib::Request &req, httplib::Response &res);
-    void anmelden(const httplib::Request &req, httplib::Response &res);
+    HttpReply datei(const std::string &name) const;
+    HttpReply historie(const HttpRequest &req);
+    HttpReply anmelden(const HttpRequest &req);
+    std::shared_ptr<const QByteArray> naechstesEreignis(quint64 *gesehen) const;
+    void melden();
 
     WebEinstellungen m_e;
     Quellen m_q;
+    WebGrenzen m_g;
     WebZugang m_zugang;
     WebDateien m_dateien;
-    std::unique_ptr<httplib::Server> m_server;
-    std::thread m_thread;
+    std::unique_ptr<WebHttp> m_http;
     QString m_fehler;
+    QStringList m_hostNamen; // lower case
     int m_port = 0;
     bool m_https = false;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_neu;
     std::shared_ptr<const WebLage> m_lage;
     quint64 m_generation = 0;
-    bool m_stop = false;
-    std::atomic<int> m_live{0};
 };
 
 } // namespace velquor::web

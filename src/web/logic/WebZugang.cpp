@@ -31,29 +31,52 @@ std::string WebZugang::hash(const std::string &text) const
 WebZugang::Versuch WebZugang::pruefeBasic(const std::string &adresse, const QString &passwort)
 {
     Versuch v;
-    const qint64 t = jetzt();
-    std::lock_guard lock(m_mutex);
-    auto it = m_fehler.find(adresse);
-    if (it != m_fehler.end() && t < it->second.naechsterAb) {
-        v.ergebnis = Versuch::Warten;
-        v.wartenMs = it->second.naechsterAb - t;
-        return v;
-    }
     const std::string h = hash(passwort.toStdString());
     if (m_noetig && sodium_memcmp(h.data(), m_passwortHash.data(), h.size()) == 0) {
-        if (it != m_fehler.end())
-            m_fehler.erase(it);
         v.ergebnis = Versuch::Angemeldet;
         return v;
     }
+    const qint64 t = jetzt();
+    std::lock_guard lock(m_mutex);
+    // The rate over all addresses: this minute's count and a share of the last one's.
+    if (t - m_fensterAb >= 60000) {
+        m_imVorigen = t - m_fensterAb < 120000 ? m_imFenster : 0;
+        m_imFenster = 0;
+        m_fensterAb = t;
+    }
+    ++m_imFenster;
+    const qint64 rate = m_imFenster + m_imVorigen * (60000 - (t - m_fensterAb)) / 60000;
     // Many addresses that fail once are forgotten rather than kept for ever.
     if (m_fehler.size() > 10000)
         m_fehler.clear();
     Fehlversuche &f = m_fehler[adresse];
+    if (t - f.letzter > VergessenMs)
+        f.anzahl = 0;
     f.anzahl = qMin(f.anzahl + 1, 30);
-    f.naechsterAb = t + qMin<qint64>(LaengsteWarteMs, 1000LL << qMin(f.anzahl - 1, 6));
+    f.letzter = t;
+    v.verzoegerungMs = rate > GlobaleFehlerProMinute
+        ? LaengsteVerzoegerungMs
+        : qMin<qint64>(LaengsteVerzoegerungMs, ErsteVerzoegerungMs << qMin(f.anzahl - 1, 6));
+    ++m_bericht.anzahl;
+    m_bericht.letzteAdresse = adresse;
+    if (m_berichtAdressen.size() < 10000)
+        m_berichtAdressen.insert(adresse);
     v.ergebnis = Versuch::Falsch;
     return v;
+}
+
+std::optional<WebZugang::Fehlerbericht> WebZugang::bericht()
+{
+    const qint64 t = jetzt();
+    std::lock_guard lock(m_mutex);
+    if (m_bericht.anzahl == 0 || (m_letzterBericht >= 0 && t - m_letzterBericht < 60000))
+        return std::nullopt;
+    Fehlerbericht b = m_bericht;
+    b.adressen = int(m_berichtAdressen.size());
+    m_bericht = {};
+    m_berichtAdressen.clear();
+    m_letzterBericht = t;
+    return b;
 }
 
 WebZugang::Versuch WebZugang::anmelden(const std::string &adresse, const QString &passwort)
