@@ -423,7 +423,7 @@ void TstControllerSim::defaultScenarioSendsBurstsOnItsOwn()
 }
 
 // The demo's first minutes: every value of the default scenario lies inside its class's scale
-// and alarm limits ("OWD Class.csv", columns 1..5) except the episode's, which starts a minute
+// and alarm limits ("OWD Class.csv", columns 1..5) as Velquor shows it, except the episode's, which starts a minute
 // in and ends by itself; the inputs with an alarm mask in the demo (2 on, 3 off) never change.
 void TstControllerSim::defaultScenarioStaysInsideTheLimitsButForItsEpisode()
 {
@@ -457,12 +457,16 @@ void TstControllerSim::defaultScenarioStaysInsideTheLimitsButForItsEpisode()
                 QVERIFY2((int(wert) & 2) && !(int(wert) & 4), qPrintable(l));
                 continue;
             }
-            if (kanal > 5)
+            // Velquor keeps only a heating circuit's valve, channel 3, and shows it in column 1.
+            if (d.deviceClass == 6131 && kanal != 3)
+                continue;
+            const int spalte = d.deviceClass == 6131 ? 1 : kanal;
+            if (spalte > 5)
                 continue;
             const QStringList &k = klassen.value(d.deviceClass);
             QVERIFY2(!k.isEmpty(), qPrintable(l));
-            const double min = k[2 * kanal].toDouble(), max = k[2 * kanal + 1].toDouble();
-            const double amin = k[15 + 2 * kanal].toDouble(), amax = k[16 + 2 * kanal].toDouble();
+            const double min = k[2 * spalte].toDouble(), max = k[2 * spalte + 1].toDouble();
+            const double amin = k[15 + 2 * spalte].toDouble(), amax = k[16 + 2 * spalte].toDouble();
             QVERIFY2(wert >= min && wert <= max, qPrintable(QStringLiteral("%1 at %2 s").arg(l).arg(t)));
             if ((amin != 0 || amax != 0) && (wert <= amin || wert >= amax)) {
                 if (!erste.contains(l.section(u'|', 0, 0)))
