@@ -72,6 +72,10 @@ public:
     // Zooms to a box in the chart's pixels: its time, and its values where it lies in the upper
     // part. The range before the first box comes back with zoomZuruecksetzen().
     void zoomeAufRechteck(const QRect &pixel);
+    // Shows [von, bis] as a zoom of the range shown now: the range stays chosen (a preset stays
+    // a preset and is what the window remembers), Reset zoom returns to it. The wheel, a drag
+    // on the time axis, a box and a double click zoom so.
+    void zeigeAusschnitt(qint64 von, qint64 bis);
     void zoomZuruecksetzen();
     bool gezoomt() const { return m_vorZoom.has_value(); }
 
@@ -124,6 +128,7 @@ private:
     void fuelleControllerListe(const QString &bevorzugt);
     void fuelleBaum();
     void bereichGewaehlt(int index);
+    void merkeVorZoom();
     void setzeBereichsWahl(Bereich b);
     void achseBewegt();
     void mausBewegt(QMouseEvent *e);
