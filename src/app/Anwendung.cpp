@@ -104,6 +104,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form4 = std::make_unique<TForm4>(*m_t, *this, *this);
     m_form4->setHauptfenster(f);
     m_dashboard->setKlick([this](int owd, int kanal) { m_form4->MyShow(owd, kanal); });
+    m_dashboard->setEinheit([this](int owd, int kanal) { return kanalModell().beschreibung(owd, kanal).einheit; });
     // The settings window loads its values as it is created; the layout reads them from the page.
     m_form5 = std::make_unique<TForm5>(*m_t, m_dashboard->einstellungen, *this);
     m_form5->setHauptfenster(f);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <iterator>
 #include <sys/prctl.h>
 
 namespace velquor {
@@ -29,12 +30,42 @@ const char *const DemoDashboard =
     "Text7=Pump\r\nText8=Heater\r\n"
     "[5-1]\r\nOwdGruppe=5150\r\nAlarmMin=3\r\n";
 
-void legeDemoDashboardAn(const QString &ordner)
+// Chart lines for the same controller: every channel with a value on a scale near the others'
+// on the left axis, the air pressure on the right one; the water meter's count and the input bit
+// field are left out, since either would flatten the rest.
+QByteArray demoChart()
 {
-    QFile f(ordner + QStringLiteral("Dashboard987654.ini"));
+    const int linien[][2] = {{1, 1}, {2, 1}, {2, 2}, {2, 3}, {3, 1}, {4, 1}, {5, 1},
+                             {7, 1}, {7, 2}, {9, 1}, {9, 2}, {6, 1}, {12, 1}};
+    // The shipped line colours ("Dateien/VisuSetup.ini").
+    const qint32 farben[] = {-16777216, -65536,    -16776961, -16744448, -2987746,  -7077677, -16741493,
+                             -3730043,  -7650029,  -12490271, -8355840,  -11179217, -16777077, -13726889,
+                             -3318692,  -12156236, -4565549,  -12042869, -7667712,  -8388480};
+    QByteArray text = "[Chart]\r\n";
+    for (int i = 1; i <= 20; ++i) {
+        const bool belegt = i <= int(std::size(linien));
+        const int owd = belegt ? linien[i - 1][0] : 0, kanal = belegt ? linien[i - 1][1] : 1;
+        text += QStringLiteral("OWD-Nr%1=%2\r\nOWD-Par%1=%3\r\nLinksRechts%1=%4\r\nVisible%1=%5\r\nFarbe%1=%6\r\n")
+                    .arg(i).arg(owd).arg(kanal).arg(owd == 7 && kanal == 1 ? 1 : 0)
+                    .arg(belegt && owd != 6 && owd != 12 ? 1 : 0)
+                    .arg(farben[i - 1])
+                    .toLatin1();
+    }
+    return text + "ScalingAutomLinks=1\r\nScalingautomRechts=1\r\nHelplinesLinks=1\r\nHelplinesRechts=0\r\n";
+}
+
+void legeDemoDateiAn(const QString &pfad, const QByteArray &inhalt)
+{
+    QFile f(pfad);
     if (f.exists() || !f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return;
-    f.write(DemoDashboard);
+    f.write(inhalt);
+}
+
+void legeDemoDashboardAn(const QString &ordner)
+{
+    legeDemoDateiAn(ordner + QStringLiteral("Dashboard987654.ini"), DemoDashboard);
+    legeDemoDateiAn(ordner + QStringLiteral("Chart987654.ini"), demoChart());
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "app/TForm1.h"
+
+#include <QScreen>
+#include <QStyle>
 #include "update/ui/TForm15.h"
 #include "widgets/StatusFeld.h"
 #include "catalogue/ui/OwdSeite.h"
@@ -43,7 +46,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(zentral);
 
     setMinimumSize(380, 376);
-    resize(805, 452);
+    // Without a stored geometry the window takes 80 % of the screen's free area, centred, so a
+    // first start shows the whole dashboard where it fits; a stored geometry replaces this.
+    const QRect frei = screen() ? screen()->availableGeometry() : QRect(0, 0, 1000, 565);
+    const QSize groesse = (frei.size() * 0.8).expandedTo(minimumSize()).boundedTo(frei.size());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, groesse, frei));
 }
 
 QWidget *TForm1::baueLinkesPanel()

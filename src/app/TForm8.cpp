@@ -60,18 +60,22 @@ TForm8::TForm8(OwdTabellen &tabellen, QWidget *parent)
     };
     auto ueberschrift = [&](const char *name, const QString &inhalt) {
         auto *l = text(name, inhalt);
+        m_felder.append(std::make_pair(l, static_cast<QLabel *>(nullptr)));
         l->setFont(fett(l->font()));
         g->addWidget(l, zeile++, 0, 1, 2);
         return l;
     };
     auto feld = [&](const QString &beschriftung, const char *name, const QString &inhalt) {
-        g->addWidget(new QLabel(beschriftung), zeile, 0);
+        auto *b = new QLabel(beschriftung);
+        g->addWidget(b, zeile, 0);
         auto *l = text(name, inhalt);
         g->addWidget(l, zeile++, 1);
+        m_felder.append(std::make_pair(l, b));
         return l;
     };
     auto zusatz = [&](const char *name, const QString &inhalt) {
         auto *l = text(name, inhalt);
+        m_felder.append(std::make_pair(l, static_cast<QLabel *>(nullptr)));
         g->addWidget(l, zeile++, 0, 1, 2);
         return l;
     };
@@ -143,6 +147,18 @@ TForm8::TForm8(OwdTabellen &tabellen, QWidget *parent)
     m_oeffner = [](const QString &adresse, bool) { QDesktopServices::openUrl(QUrl(adresse, QUrl::TolerantMode)); };
 }
 
+void TForm8::leereFelderAusblenden()
+{
+    for (const auto &[feld, beschriftung] : std::as_const(m_felder)) {
+        const bool leer = feld->text().trimmed().isEmpty();
+        feld->setVisible(!leer);
+        if (beschriftung)
+            beschriftung->setVisible(!leer);
+    }
+    // A caption of a video that cannot be played says nothing.
+    Text85->setVisible(!Image4->isHidden() && !Text85->text().trimmed().isEmpty());
+}
+
 void TForm8::setFarben(const QColor &start, const QColor &ende)
 {
     for (Verlaufsflaeche *r : {Rectangle1, Rectangle3, Rectangle16})
@@ -152,7 +168,8 @@ void TForm8::setFarben(const QColor &start, const QColor &ende)
 QString TForm8::GetVersion()
 {
 #ifdef VELQUOR_VERSION
-    return versionsText(QStringLiteral(VELQUOR_VERSION));
+    // The build's version as `velquor --version` prints it.
+    return QStringLiteral(VELQUOR_VERSION);
 #else
     return QString();
 #endif
@@ -188,6 +205,7 @@ void TForm8::FormShow()
             Image4->hide();
         m_videolink = ini.leseText(s, QStringLiteral("Videolink"), QString());
     }
+    leereFelderAusblenden();
 
     for (const char *name : {"Home_1.png", "Home_1.jpg"}) {
         const QString pfad = dateien + QLatin1String(name);

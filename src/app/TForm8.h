@@ -73,6 +73,9 @@ private:
     QPointer<TForm16> m_terms;
     QString m_homeSoftwareVersion;
     QString m_videolink;
+    // The caption beside each contact field; a field without text is hidden with its caption.
+    QList<std::pair<QLabel *, QLabel *>> m_felder;
+    void leereFelderAusblenden();
     Oeffner m_oeffner;
 
     Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};

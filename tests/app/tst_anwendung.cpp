@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,6 +52,10 @@ private slots:
         TForm1 *f = a->form1();
         QCOMPARE(f->windowTitle(), QString("Velquor"));
         QVERIFY(f->minimumWidth() == 380 && f->minimumHeight() == 376);
+        // No stored geometry: 80 % of the screen's free area, centred.
+        const QRect frei = f->screen()->availableGeometry();
+        QCOMPARE(f->size(), (frei.size() * 0.8));
+        QCOMPARE(f->geometry().center(), frei.center());
         f->resize(200, 200);
         QVERIFY(f->width() >= 380 && f->height() >= 376);
         QCOMPARE(a->form6()->ausgewaehlteSchnittstelle(), QString("ETHERNET"));

@@ -72,7 +72,9 @@ private slots:
     {
         Aufbau a;
         a.f.show();
-        QVERIFY(QRegularExpression(QStringLiteral("^V\\d+\\.\\d+ R\\d+\\.\\d+$")).match(TForm8::GetVersion()).hasMatch());
+        // One version: the build's, as `velquor --version` prints it.
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(TForm8::GetVersion()).hasMatch(),
+                 qPrintable(TForm8::GetVersion()));
         QCOMPARE(a.f.Text14->text(), QStringLiteral("VELQUOR VERSION: ") + TForm8::GetVersion());
         QCOMPARE(a.f.windowTitle(), QStringLiteral("INFO"));
     }
@@ -120,6 +122,9 @@ private slots:
         QCOMPARE(ist, felder);
         QCOMPARE(a.f.Image4->isVisible(), video);
         QCOMPARE(a.f.videolink(), videolink);
+        // What has no text is left out, with its caption; the video caption goes with the symbol.
+        for (QLabel *x : l)
+            QCOMPARE(x->isVisible(), !x->text().isEmpty() && (x != a.f.Text85 || video));
     }
 
     void links()

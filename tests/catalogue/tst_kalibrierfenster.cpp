@@ -118,9 +118,11 @@ private slots:
         QTest::addColumn<QStringList>("eingabe"); // raw 1, true 1, raw 2, true 2
         QTest::addColumn<double>("gain");
         QTest::addColumn<double>("offset");
-        QTest::newRow("ice and boiling water, point") << "C" << QStringList{"0.4", "0", "99.2", "100"} << 100 / 98.8 << -0.4 * 100 / 98.8;
-        QTest::newRow("ice and boiling water, comma") << "de_DE" << QStringList{"0,4", "0", "99,2", "100"} << 100 / 98.8 << -0.4 * 100 / 98.8;
-        QTest::newRow("falling sensor, negative gain") << "C" << QStringList{"10", "-5", "20", "-25"} << -2.0 << 15.0;
+        QTest::addColumn<QString>("warnung"); // what the window says about the gain
+        QTest::newRow("ice and boiling water, point") << "C" << QStringList{"0.4", "0", "99.2", "100"} << 100 / 98.8 << -0.4 * 100 / 98.8 << "";
+        QTest::newRow("ice and boiling water, comma") << "de_DE" << QStringList{"0,4", "0", "99,2", "100"} << 100 / 98.8 << -0.4 * 100 / 98.8 << "";
+        QTest::newRow("falling sensor, negative gain") << "C" << QStringList{"10", "-5", "20", "-25"} << -2.0 << 15.0
+                                                         << "TWO-POINT: CHANNEL 1 (Temperature): The gain -2 is far from 1";
     }
     void zweiPunkteFuellt()
     {
@@ -128,11 +130,15 @@ private slots:
         QFETCH(QStringList, eingabe);
         QFETCH(double, gain);
         QFETCH(double, offset);
+        QFETCH(QString, warnung);
         QLocale::setDefault(QLocale(sprache));
         Aufbau a;
         QSignalSpy gespeichert(&a.w, &KalibrierFenster::speichern);
         a.zweiPunkte(1, eingabe[0], eingabe[1], eingabe[2], eingabe[3]);
-        QCOMPARE(a.w.meldung->text(), QString());
+        if (warnung.isEmpty())
+            QCOMPARE(a.w.meldung->text(), QString());
+        else
+            QVERIFY2(a.w.meldung->text().startsWith(warnung), qPrintable(a.w.meldung->text()));
         // The fields read back to the computed numbers in the user's locale.
         bool ok = false;
         QVERIFY(qAbs(QLocale().toDouble(a.zeile(1).gain->text(), &ok) - gain) < 1e-9 && ok);
@@ -140,6 +146,37 @@ private slots:
         QCOMPARE(a.zeile(1).ergebnis->text(), QLocale().toString(20.5 * gain + offset, 'g', 7));
         QCOMPARE(a.zeile(4).gain->text(), QStringLiteral("2")); // the other row stays
         QCOMPARE(gespeichert.count(), 0);                       // nothing is saved before SAVE
+    }
+
+    // Two readings 0.46 apart give a gain of -10.87: SAVE names it and saves only when pressed
+    // again; a change of the fields asks anew, and a gain the file holds already is not asked about.
+    void fernerGainFragtVorDemSpeichern()
+    {
+        Aufbau a;
+        QSignalSpy gespeichert(&a.w, &KalibrierFenster::speichern);
+        a.zweiPunkte(1, QStringLiteral("20.5"), QStringLiteral("20"), QStringLiteral("20.96"), QStringLiteral("15"));
+        QVERIFY2(a.w.meldung->text().contains(QLatin1String("far from 1")), qPrintable(a.w.meldung->text()));
+        QTest::mouseClick(a.w.speichernKnopf, Qt::LeftButton);
+        QCOMPARE(gespeichert.count(), 0);
+        QVERIFY2(a.w.meldung->text().startsWith(QLatin1String("CHANNEL 1 (Temperature): The gain -10.87 is far from 1")),
+                 qPrintable(a.w.meldung->text()));
+        QCOMPARE(a.w.speichernKnopf->text(), QStringLiteral("SAVE ANYWAY"));
+
+        // An edit takes the question back.
+        Aufbau::tippe(a.zeile(1).offset, QStringLiteral("243"));
+        QCOMPARE(a.w.speichernKnopf->text(), QStringLiteral("SAVE"));
+        QTest::mouseClick(a.w.speichernKnopf, Qt::LeftButton);
+        QCOMPARE(gespeichert.count(), 0);
+        QTest::mouseClick(a.w.speichernKnopf, Qt::LeftButton);
+        QCOMPARE(gespeichert.count(), 1);
+        QVERIFY(qAbs(gespeichert.at(0).at(0).value<Kalibrierung>().korrektur(3, 1).gain + 10.87) < 0.01);
+
+        // Column 4's stored gain of 2 and a plausible new gain save at once.
+        Aufbau b;
+        QSignalSpy gespeichertB(&b.w, &KalibrierFenster::speichern);
+        Aufbau::tippe(b.zeile(1).gain, QStringLiteral("1.9"));
+        QTest::mouseClick(b.w.speichernKnopf, Qt::LeftButton);
+        QCOMPARE(gespeichertB.count(), 1);
     }
 
     void lesenNimmtRohwert()

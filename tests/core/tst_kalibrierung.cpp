@@ -35,6 +35,8 @@ private slots:
     void eingabePruefung();
     void zweiPunkte_data();
     void zweiPunkte();
+    void gainWarnung_data();
+    void gainWarnung();
     void dateiNamen_data();
     void dateiNamen();
     void schreibenUndLesen();
@@ -115,6 +117,32 @@ void TstKalibrierung::zweiPunkte_data()
     QTest::newRow("a reading that is no number") << keinWert << 21.0 << 30.0 << 31.0 << 0.0 << 0.0 << "finite numbers";
     QTest::newRow("an infinite reference") << 10.0 << 21.0 << 30.0 << unendlich << 0.0 << 0.0 << "finite numbers";
     QTest::newRow("a gain beyond any number") << 0.0 << -1e308 << 1e-300 << 1e308 << 0.0 << 0.0 << "no usable correction";
+}
+
+// Two readings 0.46 apart on the wrong channel gave -10.87; a gain near 1 is what sensors need.
+void TstKalibrierung::gainWarnung_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<QString>("warnung"); // part of the warning; empty: none
+    QTest::newRow("1") << 1.0 << "";
+    QTest::newRow("0.5, the lower edge") << 0.5 << "";
+    QTest::newRow("2, the upper edge") << 2.0 << "";
+    QTest::newRow("ice and boiling water") << 100.0 / 98.5 << "";
+    QTest::newRow("0.49") << 0.49 << "outside 0.5 to 2";
+    QTest::newRow("2.01") << 2.01 << "outside 0.5 to 2";
+    QTest::newRow("readings 0.46 apart") << -10.87 << "The gain -10.87 is far from 1 (negative";
+    QTest::newRow("slightly negative") << -1.0 << "negative";
+}
+
+void TstKalibrierung::gainWarnung()
+{
+    QFETCH(double, gain);
+    QFETCH(QString, warnung);
+    const QString w = velquor::gainWarnung(gain);
+    if (warnung.isEmpty())
+        QVERIFY2(w.isEmpty(), qPrintable(w));
+    else
+        QVERIFY2(w.contains(warnung), qPrintable(w));
 }
 
 void TstKalibrierung::zweiPunkte()

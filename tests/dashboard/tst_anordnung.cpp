@@ -183,31 +183,31 @@ private slots:
         QTest::addColumn<double>("gesamt");
 
         const Eintraege fuenfBalken{{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}};
-        QTest::newRow("640 wide holds two per row, steps round half to even")
-            << fuenfBalken << 640.0 << false << 1 << QStringList{"0,0", "310,0", "0,132", "310,132", "0,264"} << 396.0;
-        QTest::newRow("1000 wide holds three: 0, 310, 620")
-            << fuenfBalken << 1000.0 << false << 1 << QStringList{"0,0", "310,0", "620,0", "0,132", "310,132"} << 264.0;
+        QTest::newRow("640 wide holds two per row, widened to 320 each")
+            << fuenfBalken << 640.0 << false << 1 << QStringList{"0,0", "320,0", "0,132", "320,132", "0,264"} << 396.0;
+        QTest::newRow("1000 wide holds three, widened to 333 each")
+            << fuenfBalken << 1000.0 << false << 1 << QStringList{"0,0", "333,0", "666,0", "0,132", "333,132"} << 264.0;
         QTest::newRow("narrower than one frame: every frame its own row")
             << Eintraege{{1, 1, 1}, {1, 2, 2}, {1, 3, 1}} << 200.0 << false << 1
             << QStringList{"0,0", "0,132", "0,398"} << 529.5;
         QTest::newRow("a tall frame makes its row 177 high")
             << Eintraege{{1, 1, 1}, {1, 2, 2}, {1, 3, 1}} << 640.0 << false << 1
-            << QStringList{"0,0", "310,0", "0,266"} << 397.5;
+            << QStringList{"0,0", "320,0", "0,266"} << 397.5;
         QTest::newRow("break by device")
             << Eintraege{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {3, 1, 3}} << 1000.0 << true << 1
-            << QStringList{"0,0", "0,132", "310,132", "0,264"} << 529.5;
+            << QStringList{"0,0", "0,132", "333,132", "0,264"} << 529.5;
         QTest::newRow("no second break right after a wrap")
             << Eintraege{{1, 1, 1}, {1, 2, 1}, {2, 1, 1}} << 640.0 << true << 1
-            << QStringList{"0,0", "310,0", "0,132"} << 264.0;
+            << QStringList{"0,0", "320,0", "0,132"} << 264.0;
         QTest::newRow("without the box the devices share rows")
             << Eintraege{{1, 1, 1}, {2, 1, 1}, {2, 2, 1}} << 1000.0 << false << 1
-            << QStringList{"0,0", "310,0", "620,0"} << 132.0;
+            << QStringList{"0,0", "333,0", "666,0"} << 132.0;
         QTest::newRow("break by parameter name")
             << Eintraege{{1, 1, 1}, {1, 2, 1}, {2, 1, 1}, {2, 2, 1}} << 1000.0 << true << 2
-            << QStringList{"0,0", "0,132", "310,0", "310,132"} << 264.0;
+            << QStringList{"0,0", "0,132", "333,0", "333,132"} << 264.0;
         QTest::newRow("kinds without a frame class leave no gap")
             << Eintraege{{1, 1, 1}, {1, 2, 9}, {1, 3, 4}, {1, 4, 1}} << 1000.0 << false << 1
-            << QStringList{"0,0", "-", "-", "310,0"} << 132.0;
+            << QStringList{"0,0", "-", "-", "333,0"} << 132.0;
     }
     void zeilen()
     {
@@ -228,6 +228,44 @@ private slots:
         u.lauf(breite);
         QCOMPARE(u.positionen(), positionen);
         QCOMPARE(u.anordnung.GesamtHoehe, gesamt);
+    }
+
+    // The window at first start, a half screen and maximised on 1920 x 1080 (the area is the
+    // window less the 145 px panel and the 18 px scroll bar), at the default and the largest
+    // size: the columns that fit fill the width to the pixel, and a row holds no more frames.
+    void breiteWirdGenutzt_data()
+    {
+        QTest::addColumn<double>("breite");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("spalten");
+        QTest::newRow("1536 window, default size") << 1373.0 << 50.0 << 4;
+        QTest::newRow("960 window, default size") << 797.0 << 50.0 << 2;
+        QTest::newRow("maximised, default size") << 1757.0 << 50.0 << 5;
+        QTest::newRow("1536 window, largest size") << 1373.0 << 100.0 << 2;
+        QTest::newRow("960 window, largest size") << 797.0 << 100.0 << 1;
+        QTest::newRow("maximised, largest size") << 1757.0 << 100.0 << 3;
+    }
+    void breiteWirdGenutzt()
+    {
+        QFETCH(double, breite);
+        QFETCH(double, zoom);
+        QFETCH(int, spalten);
+        Umgebung u;
+        u.e.Zoom = zoom;
+        Eintraege e;
+        for (int o = 1; o <= 12; ++o)
+            e.append({o, 1, 2});
+        u.liste(e);
+        u.lauf(breite);
+        for (int i = 2; i <= 12; ++i) {
+            const bool neueZeile = (i - 1) % spalten == 0;
+            QCOMPARE(u.r(i)->x == 0, neueZeile);
+            QCOMPARE(u.r(i)->y > u.r(i - 1)->y, neueZeile);
+        }
+        const Rahmen *letzter = u.r(spalten);
+        const double rechts = letzter->x + RahmenBreite * letzter->sx;
+        QVERIFY2(rechts <= breite && rechts > breite - spalten, qPrintable(QString::number(rechts)));
+        QCOMPARE(u.r(1)->sy, u.e.groesse());
     }
 
     void barInHoherZeileWirdGestreckt()
@@ -305,9 +343,10 @@ private slots:
         const QStringList vorher = u.positionen();
         u.anordnung.Rectangle7Resize(u.e, 1500, 400, 1000, 400);
         u.lauf(1500);
-        QCOMPARE(u.r(1)->sx, 1.5 * 1.5);
-        QCOMPARE(u.positionen(), (QStringList{"0,0", "466,0", "932,0", "0,132"}));
-        QCOMPARE(vorher, (QStringList{"0,0", "310,0", "620,0", "0,132"}));
+        QCOMPARE(u.r(1)->sy, 1.5);
+        QVERIFY(qAbs(u.r(1)->sx * RahmenBreite - 500) < 1e-3); // 1.5 x 1.5, widened to a third
+        QCOMPARE(u.positionen(), (QStringList{"0,0", "500,0", "1000,0", "0,132"}));
+        QCOMPARE(vorher, (QStringList{"0,0", "333,0", "666,0", "0,132"}));
     }
 
     void scrollen()

@@ -6,6 +6,9 @@
 #include "dashboard/ui/LcdZiffern.h"
 #include "dashboard/ui/ResetKnopf.h"
 #include "dashboard/ui/RundInstrument.h"
+#include "dashboard/ui/TFrame1.h"
+#include "dashboard/ui/TFrame2.h"
+#include "dashboard/ui/TFrame3.h"
 #include "dashboard/ui/TFrame4.h"
 #include "dashboard/ui/TFrame5.h"
 #include "dashboard/ui/TFrame6.h"
@@ -59,6 +62,46 @@ class TstLcdGaugeLampen : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale::c()); }
 
+    // Every kind that shows a number shows the channel's unit beside it, from the page's unit
+    // source; a channel without a unit, or a page without a source, shows the number alone.
+    void einheitNebenDemWert_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<QString>("einheit");
+        QTest::addColumn<QString>("erwartet");
+        for (int art = 1; art <= 5; ++art) {
+            QTest::addRow("kind %d with a unit", art) << art << QStringLiteral("°C") << QStringLiteral("°C");
+            QTest::addRow("kind %d without", art) << art << QString() << QString();
+        }
+    }
+    void einheitNebenDemWert()
+    {
+        QFETCH(int, art);
+        QFETCH(QString, einheit);
+        QFETCH(QString, erwartet);
+        Seite s;
+        s.seite.setEinheit([&](int owd, int kanal) { return owd == 6 && kanal == 1 ? einheit : QStringLiteral("x"); });
+        s.instrument(6, 1, art, 5, 30);
+        s.seite.FramesAktualisieren();
+        s.wert(6, 1, 12.5f);
+        const auto text = [&](QLabel *l) { return l->text(); };
+        const QString mit = erwartet.isEmpty() ? QStringLiteral("12.5") : QStringLiteral("12.5 ") + erwartet;
+        switch (art) {
+        case 1: QCOMPARE(text(s.frame<TFrame1>(1, 6, 1)->Text4), mit); break;
+        case 2: QCOMPARE(text(s.frame<TFrame2>(2, 6, 1)->Text6), mit); break;
+        case 3: QCOMPARE(text(s.frame<TFrame3>(3, 6, 1)->Text8), mit); break;
+        case 4: {
+            TFrame4 *f = s.frame<TFrame4>(4, 6, 1);
+            QCOMPARE(f->Einheit->text(), erwartet);
+            QCOMPARE(f->Einheit->isVisible(), !erwartet.isEmpty());
+            // The digits give the unit room at the right.
+            QCOMPARE(f->WidgetLCDLabel1->geometry().right() < f->Einheit->geometry().left(), !erwartet.isEmpty());
+            break;
+        }
+        case 5: QCOMPARE(s.frame<TFrame5>(5, 6, 1)->WidgetGauge1->einheit(), erwartet); break;
+        }
+    }
+
     void lcdKurzUndHoch()
     {
         Seite s;
@@ -77,7 +120,9 @@ private slots:
         QVERIFY(!f->Text1->isVisible() && !f->Text2->isVisible());
         QVERIFY(f->CornerButton1->aktiv());
         QCOMPARE(f->height(), 132); // 88 x 1.5
-        QCOMPARE(f->WidgetLCDLabel1->geometry(), QRectF(118.5, 40.5, 187.5, 87).toRect()); // scaled by 1.5
+        // Scaled by 1.5, and across by the share of the row's width the frame takes.
+        QCOMPARE(f->skalaY(), 1.5);
+        QCOMPARE(f->WidgetLCDLabel1->geometry(), QRectF(79 * f->skalaX(), 40.5, 125 * f->skalaX(), 87).toRect());
 
         // A gauge in the same row makes it tall: the holds move under the value with labels.
         s.instrument(7, 1, 5);

@@ -12,9 +12,11 @@
 #include "history/ui/HistorieFenster.h"
 #include "history/ui/HistorieLegende.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -262,19 +264,75 @@ private slots:
         QTest::mouseMove(p, b);
         QTest::mouseRelease(p, Qt::RightButton, {}, b);
         QVERIFY(f.gezoomt());
-        QCOMPARE(f.bereich(), Bereich::VonBis);
+        QCOMPARE(f.bereich(), Bereich::Stunde); // a zoom of the preset
         QVERIFY(std::abs(double(f.zeitraum().first) - t1) <= 1000 && std::abs(double(f.zeitraum().second) - t2) <= 1000);
         QVERIFY(qFuzzyCompare(p->yAxis->range().lower, w1) && qFuzzyCompare(p->yAxis->range().upper, w2));
         auto *zurueck = f.findChild<QPushButton *>(QStringLiteral("zoomZurueck"));
         QVERIFY(zurueck->isEnabled());
         // Wheel or drag afterwards move the time only; the values stay zoomed until the reset.
-        f.zeigeZeitraum(f.zeitraum().first - MinuteMs, f.zeitraum().second - MinuteMs);
+        f.zeigeAusschnitt(f.zeitraum().first - MinuteMs, f.zeitraum().second - MinuteMs);
         QVERIFY(qFuzzyCompare(p->yAxis->range().lower, w1));
         zurueck->click();
         QVERIFY(!f.gezoomt() && !zurueck->isEnabled());
         QCOMPARE(f.bereich(), Bereich::Stunde);
         QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - StundeMs, m_jetzt));
         QCOMPARE(p->yAxis->range(), werteVorher);
+    }
+
+    // One wheel notch zooms the preset: the preset stays chosen and is what the window
+    // remembers, Reset zoom comes back to it; the window remembers being maximised.
+    void radZoomIstZoomDerVorlage()
+    {
+        QTemporaryDir d;
+        {
+            Aufnahme a(d.path());
+            a.rec->setzeController(QStringLiteral("9"));
+            for (qint64 t = m_jetzt - 50 * MinuteMs; t <= m_jetzt; t += 10000)
+                a.wert(t, 1, 0, double(t % 7));
+            a.rec->flush();
+        }
+        qint64 jetzt = m_jetzt;
+        {
+            HistorieFenster f;
+            f.setzeUhr([&] { return jetzt; });
+            f.resize(1000, 650);
+            f.setzeOrdner(d.path(), QStringLiteral("9"));
+            f.setzeBereich(Bereich::Stunde);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QCustomPlot *p = f.plot();
+            const QPointF mitte = QRectF(p->axisRect()->rect()).center();
+            QWheelEvent rad(mitte, p->mapToGlobal(mitte), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(p, &rad);
+            auto *zurueck = f.findChild<QPushButton *>(QStringLiteral("zoomZurueck"));
+            QVERIFY(f.gezoomt());
+            QVERIFY(zurueck->isEnabled());
+            QCOMPARE(f.bereich(), Bereich::Stunde);
+            QCOMPARE(f.bereichsWahl()->currentIndex(), int(Bereich::Stunde));
+            QTRY_VERIFY(f.zeitraum().second - f.zeitraum().first < StundeMs);
+            const auto gezoomt = f.zeitraum();
+            zurueck->click();
+            QVERIFY(!f.gezoomt() && !zurueck->isEnabled());
+            QCOMPARE(f.zeitraum(), std::make_pair(m_jetzt - StundeMs, m_jetzt));
+
+            // Zoomed again, maximised and closed: the preset and the maximised state are kept.
+            f.zeigeAusschnitt(gezoomt.first, gezoomt.second);
+            f.showMaximized();
+            QTRY_VERIFY(f.isMaximized());
+            f.close();
+        }
+        const HistorieFensterZustand z = HistorieFensterZustand::lese(d.path(), QStringLiteral("9"));
+        QCOMPARE(z.bereich, Bereich::Stunde);
+        QVERIFY(z.maximiert);
+        jetzt += 24 * StundeMs; // the next day
+        HistorieFenster g;
+        g.setzeUhr([&] { return jetzt; });
+        g.setzeOrdner(d.path(), QStringLiteral("9"));
+        QCOMPARE(g.bereich(), Bereich::Stunde);
+        QVERIFY(!g.gezoomt());
+        QCOMPARE(g.zeitraum(), std::make_pair(jetzt - StundeMs, jetzt));
+        g.show();
+        QTRY_VERIFY(g.isMaximized());
     }
 
     void gemerktProController()

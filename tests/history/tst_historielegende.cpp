@@ -145,11 +145,19 @@ private slots:
         QCOMPARE(feucht, p->yAxis2);
         QCOMPARE(feucht->label(), QStringLiteral("%"));
         QVERIFY(feucht->visible() && feucht->range().contains(45.4) && !feucht->range().contains(12.0));
-        // Without a unit: an axis of its own, left beside the first.
+        // Without a unit, the third: a scale of its own, left beside the first but not drawn, so
+        // the plot keeps its width; the legend and the tooltip give the scale.
         QCPAxis *ohne = graph(p, QStringLiteral("Dev 3 / Level"))->valueAxis();
         QCOMPARE(ohne->axisType(), QCPAxis::atLeft);
         QVERIFY(ohne != warm);
+        QVERIFY(!ohne->visible() && warm->visible());
         QCOMPARE(p->axisRect()->axisCount(QCPAxis::atLeft), 2);
+        const LegendenZeile &level = f->legende()->zeilen()[3];
+        QCOMPARE(level.name, QStringLiteral("Dev 3 / Level"));
+        QVERIFY2(level.einheit.startsWith(QStringLiteral("scale ")) && ohne->range().contains(5.0), qPrintable(level.einheit));
+        QVERIFY2(f->hinweis(m_jetzt).contains(QStringLiteral("Dev 3 / Level: 5 (") + level.einheit + u')'),
+                 qPrintable(f->hinweis(m_jetzt)));
+        QCOMPARE(f->legende()->zeilen()[0].einheit, QStringLiteral("°C")); // drawn axes: the unit alone
 
         QVERIFY(f->waehleKanal(1, 2, false));
         QVERIFY(f->waehleKanal(3, 1, false));
@@ -222,13 +230,21 @@ private slots:
             gefragt << QStringLiteral("%1 %2").arg(c).arg((bis - von) / MinuteMs);
             return marken;
         });
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
         f->setzeBereich(Bereich::Stunde);
-        QCOMPARE(gefragt, QStringList{"4711 60"});
+        QCOMPARE(gefragt.last(), QStringLiteral("4711 60"));
+        // The alarm is a band a few pixels high along the time axis, not a shade over the plot.
         int flaechen = 0;
+        const QRect flaeche = f->plot()->axisRect()->rect();
         for (int i = 0; i < f->plot()->itemCount(); ++i)
             if (auto *r = qobject_cast<QCPItemRect *>(f->plot()->item(i))) {
                 ++flaechen;
                 QCOMPARE(r->topLeft->coords().x(), double(m_jetzt - 20 * MinuteMs) / 1000.0);
+                QCOMPARE(r->bottomRight->coords().x(), double(m_jetzt - 10 * MinuteMs) / 1000.0);
+                const double oben = r->topLeft->pixelPosition().y(), unten = r->bottomRight->pixelPosition().y();
+                QVERIFY2(qAbs(unten - (flaeche.bottom() + 1)) <= 1 && unten - oben > 3 && unten - oben < 12,
+                         qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(oben).arg(unten).arg(flaeche.top()).arg(flaeche.bottom())));
             }
         QCOMPARE(flaechen, 1);
         // A change the user made is told apart from trouble: another colour, no warning sign.

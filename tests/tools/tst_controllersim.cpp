@@ -4,6 +4,8 @@
 #include "simcontroller.h"
 #include "simscenario.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -122,6 +124,7 @@ private slots:
     void answersIdentity();
     void listsDevicesAndSetsControllerNumber();
     void defaultScenarioSendsBurstsOnItsOwn();
+    void defaultScenarioStaysInsideTheLimitsButForItsEpisode();
     void servesOneClientAtATime();
 
 private:
@@ -162,6 +165,9 @@ void TstControllerSim::scenarioErrors_data()
     QTest::newRow("walk starts outside") << "[OWD 1]\nclass = 1050\nch1 = walk 9 1 0 5\n" << "bad.ini:3: walk needs";
     QTest::newRow("bar in name") << "[OWD 1]\nname = a|b\n" << "bad.ini:2: name must be";
     QTest::newRow("main without generator") << "[OWD 1]\nclass = 6131\nmain = 3\nch1 = const 1\n" << "bad.ini:1: OWD 1: main channel 3";
+    QTest::newRow("episode on a channel without generator") << "[OWD 1]\nclass = 1050\nch1 = const 1\nepisode = 2 60 30 5\n" << "bad.ini:1: OWD 1: episode channel 2";
+    QTest::newRow("episode of no length") << "[OWD 1]\nclass = 1050\nch1 = const 1\nepisode = 1 60 0 5\n" << "bad.ini:4: an episode needs";
+    QTest::newRow("bits mask too big") << "[OWD 1]\nclass = 4010\nch1 = bits 0 0.1 256\n" << "bad.ini:3: bits MASK must be";
     QTest::newRow("unknown key") << "[OWD 1]\ncolour = red\n" << "bad.ini:2: unknown key 'colour'";
 }
 
@@ -414,6 +420,64 @@ void TstControllerSim::defaultScenarioSendsBurstsOnItsOwn()
     }
     QVERIFY(valued.subtract(listed).isEmpty());
     QCOMPARE(classes, (QSet<int>{1050, 1060, 2100, 3010, 3150, 4010, 5150, 6131, 7020}));
+}
+
+// The demo's first minutes: every value of the default scenario lies inside its class's scale
+// and alarm limits ("OWD Class.csv", columns 1..5) as Velquor shows it, except the episode's, which starts a minute
+// in and ends by itself; the inputs with an alarm mask in the demo (2 on, 3 off) never change.
+void TstControllerSim::defaultScenarioStaysInsideTheLimitsButForItsEpisode()
+{
+    QFile csv(QStringLiteral(VELQUOR_DATA_SOURCE "/OWD Class.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QMap<int, QStringList> klassen;
+    while (!csv.atEnd()) {
+        const QStringList f = QString::fromUtf8(csv.readLine()).trimmed().split(u';');
+        if (f.size() > 26 && f[0].toInt() > 0)
+            klassen[f[0].toInt()] = f;
+    }
+    QString error;
+    const auto scenario = SimScenario::load(QFileInfo(QStringLiteral(VELQUOR_SIM_PATH)).absolutePath()
+                                                + QStringLiteral("/default-scenario.ini"), &error);
+    QVERIFY2(scenario, qPrintable(error));
+    SimController controller(*scenario, 11);
+    controller.setPowerLoss(false);
+    QMap<QString, double> erste, letzte; // line key -> time outside the limits
+    const double takt = 5;
+    for (double t = takt; t <= 3600; t += takt) {
+        for (const QString &l : controller.nextBurst(takt)) {
+            const auto m = ValueLine.match(l);
+            if (!m.hasMatch() || m.captured(2).isEmpty())
+                continue;
+            const int owd = m.captured(1).toInt(), kanal = m.captured(2).toInt();
+            const SimDevice &d = *std::find_if(scenario->devices.begin(), scenario->devices.end(),
+                                               [owd](const SimDevice &x) { return x.owd == owd; });
+            const double roh = m.captured(3).toDouble();
+            const double wert = SimController::sentTimes100(d.deviceClass, kanal) ? roh / 100 : roh;
+            if (d.deviceClass == 4010) {
+                QVERIFY2((int(wert) & 2) && !(int(wert) & 4), qPrintable(l));
+                continue;
+            }
+            // Velquor keeps only a heating circuit's valve, channel 3, and shows it in column 1.
+            if (d.deviceClass == 6131 && kanal != 3)
+                continue;
+            const int spalte = d.deviceClass == 6131 ? 1 : kanal;
+            if (spalte > 5)
+                continue;
+            const QStringList &k = klassen.value(d.deviceClass);
+            QVERIFY2(!k.isEmpty(), qPrintable(l));
+            const double min = k[2 * spalte].toDouble(), max = k[2 * spalte + 1].toDouble();
+            const double amin = k[15 + 2 * spalte].toDouble(), amax = k[16 + 2 * spalte].toDouble();
+            QVERIFY2(wert >= min && wert <= max, qPrintable(QStringLiteral("%1 at %2 s").arg(l).arg(t)));
+            if ((amin != 0 || amax != 0) && (wert <= amin || wert >= amax)) {
+                if (!erste.contains(l.section(u'|', 0, 0)))
+                    erste[l.section(u'|', 0, 0)] = t;
+                letzte[l.section(u'|', 0, 0)] = t;
+            }
+        }
+    }
+    QCOMPARE(erste.keys(), (QStringList{QStringLiteral("1_OWD2_2")}));
+    QVERIFY2(erste.first() >= 55 && erste.first() <= 70, qPrintable(QString::number(erste.first())));
+    QVERIFY2(letzte.first() < 180, qPrintable(QString::number(letzte.first())));
 }
 
 void TstControllerSim::servesOneClientAtATime()

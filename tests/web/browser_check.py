@@ -221,6 +221,26 @@ class Pruefung:
             raise Fehler('"7 days" asked for %.1f days' % ((bis - von) / 86400))
         self.warte(lambda: self.js(punkte) > 0 or not self.js("return document.getElementById('meldung').hidden"),
                    20, 'the chart of 7 days')
+
+        # The short ranges, with the current, lowest, highest and mean value of what is shown.
+        for bereich, sekunden in (('15m', 15 * 60), ('1h', 3600)):
+            alt = self.js("return document.getElementById('csv').href")
+            self.d.find_element(By.CSS_SELECTOR, '#presets [data-range="%s"]' % bereich).click()
+            self.warte(lambda: self.js("return document.getElementById('csv').href") != alt, 20,
+                       'the CSV link to follow the %s range' % bereich)
+            von, bis = self.zeitraum(self.js("return document.getElementById('csv').href"))
+            if abs((bis - von) - sekunden) > 2:
+                raise Fehler('"%s" asked for %d s' % (bereich, bis - von))
+            self.warte(lambda: self.js(punkte) > 0 or not self.js("return document.getElementById('meldung').hidden"),
+                       20, 'the chart of %s' % bereich)
+            if self.js(punkte) > 0:
+                zahlen = self.js("""if (document.getElementById('stats').hidden) return null;
+                    return ['current', 'min', 'max', 'mean'].map(k => document.getElementById('stat-' + k).textContent);""")
+                if not zahlen or not all(z.strip() for z in zahlen):
+                    raise Fehler('the %s range shows no current/min/max/mean: %r' % (bereich, zahlen))
+                w = [float(z.split()[0]) for z in zahlen]
+                if not (w[1] <= w[0] <= w[2] and w[1] <= w[3] <= w[2]):
+                    raise Fehler('current/min/max/mean do not fit together: %r' % zahlen)
         self.konsole('/channel')
 
     @staticmethod
@@ -259,12 +279,14 @@ class Pruefung:
             raise Fehler('ACKNOWLEDGE is %s although %s' % (
                 'shown' if knopf.is_displayed() else 'hidden',
                 'logged in with a password' if self.a.password else 'no password is set'))
-        if self.a.acknowledge and knopf.is_enabled():
+        if self.a.acknowledge:
+            self.warte(lambda: knopf.is_enabled(), 15, 'an unacknowledged alarm to acknowledge')
             knopf.click()
+            # The page shows the acknowledgement itself, not with its next reload 10 s later.
             self.warte(lambda: not self.js("return document.getElementById('ack-error').hidden")
                        or self.js("return document.getElementById('acknowledge').disabled") and
                        self.js("return document.getElementById('summary').textContent").endswith(' 0 unacknowledged'),
-                       15, 'the acknowledgement')
+                       5, 'the acknowledgement to show')
             grund = self.js("const m = document.getElementById('ack-error'); return m.hidden ? '' : m.textContent")
             if grund:
                 raise Fehler(grund)

@@ -6,6 +6,7 @@
 #include "support/ServiceProzess.h"
 #include "support/Simulator.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,9 +31,21 @@ private slots:
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromedriver")) || !probe.waitForFinished(20000) || probe.exitCode() != 0)
             QSKIP("no chromium-driver or python3-selenium");
 
+        // A boiler above its limit from the start, so there is an alarm to acknowledge, and its
+        // value moves, so the page's updates in place can be seen.
+        const QString szenario = m_tmp.filePath(QStringLiteral("szenario.ini"));
+        {
+            QFile f(szenario);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[controller]\ncontno = 1\nserial = 98.76.54\n\n[OWD 1]\nname = Boiler\nclass = 1050\n"
+                    "ch1 = sine 45 1 60\n");
+        }
         QProcess sim;
         QByteArray aus;
-        QVERIFY2(starteSimulatorMit(sim, {"--port", "0", "--bind", "127.0.0.2", "--interval", "1", "--seed", "3"}, &aus),
+        // Bursts further apart than the 2 s after which the instruments, and with them the alarms, load.
+        QVERIFY2(starteSimulatorMit(sim, {"--port", "0", "--bind", "127.0.0.2", "--interval", "2.2", "--seed", "3",
+                                          "--scenario", szenario},
+                                    &aus),
                  aus.constData());
         const QByteArray port = aus.mid(10).trimmed();
         const quint16 web = freierPort();
@@ -50,7 +63,7 @@ private slots:
         pruefung.setProcessChannelMode(QProcess::MergedChannels);
         QStringList argumente{QStringLiteral(VELQUOR_FIXTURES "/../web/browser_check.py"), "--url",
                               QStringLiteral("http://127.0.0.1:%1").arg(web), "--password", "geheim",
-                              "--expect-owd", "1", "--expect-channel", "1"};
+                              "--expect-owd", "1", "--expect-channel", "1", "--acknowledge"};
         const QByteArray bilder = qgetenv("VELQUOR_WEB_SCREENSHOTS");
         if (!bilder.isEmpty())
             argumente << "--screenshots" << QString::fromLocal8Bit(bilder);

@@ -50,6 +50,9 @@ QByteArray SimController::frame(const QStringList &lines)
 
 double SimController::channelValue(int device, int channel) const
 {
+    for (const SimEpisode &e : m_scenario.devices[device].episodes)
+        if (e.channel == channel && m_time >= e.from && m_time < e.from + e.length)
+            return e.value;
     const SimGenerator &g = *m_scenario.devices[device].channels[channel - 1];
     const ChannelState &c = m_state[device].channels[channel - 1];
     const auto &p = g.params;
@@ -90,7 +93,7 @@ void SimController::step()
                 break;
             case SimGenerator::Bits:
                 for (int b = 0; b < 8; ++b)
-                    if (m_rng.generateDouble() < p[1])
+                    if ((int(p[2]) & (1 << b)) && m_rng.generateDouble() < p[1])
                         c.bits ^= 1 << b;
                 break;
             case SimGenerator::Supply:

@@ -48,20 +48,21 @@ void requireChance(double p, int line)
 
 SimGenerator generator(const QString &text, int line)
 {
-    static const struct { const char *name; SimGenerator::Kind kind; int count; const char *usage; } kinds[] = {
-        {"const", SimGenerator::Const, 1, "const VALUE"},
-        {"sine", SimGenerator::Sine, 3, "sine MID AMPLITUDE PERIOD"},
-        {"ramp", SimGenerator::Ramp, 3, "ramp FROM TO PERIOD"},
-        {"walk", SimGenerator::Walk, 4, "walk START STEP MIN MAX"},
-        {"bits", SimGenerator::Bits, 2, "bits START FLIP_CHANCE"},
-        {"supply", SimGenerator::Supply, 3, "supply OK FAULT FAULT_CHANCE"},
+    // count: the parameters; optional: how many of the last ones may be left out.
+    static const struct { const char *name; SimGenerator::Kind kind; int count; int optional; const char *usage; } kinds[] = {
+        {"const", SimGenerator::Const, 1, 0, "const VALUE"},
+        {"sine", SimGenerator::Sine, 3, 0, "sine MID AMPLITUDE PERIOD"},
+        {"ramp", SimGenerator::Ramp, 3, 0, "ramp FROM TO PERIOD"},
+        {"walk", SimGenerator::Walk, 4, 0, "walk START STEP MIN MAX"},
+        {"bits", SimGenerator::Bits, 3, 1, "bits START FLIP_CHANCE [MASK]"},
+        {"supply", SimGenerator::Supply, 3, 0, "supply OK FAULT FAULT_CHANCE"},
     };
     const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     const QString name = words.value(0).toLower();
     for (const auto &k : kinds) {
         if (name != QLatin1String(k.name))
             continue;
-        if (words.size() - 1 != k.count)
+        if (words.size() - 1 > k.count || words.size() - 1 < k.count - k.optional)
             throw Failure{line, QStringLiteral("expected '%1'").arg(QLatin1String(k.usage))};
         SimGenerator g;
         g.kind = k.kind;
@@ -82,6 +83,10 @@ SimGenerator generator(const QString &text, int line)
             if (p[0] != std::floor(p[0]) || p[0] < 0 || p[0] > 255)
                 throw Failure{line, QStringLiteral("bits START must be a whole number 0..255")};
             requireChance(p[1], line);
+            if (p.size() < 3)
+                g.params << 255;
+            else if (p[2] != std::floor(p[2]) || p[2] < 0 || p[2] > 255)
+                throw Failure{line, QStringLiteral("bits MASK must be a whole number 0..255")};
             break;
         case SimGenerator::Supply:
             requireChance(p[2], line);
@@ -199,8 +204,20 @@ SimScenario parseOrThrow(const QString &text)
             d.powerLossChance = number(w[0], ln);
             requireChance(d.powerLossChance, ln);
             d.powerLossBursts = integer(w[1], ln, 1, 100000, QStringLiteral("powerloss bursts"));
+        } else if (key == QLatin1String("episode")) {
+            const QStringList w = value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (w.size() != 4)
+                throw Failure{ln, QStringLiteral("expected 'episode = CHANNEL AT_S FOR_S VALUE'")};
+            SimEpisode e;
+            e.channel = integer(w[0], ln, 1, 8, QStringLiteral("episode channel"));
+            e.from = number(w[1], ln);
+            e.length = number(w[2], ln);
+            e.value = number(w[3], ln);
+            if (e.from < 0 || e.length <= 0)
+                throw Failure{ln, QStringLiteral("an episode needs AT_S >= 0 and FOR_S > 0")};
+            d.episodes << e;
         } else {
-            throw Failure{ln, QStringLiteral("unknown key '%1' (name, class, rom, main, skip, powerloss, ch1..ch8)").arg(key)};
+            throw Failure{ln, QStringLiteral("unknown key '%1' (name, class, rom, main, skip, powerloss, episode, ch1..ch8)").arg(key)};
         }
     }
 
@@ -221,6 +238,9 @@ SimScenario parseOrThrow(const QString &text)
             d.mainChannel = lowest;
         else if (d.mainChannel > 0 && !d.channels[d.mainChannel - 1])
             throw Failure{ln, QStringLiteral("OWD %1: main channel %2 has no generator").arg(d.owd).arg(d.mainChannel)};
+        for (const SimEpisode &e : std::as_const(d.episodes))
+            if (!d.channels[e.channel - 1])
+                throw Failure{ln, QStringLiteral("OWD %1: episode channel %2 has no generator").arg(d.owd).arg(e.channel)};
         if (d.rom.isEmpty())
             d.rom = defaultRom(d.owd, d.deviceClass);
     }

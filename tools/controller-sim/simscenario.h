@@ -24,12 +24,15 @@
 //   powerloss = 0.004 60         optional: chance per burst to lose power for that many
 //                                bursts; back, it reports 85 once on every channel (the
 //                                power-on value of 1-Wire temperature sensors)
+//   episode = 2 60 90 76         optional, repeatable: channel 2 sends 76 from 60 s after the
+//                                start for 90 s, then its generator again (an alarm of its own)
 //   ch1   = sine 21.5 1.5 300    one generator per channel ch1..ch8:
 //                                  const  VALUE
 //                                  sine   MID AMPLITUDE PERIOD_S
 //                                  ramp   FROM TO PERIOD_S       (saw tooth)
 //                                  walk   START STEP MIN MAX     (random walk per burst)
-//                                  bits   START FLIP_CHANCE      (8 input bits, 0..255)
+//                                  bits   START FLIP_CHANCE [MASK]  (8 input bits, 0..255;
+//                                         only the bits of MASK flip, default all)
 //                                  supply OK FAULT FAULT_CHANCE  (OK value, now and then FAULT)
 //
 // Generator values are physical values (23.5 for 23.5 °C); the controller model
@@ -40,6 +43,15 @@ struct SimGenerator
     enum Kind { Const, Sine, Ramp, Walk, Bits, Supply };
     Kind kind = Const;
     QList<double> params;   // in the order of the file
+};
+
+// A stretch of time in which one channel sends a fixed value instead of its generator's.
+struct SimEpisode
+{
+    int channel = 1;
+    double from = 0;     // seconds of simulated time
+    double length = 0;   // seconds
+    double value = 0;
 };
 
 struct SimDevice
@@ -54,6 +66,7 @@ struct SimDevice
     double powerLossChance = 0.0;
     int powerLossBursts = 1;
     std::optional<SimGenerator> channels[8];   // index 0 = channel 1
+    QList<SimEpisode> episodes;
 };
 
 struct SimScenario

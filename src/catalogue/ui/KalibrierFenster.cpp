@@ -189,6 +189,7 @@ void KalibrierFenster::zeige(int owd, const QString &geraet, const QList<Kanal> 
         const int i = m_zeilen.size();
         const auto neu = [this, i] {
             meldung->clear();
+            warnungVergessen();
             ergebnisZeigen(m_zeilen[i]);
         };
         connect(z.offset, &QLineEdit::textEdited, this, neu);
@@ -204,6 +205,7 @@ void KalibrierFenster::zeige(int owd, const QString &geraet, const QList<Kanal> 
     for (QLineEdit *e : {roh1, soll1, roh2, soll2})
         e->clear();
     meldung->clear();
+    warnungVergessen();
     aktualisieren();
     adjustSize();
     if (isVisible()) {
@@ -267,6 +269,26 @@ void KalibrierFenster::fehler(const QString &text)
     meldung->setText(text);
 }
 
+QString KalibrierFenster::gainWarnungen() const
+{
+    QStringList zeilen;
+    for (const Zeile &z : m_zeilen) {
+        const std::optional<double> gain = leseFeld(z.gain);
+        // A gain the file holds already was asked about when it was saved.
+        if (!gain || *gain == m_kalibrierung.korrektur(m_owd, z.spalte).gain)
+            continue;
+        if (const QString w = gainWarnung(*gain); !w.isEmpty())
+            zeilen << zeilenName(z) + QStringLiteral(": ") + w;
+    }
+    return zeilen.join(u'\n');
+}
+
+void KalibrierFenster::warnungVergessen()
+{
+    m_warnungGezeigt = false;
+    speichernKnopf->setText(QStringLiteral("SAVE"));
+}
+
 void KalibrierFenster::speichernKlick()
 {
     Kalibrierung neu = m_kalibrierung;
@@ -280,7 +302,16 @@ void KalibrierFenster::speichernKlick()
         }
         neu.setze(m_owd, z.spalte, *k);
     }
+    if (!m_warnungGezeigt) {
+        if (const QString w = gainWarnungen(); !w.isEmpty()) {
+            fehler(w + QStringLiteral("\nPress SAVE ANYWAY to keep it, or change the fields."));
+            m_warnungGezeigt = true;
+            speichernKnopf->setText(QStringLiteral("SAVE ANYWAY"));
+            return;
+        }
+    }
     meldung->clear();
+    warnungVergessen();
     emit speichern(neu);
 }
 
@@ -324,6 +355,9 @@ void KalibrierFenster::zweiPunkteAnwenden()
     z.offset->setText(feldText(k->offset));
     z.gain->setText(feldText(k->gain));
     meldung->clear();
+    warnungVergessen();
+    if (const QString w = gainWarnung(k->gain); !w.isEmpty())
+        fehler(QStringLiteral("TWO-POINT: ") + zeilenName(z) + QStringLiteral(": ") + w);
     ergebnisZeigen(z);
 }
 

@@ -3,7 +3,7 @@
 // correction, offset and gain fields and the value they give (raw x gain + offset), refreshed
 // every second from a source the program gives. A two-point helper turns two reference readings
 // into gain and offset. SAVE checks every row and hands the whole calibration on (the program
-// writes it); CLOSE and Escape drop what was not saved, without asking: a correction changes
+// writes it); a new gain far from 1 is named first and SAVE asks to be pressed once more; CLOSE and Escape drop what was not saved, without asking: a correction changes
 // what is recorded, so it takes an explicit SAVE.
 
 #include "core/logic/Kalibrierung.h"
@@ -89,6 +89,9 @@ private:
     void zeilenLeeren();
     void fehler(const QString &text);
     QString zeilenName(const Zeile &z) const;
+    // The warnings for new gains far from 1, one line per row; empty when there is none.
+    QString gainWarnungen() const;
+    void warnungVergessen();
 
     RohwertQuelle m_quelle;
     QPointer<QWidget> m_hauptfenster;
@@ -100,6 +103,7 @@ private:
     QGridLayout *m_raster = nullptr;
     QList<QWidget *> m_zeilenWidgets;
     QTimer m_takt;
+    bool m_warnungGezeigt = false; // SAVE named far gains; the next SAVE keeps them
 };
 
 } // namespace velquor

@@ -10,6 +10,8 @@
 #include "core/logic/OwdTabellen.h"
 
 #include <QFile>
+#include "core/logic/Dialogordner.h"
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -287,7 +289,7 @@ void ChartSeite::MenuItem4Click()
     if (m_dateiWahl) {
         pfad = m_dateiWahl();
     } else {
-        QFileDialog dlg(window(), QStringLiteral("saving graphics"), m_t ? m_t->PfadDateien : QString(),
+        QFileDialog dlg(window(), QStringLiteral("saving graphics"), dialogOrdner(m_t ? m_t->PfadDateien : QString()),
                         QStringLiteral("Bitmap-Dateien (*.bmp)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("bmp"));
@@ -296,6 +298,7 @@ void ChartSeite::MenuItem4Click()
         dlg.selectFile(QString());
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
             pfad = dlg.selectedFiles().constFirst();
+        dialogOrdnerMerken(pfad);
     }
     if (pfad.isEmpty())
         return;

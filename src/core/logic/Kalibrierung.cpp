@@ -86,6 +86,17 @@ QString korrekturFehler(double offset, double gain)
     return {};
 }
 
+QString gainWarnung(double gain)
+{
+    if (!std::isfinite(gain) || (gain >= 0.5 && gain <= 2))
+        return {};
+    return QStringLiteral("The gain %1 is far from 1 (%2): check that both readings are of this channel and "
+                          "far enough apart.")
+        .arg(QString::number(gain, 'g', 4),
+             gain < 0 ? QStringLiteral("negative: a rising reading would fall")
+                      : QStringLiteral("outside 0.5 to 2"));
+}
+
 std::optional<Korrektur> zweiPunkte(double r1, double s1, double r2, double s2, QString *fehler)
 {
     const auto nein = [&](const QString &text) {

@@ -26,6 +26,10 @@ QString korrekturFehler(double offset, double gain);
 // Gain and offset from two reference readings: raw r1 should read s1, raw r2 should read s2.
 // nullopt with *fehler when the raw readings are equal or the result is not usable.
 std::optional<Korrektur> zweiPunkte(double r1, double s1, double r2, double s2, QString *fehler = nullptr);
+// A usable gain far from 1 (outside 0.5..2, or negative) is rarely what a sensor needs: mostly
+// two readings taken too close together or on the wrong channel. Why it looks wrong; empty when
+// it looks plausible.
+QString gainWarnung(double gain);
 
 class Kalibrierung {
 public:

@@ -96,6 +96,18 @@ void InstrumentReihenfolgeFestlegen(OwdTabellen &t, int n, int anordnung)
         sicherePermutation(t, n);
 }
 
+double spaltenDehnung(double skalaX, double flaecheBreite)
+{
+    const double schritt = RahmenBreite * skalaX;
+    if (!(schritt > 0) || !(flaecheBreite >= schritt))
+        return 1.0;
+    const double spalten = std::floor(flaecheBreite / schritt);
+    // Whole pixels per column, a hair below them so the rounded steps never add up past the
+    // width and wrap one frame early.
+    const double spaltenBreite = std::floor(flaecheBreite / spalten);
+    return std::max(1.0, (spaltenBreite - 1e-6) / schritt);
+}
+
 Faktoren skalierungsfaktoren(bool skalierung, double breite, double hoehe, double aktiviertX, double aktiviertY)
 {
     if (!skalierung)
@@ -149,7 +161,8 @@ void Anordnung::FramesAktualisieren(const DashboardEinstellungen &e, bool flaech
     InstrumentReihenfolgeFestlegen(m_t, n, e.Anordnung);
 
     const double s = e.groesse();
-    double w = 0.0, h = 0.0, sx = s * m_t.FaktorX, sy = s * m_t.FaktorY;
+    const double skalaX = s * m_t.FaktorX * spaltenDehnung(s * m_t.FaktorX, flaecheBreite);
+    double w = 0.0, h = 0.0, sx = skalaX, sy = s * m_t.FaktorY;
 
     for (int p = 1; p <= n; ++p) {
         const int i = m_t.InstrumentReihenfolge[p];
@@ -186,7 +199,7 @@ void Anordnung::FramesAktualisieren(const DashboardEinstellungen &e, bool flaech
             m_tabelle.setze(art, owd, kanal, r);
         }
         r->setzeName(name);
-        r->platziere(s * m_t.FaktorX, s * m_t.FaktorY, X, Y);
+        r->platziere(skalaX, s * m_t.FaktorY, X, Y);
         r->kurzeForm(m_t.AutoOwdDragIndicatorMin[owd][kanal] || m_t.AutoOwdDragIndicatorMax[owd][kanal]);
         r->MyShow();
         m_platziert.push_back({r, owd, kanal});

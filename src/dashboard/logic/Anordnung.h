@@ -18,6 +18,11 @@ namespace velquor {
 // keeps the order as it is. The result is always a permutation of 1..n.
 void InstrumentReihenfolgeFestlegen(OwdTabellen &t, int n, int anordnung);
 
+// The columns of frames that fit in the area's width share all of it: each frame is widened
+// by this factor (>= 1) to area width / columns, so at most a pixel per column stays empty at
+// the right instead of up to a frame's width. 1 when not even one frame fits.
+double spaltenDehnung(double skalaX, double flaecheBreite);
+
 // Scale factors for the area size: 1 without scaling, else area size / size when scaling was
 // switched on; a reference size of 0 gives 1 for both.
 struct Faktoren {

@@ -12,7 +12,7 @@ namespace velquor {
 
 namespace {
 FrameKontext kontext(OwdTabellen &t, QWidget *flaeche, TrendSpeicher &trend, HalteSpeicher &lcd, HalteSpeicher &gauge,
-                     std::function<void(int, int)> klick)
+                     std::function<void(int, int)> klick, std::function<QString(int, int)> einheit)
 {
     FrameKontext k;
     k.eltern = flaeche;
@@ -21,6 +21,7 @@ FrameKontext kontext(OwdTabellen &t, QWidget *flaeche, TrendSpeicher &trend, Hal
     k.lcdHalte = &lcd;
     k.gaugeHalte = &gauge;
     k.klick = std::move(klick);
+    k.einheit = std::move(einheit);
     return k;
 }
 } // namespace
@@ -31,7 +32,8 @@ DashboardSeite::DashboardSeite(OwdTabellen &t, QWidget *Rectangle7, QScrollBar *
                        [this](int owd, int kanal) {
                            if (m_klick)
                                m_klick(owd, kanal);
-                       })),
+                       },
+                       [this](int owd, int kanal) { return m_einheit ? m_einheit(owd, kanal) : QString(); })),
       m_anordnung(t, m_tabelle, m_fabrik)
 {
     FrameFabrik::registriereArten(m_fabrik);

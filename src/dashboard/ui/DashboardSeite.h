@@ -28,6 +28,8 @@ public:
     void setReferenzgroesse(std::function<QSizeF()> f) { m_referenz = std::move(f); }
     // A click on a frame: the channel to configure.
     void setKlick(std::function<void(int owd, int kanal)> f) { m_klick = std::move(f); }
+    // The unit the instruments show beside a value (from the channel model).
+    void setEinheit(std::function<QString(int owd, int kanal)> f) { m_einheit = std::move(f); }
     // Hides the "please connect" picture, text and busy indicator of the page.
     void setPlatzhalterVerbergen(std::function<void()> f) { m_platzhalter = std::move(f); }
 
@@ -66,6 +68,7 @@ private:
     std::function<QSizeF()> m_referenz;
     std::function<void(int, int)> m_klick;
     std::function<void()> m_platzhalter;
+    std::function<QString(int owd, int kanal)> m_einheit;
 };
 
 } // namespace velquor

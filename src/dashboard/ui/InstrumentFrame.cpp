@@ -111,6 +111,17 @@ InstrumentFrame::InstrumentFrame(const FrameKontext &k, int art, double designHo
     legeKind(AniIndicator1, QRectF(0, 0, 33, 25), 0, false);
 }
 
+QString InstrumentFrame::einheit() const
+{
+    return m_kontext.einheit ? m_kontext.einheit(owd(), kanal()).trimmed() : QString();
+}
+
+QString InstrumentFrame::mitEinheit(const QString &zahl) const
+{
+    const QString e = einheit();
+    return e.isEmpty() ? zahl : zahl + u' ' + e;
+}
+
 int InstrumentFrame::owd() const
 {
     return ErmittleOwdPar(objectName()) / 256;

@@ -27,6 +27,7 @@ struct FrameKontext {
     HalteSpeicher *lcdHalte = nullptr;     // minimum and maximum holds of the LCD frames
     HalteSpeicher *gaugeHalte = nullptr;   // and of the gauge frames, both for the whole run
     std::function<void(int owd, int kanal)> klick; // opens the configuration window
+    std::function<QString(int owd, int kanal)> einheit; // the channel's unit from the channel model
 };
 
 // Busy spinner: turns while visible.
@@ -85,6 +86,9 @@ protected:
     void setzeHoehe(double h);
     void setzeBeschriftung(const QString &text);
     void setBusy(bool busy);
+    // The channel's unit (empty without one), and a value text with it after a space.
+    QString einheit() const;
+    QString mitEinheit(const QString &zahl) const;
     virtual bool proportionaleHoehe() const { return false; }
     // Designed to widget coordinates; folgtHoehe: stretched with a tall frame of proportionaleHoehe().
     QRectF abbilden(const QRectF &entwurf, bool folgtHoehe = true) const;

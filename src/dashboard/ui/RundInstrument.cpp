@@ -95,6 +95,14 @@ RundInstrument::RundInstrument(QWidget *parent) : QWidget(parent), m_animation(n
     });
 }
 
+void RundInstrument::setEinheit(const QString &e)
+{
+    if (e == m_einheit)
+        return;
+    m_einheit = e;
+    update();
+}
+
 void RundInstrument::setAnzeige(const GaugeAnzeige &a)
 {
     m_a = a;
@@ -231,6 +239,11 @@ void RundInstrument::paintEvent(QPaintEvent *)
     p.setFont(z);
     p.setPen(Qt::black);
     p.drawText(ZiffernFeld, Qt::AlignCenter, m_a.busy ? gaugeZahl(0) : gaugeZahl(m_a.wert));
+    if (!m_einheit.isEmpty()) {
+        z.setPixelSize(12);
+        p.setFont(z);
+        p.drawText(ZiffernFeld.translated(0, -ZiffernFeld.height() - 1), Qt::AlignCenter, m_einheit);
+    }
 
     // Hold needles under the value needle; a colour of 0 hides one.
     for (const GaugeNadel &n : {m_a.nadelMin, m_a.nadelMax})

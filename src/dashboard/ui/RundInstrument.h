@@ -22,6 +22,9 @@ public:
     // new value, otherwise it jumps.
     void setAnzeige(const GaugeAnzeige &a);
     const GaugeAnzeige &anzeige() const { return m_a; }
+    // The unit, drawn small above the digit display; empty draws none.
+    void setEinheit(const QString &e);
+    QString einheit() const { return m_einheit; }
     // Where the value needle stands now (differs from anzeige().wert while it travels).
     double zeigerWert() const { return m_zeiger; }
 
@@ -40,6 +43,7 @@ private:
     QPixmap m_mitte; // the centre caps
     float m_blattMin = 0, m_blattMax = 0;
     GaugeAnzeige m_a;
+    QString m_einheit;
     double m_zeiger = 0;
     QVariantAnimation *m_animation;
 };

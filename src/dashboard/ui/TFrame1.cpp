@@ -25,7 +25,7 @@ TFrame1::TFrame1(const FrameKontext &k) : InstrumentFrame(k, 1, KurzeHoehe, QStr
     Text4 = text(this, "Text4", QStringLiteral("-"), Qt::AlignCenter);
     lege(Text2, QRectF(3, 56, 31, 17), 11);
     lege(Text3, QRectF(167, 56, 31, 17), 11);
-    lege(Text4, QRectF(68, 66, 61, 17), 12);
+    lege(Text4, QRectF(38, 66, 121, 17), 12);
     m_anzeige.nadelX = BalkenX0;
     m_anzeige.obereZoneX = BalkenX0 + BalkenW;
 }
@@ -51,7 +51,7 @@ void TFrame1::WertAnzeigen(float min, float max, float alarmMin, float alarmMax,
     m_anzeige = berechneBalken(w);
     Text2->setText(m_anzeige.minText);
     Text3->setText(m_anzeige.maxText);
-    Text4->setText(m_anzeige.wertText);
+    Text4->setText(mitEinheit(m_anzeige.wertText));
     update();
 }
 

@@ -86,7 +86,7 @@ void TFrame2::WertAnzeigen(float min, float max, float alarmMin, float alarmMax,
     setzeBeschriftung(beschreibung);
     TrendVerlauf &v = verlauf();
     if (v.TrendHinweisZaehler == 0)
-        Text6->setText(formatRaute(w.akt));
+        Text6->setText(mitEinheit(formatRaute(w.akt)));
     // The range goes to 0..0 first, so the minimum never ends above the maximum.
     Chart1->yAxis->setRange(0, 0);
     Chart1->yAxis->setRange(w.min, w.max);
@@ -145,7 +145,7 @@ void TFrame2::MyTimer()
 {
     TrendVerlauf &v = verlauf();
     if (v.takt())
-        Text6->setText(v.neuester());
+        Text6->setText(mitEinheit(v.neuester()));
 }
 
 } // namespace velquor

@@ -13,7 +13,7 @@ TFrame3::TFrame3(const FrameKontext &k) : InstrumentFrame(k, 3, HoheHoehe, QStri
     Text8->setAlignment(Qt::AlignCenter);
     Text8->setAttribute(Qt::WA_TransparentForMouseEvents);
     Text8->setFont(QFont(QStringLiteral("Arial")));
-    lege(Text8, QRectF(76, 155, 77, 17), 12);
+    lege(Text8, QRectF(46, 155, 137, 17), 12);
 
     Chart2 = new QCustomPlot(this);
     Chart2->setObjectName(QStringLiteral("Chart2"));
@@ -46,7 +46,7 @@ void TFrame3::WertAnzeigen(float min, float max, float alarmMin, float alarmMax,
         m_farbe = saeulenFarbe(w);
     setBusy(modus == 1);
     Text8->setVisible(modus != 1);
-    Text8->setText(formatRaute(w.akt));
+    Text8->setText(mitEinheit(formatRaute(w.akt)));
     Chart2->yAxis->setRange(0, 0);
     Chart2->yAxis->setRange(w.min, w.max);
     Series2->data()->clear();

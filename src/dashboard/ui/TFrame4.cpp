@@ -30,6 +30,9 @@ TFrame4::TFrame4(const FrameKontext &k) : InstrumentFrame(k, 4, KurzeHoehe, QStr
     WidgetLCDLabel2->setObjectName(QStringLiteral("WidgetLCDLabel2"));
     Text1 = text(this, "Text1", QStringLiteral("MAXIMUM:"));
     Text2 = text(this, "Text2", QStringLiteral("MINIMUM:"));
+    Einheit = text(this, "Einheit", QString());
+    Einheit->setAlignment(Qt::AlignCenter);
+    Einheit->hide();
     CornerButton1 = new ResetKnopf(this);
     connect(CornerButton1, &QPushButton::clicked, this, &TFrame4::CornerButton1Click);
 
@@ -126,8 +129,24 @@ void TFrame4::resizeEvent(QResizeEvent *e)
 void TFrame4::platzieren()
 {
     const double schriftFaktor = std::min(skalaX(), skalaY());
+    // A unit takes a strip at the right of the main display; the digits keep the rest.
+    constexpr double EinheitBreite = 30;
+    const bool mitEinheit = !Einheit->text().isEmpty();
     for (const Platz &p : m_plaetze) {
-        const QRect r = abbilden(p.r).toRect();
+        QRectF entwurf = p.r;
+        if (mitEinheit && p.w == WidgetLCDLabel1) {
+            entwurf.setRight(entwurf.right() - EinheitBreite);
+            const QRect e = abbilden(QRectF(entwurf.right(), entwurf.top(), EinheitBreite, entwurf.height())).toRect();
+            if (Einheit->geometry() != e)
+                Einheit->setGeometry(e);
+            const int px = std::max(6, int(std::lround(12 * schriftFaktor)));
+            if (Einheit->font().pixelSize() != px) {
+                QFont f = Einheit->font();
+                f.setPixelSize(px);
+                Einheit->setFont(f);
+            }
+        }
+        const QRect r = abbilden(entwurf).toRect();
         if (p.w->geometry() != r)
             p.w->setGeometry(r);
         if (p.schrift > 0) {
@@ -171,6 +190,8 @@ void TFrame4::WertAnzeigen(float, float, float alarmMin, float alarmMax, float a
     WidgetLCDLabel2->setVisible(a.halte);
     WidgetLCDLabel3->setVisible(a.halte);
 
+    Einheit->setText(einheit());
+    Einheit->setVisible(!Einheit->text().isEmpty());
     WidgetLCDLabel1->zeige(a.haupt.wert, a.haupt.farbe);
     WidgetLCDLabel2->zeige(a.minimum.wert, a.minimum.farbe);
     WidgetLCDLabel3->zeige(a.maximum.wert, a.maximum.farbe);

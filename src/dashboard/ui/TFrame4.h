@@ -30,6 +30,7 @@ public:
     LcdZiffern *WidgetLCDLabel3 = nullptr; // maximum hold
     QLabel *Text1 = nullptr;               // "MAXIMUM:"
     QLabel *Text2 = nullptr;               // "MINIMUM:"
+    QLabel *Einheit = nullptr;             // the unit, right of the main display
     ResetKnopf *CornerButton1 = nullptr;
 
     // Designed rectangle of a child as the last form or value left it.

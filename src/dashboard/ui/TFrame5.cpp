@@ -43,6 +43,7 @@ void TFrame5::WertAnzeigen(float min, float max, float alarmMin, float alarmMax,
     aktualisiereGauge(m_anzeige, halte(), w, halteMin, halteMax, modus);
     CornerButton1->setAktiv(m_anzeige.reset);
     setBusy(m_anzeige.busy);
+    WidgetGauge1->setEinheit(einheit());
     WidgetGauge1->setAnzeige(m_anzeige);
 }
 

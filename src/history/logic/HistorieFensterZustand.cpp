@@ -97,6 +97,7 @@ HistorieFensterZustand HistorieFensterZustand::lese(const QString &ordner, const
                   ini.leseInt(kSektion, QStringLiteral("Width"), 0), ini.leseInt(kSektion, QStringLiteral("Height"), 0));
     if (g.width() > 0 && g.height() > 0)
         z.geometrie = g;
+    z.maximiert = ini.leseInt(kSektion, QStringLiteral("Maximized"), 0) != 0;
     for (const QString &sektion : ini.sektionen()) {
         if (!sektion.startsWith(QStringLiteral("Channel"), Qt::CaseInsensitive))
             continue;
@@ -141,6 +142,7 @@ bool HistorieFensterZustand::schreibe(const QString &ordner, const QString &cont
         ini.schreibeInt(kSektion, QStringLiteral("Width"), geometrie.width());
         ini.schreibeInt(kSektion, QStringLiteral("Height"), geometrie.height());
     }
+    ini.schreibeInt(kSektion, QStringLiteral("Maximized"), maximiert ? 1 : 0);
     for (const auto &[s, info] : infos) {
         const QString sektion = kanalSektion(s);
         ini.schreibeInt(sektion, QStringLiteral("Kind"), int(info.art));

@@ -6,7 +6,8 @@
 //   Channels=1.0,2.3        ticked channels as OWD.channel, in colour order; empty: none ticked
 //   Range=1h                15min, 1h, 6h, today, 24h, 7d, 30d, 1y or fromto
 //   From=, To=              the from/to range (UTC, ISO 8601), read with Range=fromto only
-//   Left=, Top=, Width=, Height=   the window's place and size
+//   Left=, Top=, Width=, Height=   the window's place and size (its normal size when maximised)
+//   Maximized=1             the window was maximised
 //   [Channel<owd>.<channel>]   how the program last described a channel, for when it cannot:
 //   Kind=, Unit=, Decimals=, Input1= .. Input8=
 //
@@ -29,6 +30,7 @@ struct HistorieFensterZustand {
     Bereich bereich = Bereich::Stunde;
     Zeitraum zeitraum;                 // with VonBis
     QRect geometrie;                   // empty: none saved
+    bool maximiert = false;
     std::map<int, KanalInfo> infos;    // by series (OWD * 10 + channel)
 
     // Empty when the serial key cannot be part of a file name.

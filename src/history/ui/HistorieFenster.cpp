@@ -89,7 +89,7 @@ void HistorieFenster::baueOberflaeche()
     auto *zeigen = new QPushButton(QStringLiteral("Show"), this);
     m_zuruecksetzen = new QPushButton(QStringLiteral("Reset zoom"), this);
     m_zuruecksetzen->setObjectName(QStringLiteral("zoomZurueck"));
-    m_zuruecksetzen->setToolTip(QStringLiteral("Back to the range before zooming into a box"));
+    m_zuruecksetzen->setToolTip(QStringLiteral("Back to the chosen range after zooming or panning"));
     m_zuruecksetzen->setEnabled(false);
     auto *csv = new QPushButton(QStringLiteral("CSV..."), this);
     auto *png = new QPushButton(QStringLiteral("PNG..."), this);
@@ -353,18 +353,18 @@ void HistorieFenster::einpassen()
     if (bis < von)
         return;
     m_wertZoom.clear();
-    zeigeZeitraum(von, bis + 1);
+    zeigeAusschnitt(von, bis + 1);
 }
 
 void HistorieFenster::achseBewegt()
 {
     if (m_laedt)
         return;
-    // Zoom or pan by the user: the new range is a from/to range, read once the wheel rests.
+    // Zoom or pan by the user: a zoom of the chosen range, read once the wheel rests.
     const QCPRange r = m_plot->xAxis->range();
+    merkeVorZoom();
     m_von = qint64(std::floor(r.lower * 1000.0));
     m_bis = qint64(std::ceil(r.upper * 1000.0));
-    setzeBereichsWahl(Bereich::VonBis);
     m_nachladen->start();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The history window: channels of one controller's history in a tree (OWD -> channel), a range
 // (presets from 15 minutes to a year, today, or from/to; earlier and later by the range's width),
-// up to 20 lines on a wall-clock time axis. Lines of one unit share a value axis; digital inputs
+// up to 20 lines on a wall-clock time axis. Lines of one unit share a value axis, at most one
+// drawn a side (further units give their scale in the legend and the tooltip); digital inputs
 // are drawn as on/off steps, one lane per input, below the other lines. Wheel and drag on the
 // time axis zoom and pan, a box drawn with the right mouse button (or Ctrl and the left) zooms
 // into time and values, a double click fits the whole recording; a range too long for raw values
-// shows each line's minute or hour mean with its min/max band. Alarms and link losses are shaded
-// on the time axis. A legend gives each line's last, lowest, highest and mean value in the shown
+// shows each line's minute or hour mean with its min/max band. Alarms and link losses are a band
+// along the time axis, calibration changes lines across. A legend gives each line's last, lowest, highest and mean value in the shown
 // range; under the pointer a read-out and a tooltip give every line's value. Export of the shown
 // channels and range as CSV, and of the chart with a title and the legend as PNG or SVG.
 // Remembers per controller the ticked channels, the range and its own place and size.
@@ -72,6 +73,10 @@ public:
     // Zooms to a box in the chart's pixels: its time, and its values where it lies in the upper
     // part. The range before the first box comes back with zoomZuruecksetzen().
     void zoomeAufRechteck(const QRect &pixel);
+    // Shows [von, bis] as a zoom of the range shown now: the range stays chosen (a preset stays
+    // a preset and is what the window remembers), Reset zoom returns to it. The wheel, a drag
+    // on the time axis, a box and a double click zoom so.
+    void zeigeAusschnitt(qint64 von, qint64 bis);
     void zoomZuruecksetzen();
     bool gezoomt() const { return m_vorZoom.has_value(); }
 
@@ -124,6 +129,7 @@ private:
     void fuelleControllerListe(const QString &bevorzugt);
     void fuelleBaum();
     void bereichGewaehlt(int index);
+    void merkeVorZoom();
     void setzeBereichsWahl(Bereich b);
     void achseBewegt();
     void mausBewegt(QMouseEvent *e);
@@ -152,6 +158,9 @@ private:
     void aktualisiereAblesung();
     void sichtbarkeit(int schluessel, bool sichtbar);
     QStringList werteBei(qint64 t) const;
+    // The scale of a line whose axis is not drawn ("scale 0.0 to 100.0"), and its unit with it.
+    static QString skalaText(const Linie &l);
+    static QString einheitMitSkala(const Linie &l);
 
     // Export (HistorieFensterExport.cpp).
     QSize exportGroesse() const;

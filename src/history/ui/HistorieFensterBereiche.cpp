@@ -24,6 +24,7 @@ void HistorieFenster::ladeZustand()
     m_farbe.clear();
     m_versteckt.clear();
     m_vorZoom.reset();
+    m_zuruecksetzen->setEnabled(false);
     m_wertZoom.clear();
     m_ersteWahlOffen = !m_zustand.kanaele.has_value();
     if (m_zustand.kanaele)
@@ -37,7 +38,7 @@ void HistorieFenster::ladeZustand()
         m_vorlage = m_zustand.bereich;
     }
     setzeBereichsWahl(m_zustand.bereich);
-    m_geometrieOffen = !m_zustand.geometrie.isEmpty();
+    m_geometrieOffen = !m_zustand.geometrie.isEmpty() || m_zustand.maximiert;
     if (!isVisible())
         wendeGeometrieAn();
     m_baum->setProperty("kennung", QVariant());
@@ -56,10 +57,13 @@ void HistorieFenster::sichereZustand(bool mitGeometrie)
                     v.push_back({serieOwd(it.key()), serieKanal(it.key())});
         m_zustand.kanaele = std::move(v);
     }
-    m_zustand.bereich = bereich();
-    m_zustand.zeitraum = {m_von, m_bis};
-    if (mitGeometrie)
+    // A zoom is not remembered: the range it was made in is (a preset stays a preset).
+    m_zustand.bereich = m_vorZoom ? m_vorZoom->bereich : bereich();
+    m_zustand.zeitraum = m_vorZoom ? Zeitraum{m_vorZoom->von, m_vorZoom->bis} : Zeitraum{m_von, m_bis};
+    if (mitGeometrie) {
+        m_zustand.maximiert = isMaximized();
         m_zustand.geometrie = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    }
     m_zustand.schreibe(m_ordner, m_zustandController);
 }
 
@@ -69,13 +73,17 @@ void HistorieFenster::wendeGeometrieAn()
         return;
     m_geometrieOffen = false;
     const QRect g = m_zustand.geometrie;
-    resize(g.size());
-    // A place on a screen that is no longer there is not taken; the size is.
-    for (const QScreen *s : QGuiApplication::screens())
-        if (s->availableGeometry().intersected(g).width() >= 100 && s->availableGeometry().contains(g.topLeft())) {
-            setGeometry(g);
-            return;
-        }
+    if (!g.isEmpty()) {
+        resize(g.size());
+        // A place on a screen that is no longer there is not taken; the size is.
+        for (const QScreen *s : QGuiApplication::screens())
+            if (s->availableGeometry().intersected(g).width() >= 100 && s->availableGeometry().contains(g.topLeft())) {
+                setGeometry(g);
+                break;
+            }
+    }
+    if (m_zustand.maximiert)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 Bereich HistorieFenster::bereich() const
@@ -105,9 +113,10 @@ void HistorieFenster::bereichGewaehlt(int index)
     setzeBereichsWahl(b);
     if (b != Bereich::VonBis) {
         m_vorlage = b;
-        // A preset starts afresh: no box zoom left over.
+        // A preset starts afresh: no zoom left over.
         m_vorZoom.reset();
         m_wertZoom.clear();
+        m_zuruecksetzen->setEnabled(false);
     }
     neuLaden();
 }
@@ -116,6 +125,10 @@ void HistorieFenster::zeigeZeitraum(qint64 von, qint64 bis)
 {
     if (bis <= von)
         bis = von + 1000;
+    // A range typed in is a range of its own, not a zoom.
+    m_vorZoom.reset();
+    m_wertZoom.clear();
+    m_zuruecksetzen->setEnabled(false);
     m_von = von;
     m_bis = bis;
     setzeBereichsWahl(Bereich::VonBis);
@@ -124,11 +137,36 @@ void HistorieFenster::zeigeZeitraum(qint64 von, qint64 bis)
 
 void HistorieFenster::verschiebe(int richtung)
 {
+    // Earlier and later step the range the zoom was made in.
+    if (m_vorZoom) {
+        const VorZoom v = *m_vorZoom;
+        m_vorZoom.reset();
+        m_wertZoom.clear();
+        m_zuruecksetzen->setEnabled(false);
+        setzeBereichsWahl(v.bereich);
+        m_von = v.von;
+        m_bis = v.bis;
+    }
     const Schritt s = historie::verschiebe(bereich(), {m_von, m_bis}, richtung, m_vorlage, jetzt());
     if (s.bereich == Bereich::VonBis)
         zeigeZeitraum(s.raum.von, s.raum.bis);
     else
         setzeBereich(s.bereich);
+}
+
+void HistorieFenster::merkeVorZoom()
+{
+    if (!m_vorZoom)
+        m_vorZoom = VorZoom{bereich(), m_von, m_bis};
+    m_zuruecksetzen->setEnabled(true);
+}
+
+void HistorieFenster::zeigeAusschnitt(qint64 von, qint64 bis)
+{
+    merkeVorZoom();
+    m_von = von;
+    m_bis = std::max(bis, von + 1000);
+    ladeLinien();
 }
 
 void HistorieFenster::zoomeAufRechteck(const QRect &pixel)
@@ -137,8 +175,7 @@ void HistorieFenster::zoomeAufRechteck(const QRect &pixel)
         return;
     const double t1 = m_plot->xAxis->pixelToCoord(pixel.left());
     const double t2 = m_plot->xAxis->pixelToCoord(pixel.right());
-    if (!m_vorZoom)
-        m_vorZoom = VorZoom{bereich(), m_von, m_bis};
+    merkeVorZoom();
     QCPAxisRect *oben = m_plot->axisRect();
     if (pixel.height() >= 4 && oben->rect().intersects(pixel)) {
         for (QCPAxis *a : oben->axes(QCPAxis::atLeft | QCPAxis::atRight))
@@ -147,8 +184,7 @@ void HistorieFenster::zoomeAufRechteck(const QRect &pixel)
                 m_wertZoom.insert(a->property("einheit").toString(), {std::min(u, o), std::max(u, o)});
             }
     }
-    m_zuruecksetzen->setEnabled(true);
-    zeigeZeitraum(qint64(std::floor(std::min(t1, t2) * 1000.0)), qint64(std::ceil(std::max(t1, t2) * 1000.0)));
+    zeigeAusschnitt(qint64(std::floor(std::min(t1, t2) * 1000.0)), qint64(std::ceil(std::max(t1, t2) * 1000.0)));
 }
 
 void HistorieFenster::zoomZuruecksetzen()
@@ -183,7 +219,7 @@ void HistorieFenster::neuLaden()
 void HistorieFenster::liveTakt()
 {
     // A preset follows new values: as often as a pixel's worth of its range passes, every 2 s at most.
-    if (bereich() == Bereich::VonBis || m_plot->selectionRect()->isActive())
+    if (bereich() == Bereich::VonBis || m_vorZoom || m_plot->selectionRect()->isActive())
         return;
     const qint64 abstand = std::max<qint64>(m_live->interval(), (m_bis - m_von) / std::max(1, m_plot->axisRect()->width()));
     if (jetzt() - m_geladenUm >= abstand || jetzt() < m_geladenUm)

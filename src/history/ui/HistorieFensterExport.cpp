@@ -6,6 +6,8 @@
 #include "HistorieLegende.h"
 #include "history/logic/CsvExport.h"
 
+#include "core/logic/Dialogordner.h"
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QSaveFile>
@@ -143,11 +145,12 @@ bool HistorieFenster::exportiereCsv(const QString &pfad, QString *fehler)
 
 void HistorieFenster::exportDialog(const QString &art)
 {
-    const QString vorschlag = QStringLiteral("History%1.%2").arg(controller(), art);
+    const QString vorschlag = dialogVorschlag(QStringLiteral("History%1.%2").arg(controller(), art));
     const QString pfad = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), vorschlag,
                                                       art.toUpper() + QStringLiteral(" (*.") + art + u')');
     if (pfad.isEmpty())
         return;
+    dialogOrdnerMerken(pfad);
     QString fehler;
     const bool ok = art == QLatin1String("csv")   ? exportiereCsv(pfad, &fehler)
                     : art == QLatin1String("png") ? exportierePng(pfad)

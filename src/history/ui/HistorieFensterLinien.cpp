@@ -170,9 +170,13 @@ void HistorieFenster::zeichneWerte(const std::vector<Linie *> &analog)
             m_zusatzAchsen << neu;
         }
         QCPAxis *y = rect->axis(seite, p.stelle);
-        y->setVisible(true);
+        // One axis a side: the lines of further units scale on axes that are not drawn, and the
+        // legend and the tooltip give their scale.
+        y->setVisible(p.stelle == 0);
         y->setLabel(einheiten[i]);
         y->setProperty("einheit", einheiten[i]);
+        l->achse = y;
+        l->ohneAchse = p.stelle > 0;
 
         const Reihe &r = l->reihe;
         const bool sichtbar = !m_versteckt.contains(schluessel(l->owd, l->kanal));
@@ -299,6 +303,9 @@ void HistorieFenster::zeichneMarken()
 {
     m_marken = m_markQuelle ? m_markQuelle(controller(), m_von, m_bis) : QList<Markierung>{};
     const QColor rot(200, 30, 30), blau(30, 90, 200);
+    // Spans (an alarm, a lost link) are a band along the time axis, under the lowest lanes, so
+    // they hide neither the lines nor the calibration marks; instants are lines across.
+    QCPAxisRect *unten = m_digital ? m_digital : m_plot->axisRect();
     for (QCPAxisRect *rect : {m_plot->axisRect(), m_digital}) {
         if (!rect)
             continue;
@@ -312,17 +319,23 @@ void HistorieFenster::zeichneMarken()
         for (const Markierung &m : std::as_const(m_marken)) {
             const QColor farbe = m.art == Markierung::Art::Aenderung ? blau : rot;
             QColor flaeche = farbe, rand = farbe;
-            flaeche.setAlpha(35);
+            flaeche.setAlpha(150);
             rand.setAlpha(110);
             if (m.bis > m.von) {
+                if (rect != unten)
+                    continue;
                 auto *r = new QCPItemRect(m_plot);
+                r->setObjectName(QStringLiteral("markenband"));
                 lege(r->topLeft, m.von, 0);
                 lege(r->bottomRight, m.bis, 1);
+                // A band BandHoehe pixels high on the time axis, whatever the rect's height.
+                r->topLeft->setTypeY(QCPItemPosition::ptAbsolute);
+                r->topLeft->setParentAnchorY(r->bottomRight);
+                r->topLeft->setCoords(double(m.von) / 1000.0, -kBandHoehe);
                 r->setPen(QPen(rand, 0));
                 r->setBrush(flaeche);
                 r->setClipAxisRect(rect);
                 r->setSelectable(false);
-                r->setLayer(QStringLiteral("grid"));
             } else {
                 auto *s = new QCPItemStraightLine(m_plot);
                 lege(s->point1, m.von, 0);
@@ -352,6 +365,23 @@ void HistorieFenster::legeZeigerAn()
     }
 }
 
+QString HistorieFenster::skalaText(const Linie &l)
+{
+    if (!l.achse)
+        return QString();
+    const QCPRange r = l.achse->range();
+    const int n = std::max(l.info.nachkommastellen, 1);
+    return QStringLiteral("scale %1 to %2").arg(wertText(r.lower, n), wertText(r.upper, n));
+}
+
+QString HistorieFenster::einheitMitSkala(const Linie &l)
+{
+    const QString e = l.info.einheit.trimmed();
+    if (!l.ohneAchse)
+        return e;
+    return e.isEmpty() ? skalaText(l) : QStringLiteral("%1, %2").arg(e, skalaText(l));
+}
+
 void HistorieFenster::aktualisiereLegende()
 {
     std::vector<LegendenZeile> zeilen;
@@ -361,7 +391,7 @@ void HistorieFenster::aktualisiereLegende()
             const int n = l->info.nachkommastellen;
             const auto text = [&](double w) { return s.leer ? QStringLiteral("-") : wertText(w, n); };
             const int k = schluessel(l->owd, l->kanal);
-            zeilen.push_back({k, l->farbe, l->name, l->info.einheit, text(s.aktuell), text(s.min), text(s.max),
+            zeilen.push_back({k, l->farbe, l->name, einheitMitSkala(*l), text(s.aktuell), text(s.min), text(s.max),
                               text(s.mittel), !m_versteckt.contains(k)});
             continue;
         }
@@ -400,6 +430,7 @@ void HistorieFenster::sichtbarkeit(int k, bool sichtbar)
                 l->spuren[size_t(e - 1)]->setVisible(sichtbar);
     }
     passeWerteAn();
+    aktualisiereLegende(); // the scales written for lines without a drawn axis
     aktualisiereAblesung();
     m_plot->replot();
 }
@@ -440,6 +471,8 @@ QStringList HistorieFenster::werteBei(qint64 t) const
                 wert = wertText(r.wert[i], l->info.nachkommastellen);
                 if (!l->info.einheit.trimmed().isEmpty())
                     wert += u' ' + l->info.einheit.trimmed();
+                if (l->ohneAchse)
+                    wert += QStringLiteral(" (%1)").arg(skalaText(*l));
             }
             teile << QStringLiteral("%1: %2").arg(l->name, wert);
             continue;

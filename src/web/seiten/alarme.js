@@ -18,6 +18,9 @@
   let laedt = false;
   let nochmal = false; // asked to load while a load was under way: load again after it
   let quittiert = false; // an acknowledgement is under way: the button stays disabled
+  let letzte = null; // the last list shown
+  let nachfassen = null; // timer of the quick reloads after an acknowledgement
+  let quittiertBis = 0; // until then a list with unacknowledged alarms is taken as not caught up
 
   function zeile(a) {
     const wert = [a.text, a.unit].filter((t) => typeof t === 'string' && t !== '').join(' ');
@@ -57,6 +60,23 @@
     zeigeAbmelden(!!d.canAcknowledge);
   }
 
+  // Acknowledged alarms as the server will report them in a moment: the program takes the
+  // acknowledgement on its own thread, so the list fetched at once may still be the old one.
+  function alleQuittiert(d) {
+    const alarms = (Array.isArray(d.alarms) ? d.alarms : []).map((a) => Object.assign({}, a, { acknowledged: true }));
+    return Object.assign({}, d, { alarms, unacknowledged: 0 });
+  }
+
+  // Reloads shortly after an acknowledgement until the server's list has caught up.
+  function fasseNach(versuch) {
+    clearTimeout(nachfassen);
+    if (versuch > 6) return;
+    nachfassen = setTimeout(async () => {
+      await lade();
+      if (letzte && (Number(letzte.unacknowledged) || 0) > 0) fasseNach(versuch + 1);
+    }, 250 * versuch);
+  }
+
   async function lade() {
     if (laedt) {
       nochmal = true;
@@ -64,7 +84,11 @@
     }
     laedt = true;
     try {
-      zeige(await json('/api/alarms'));
+      const d = await json('/api/alarms');
+      // Until the server has taken the acknowledgement, the page keeps showing it as done.
+      const alt = Date.now() < quittiertBis && (Number(d.unacknowledged) || 0) > 0;
+      zeige(alt ? alleQuittiert(d) : d);
+      letzte = d;
       meldung(hinweis, '');
     } catch (e) {
       if (e instanceof LoginNoetig) return;
@@ -81,10 +105,13 @@
   knopf.addEventListener('click', async () => {
     quittiert = true;
     knopf.disabled = true;
+    let erfolgreich = false;
     try {
       const r = await holen('/api/acknowledge', { method: 'POST', headers: { 'X-Requested-With': 'velquor' } });
       if (r.ok) {
+        erfolgreich = true;
         meldung(quittFehler, '');
+        if (letzte) zeige(alleQuittiert(letzte));
       } else {
         let grund = 'HTTP ' + r.status;
         try {
@@ -99,7 +126,12 @@
     } finally {
       quittiert = false;
     }
-    await lade();
+    if (erfolgreich) {
+      quittiertBis = Date.now() + 6000;
+      fasseNach(1);
+    } else {
+      await lade();
+    }
   });
 
   lade();

@@ -1,13 +1,15 @@
 // Channel page: the history of one channel as a line chart over a chosen range, with the min..max
-// band of rolled-up values and a CSV download of the same range.
+// band of rolled-up values, the current, lowest, highest and mean value of the range, and a CSV
+// download of the same range.
 'use strict';
 
 (() => {
   const { json, zeit, kopf, zeigeAbmelden, meldung, HttpFehler, LoginNoetig } = Velquor;
   kopf('channel');
 
-  const H = 3600 * 1000;
-  const SPANNEN = new Map([['6h', 6 * H], ['24h', 24 * H], ['7d', 7 * 24 * H], ['30d', 30 * 24 * H], ['1y', 365 * 24 * H]]);
+  const M = 60 * 1000;
+  const H = 60 * M;
+  const SPANNEN = new Map([['15m', 15 * M], ['1h', H], ['6h', 6 * H], ['24h', 24 * H], ['7d', 7 * 24 * H], ['30d', 30 * 24 * H], ['1y', 365 * 24 * H]]);
 
   const $ = (id) => document.getElementById(id);
   const hinweis = $('meldung');
@@ -32,13 +34,20 @@
 
   // Tick steps on the time axis, aligned to local hours, days, weeks and months.
   const SCHRITTE = [
+    { min: 1 }, { min: 2 }, { min: 5 }, { min: 10 }, { min: 15 }, { min: 30 },
     { h: 1 }, { h: 2 }, { h: 3 }, { h: 6 }, { h: 12 },
     { d: 1 }, { d: 2 }, { d: 3 }, { d: 7 }, { d: 14 }, { m: 1 }, { m: 2 }, { m: 3 }, { m: 6 },
-  ].map((s) => Object.assign(s, { ms: s.h ? s.h * H : s.d ? s.d * 24 * H : s.m * 30.4 * 24 * H }));
+  ].map((s) => Object.assign(s, { ms: s.min ? s.min * M : s.h ? s.h * H : s.d ? s.d * 24 * H : s.m * 30.4 * 24 * H }));
   let schritt = SCHRITTE[0];
 
   function zeitTicks(min, max, hoechstens) {
     schritt = SCHRITTE.find((s) => (max - min) / s.ms <= hoechstens) || SCHRITTE[SCHRITTE.length - 1];
+    if (schritt.min) {
+      // Whole minutes: the same in local time wherever the zone is whole quarter hours off.
+      const ticks = [];
+      for (let t = Math.ceil(min / schritt.ms) * schritt.ms; t <= max && ticks.length < 500; t += schritt.ms) ticks.push({ value: t });
+      return ticks;
+    }
     const d = new Date(min);
     d.setHours(0, 0, 0, 0);
     if (schritt.m) {
@@ -60,7 +69,7 @@
   function tickText(ms) {
     const d = new Date(ms);
     if (schritt.m) return d.getMonth() === 0 ? monat.format(d) + ' ' + d.getFullYear() : monat.format(d);
-    if (schritt.h && (d.getHours() || d.getMinutes())) return zwei(d.getHours()) + ':' + zwei(d.getMinutes());
+    if ((schritt.min || schritt.h) && (d.getHours() || d.getMinutes())) return zwei(d.getHours()) + ':' + zwei(d.getMinutes());
     return tagMonat.format(d);
   }
 
@@ -164,6 +173,41 @@
     $('unit-line').hidden = !r.unit;
   }
 
+  // Current, lowest, highest and mean value of the points shown; a rolled-up point counts with
+  // its own minimum and maximum. Null without a number.
+  function kennzahlen(punkte) {
+    const werte = punkte.filter((p) => typeof p.value === 'number' && isFinite(p.value)).sort((a, b) => a.ms - b.ms);
+    if (!werte.length) return null;
+    const zahl = (p, feld) => (typeof p[feld] === 'number' && isFinite(p[feld]) ? p[feld] : p.value);
+    let min = Infinity, max = -Infinity, summe = 0;
+    for (const p of werte) {
+      min = Math.min(min, zahl(p, 'min'));
+      max = Math.max(max, zahl(p, 'max'));
+      summe += p.value;
+    }
+    return { aktuell: werte[werte.length - 1].value, min, max, mittel: summe / werte.length };
+  }
+
+  function zahlText(w, stellen, einheit) {
+    return w.toFixed(stellen) + (einheit ? ' ' + einheit : '');
+  }
+
+  function zeigeKennzahlen(r, punkte) {
+    const k = kennzahlen(punkte);
+    $('stats').hidden = !k;
+    if (!k) return;
+    // As many decimals as the values have (up to three), so 21.5 does not become 21.500.
+    const stellen = Math.min(3, Math.max(0, ...punkte.map((p) => {
+      const t = typeof p.value === 'number' ? String(p.value) : '';
+      return t.includes('.') && !t.includes('e') ? t.split('.')[1].length : 0;
+    })));
+    const einheit = String(r.unit || '');
+    $('stat-current').textContent = zahlText(k.aktuell, stellen, einheit);
+    $('stat-min').textContent = zahlText(k.min, stellen, einheit);
+    $('stat-max').textContent = zahlText(k.max, stellen, einheit);
+    $('stat-mean').textContent = zahlText(k.mittel, Math.min(3, stellen + 1), einheit);
+  }
+
   const AUFLOESUNG = new Map([['raw', 'every value'], ['minute', 'per minute'], ['hour', 'per hour']]);
 
   async function lade() {
@@ -186,6 +230,7 @@
       const teile = ['From ' + zeit(r.from) + ' to ' + zeit(r.to), punkte.length + (punkte.length === 1 ? ' point' : ' points')];
       if (AUFLOESUNG.has(r.resolution)) teile.push(AUFLOESUNG.get(r.resolution));
       $('range-info').textContent = teile.join(' · ');
+      zeigeKennzahlen(r, punkte);
       if (!punkte.length) {
         if (diagramm) diagramm.destroy();
         diagramm = letzte = null;
@@ -203,6 +248,7 @@
       diagramm = letzte = null;
       flaeche.hidden = true;
       csv.hidden = true;
+      $('stats').hidden = true;
       $('range-info').textContent = '';
       meldung(hinweis, fehlerText(e));
     } finally {
