@@ -10,6 +10,7 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
 #include "kern/WebAnbindung.h"
 
 #include <QSerialPortInfo>
@@ -137,6 +138,10 @@ void Kern::healthTakt()
     if (!offen && m_health->reconnectDue())
         automatischVerbinden();
     m_health->check();
+    // A device that went quiet reads as unavailable in the home-automation system.
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        if (m_t->OWD_Aktiv[owd])
+            m_mqtt->bruecke().geraetFrisch(owd, !m_health->isStale(owd));
     alertsTakt(offen);
     m_web->takt();
     healthAnzeigen();

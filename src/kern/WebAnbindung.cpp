@@ -210,8 +210,8 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
             c.einheit = modell.beschreibung(owd, c.kanal).einheit;
             c.alarm = health.alarmLog().active(owd, k);
             if (w.da && eigene) {
-                c.wert = w.wert;
-                c.text = zahlText(float(rundeZweiStellen(w.wert)));
+                c.wert = modell.wertZahl(owd, c.kanal, w.wert);
+                c.text = modell.wertText(owd, c.kanal, w.wert);
             }
             if (art == InstrumentArt::DigitalEingaenge) {
                 const long long bits = c.wert ? std::llround(*c.wert) : 0;
@@ -240,7 +240,7 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
     for (auto it = eintraege.rbegin(); it != eintraege.rend() && l->alarme.size() < 200; ++it) {
         const AlarmEntry &e = *it;
         // The value without its unit (the page shows the unit beside it); inputs by their states.
-        const QString text = e.detail.isEmpty() ? zahlText(float(rundeZweiStellen(e.value))) : alarmValueText(e);
+        const QString text = e.detail.isEmpty() ? modell.wertText(e.owd, e.channel, e.value) : alarmValueText(e);
         // The channel whose values the column shows now (the main value or channel 1 share column 1).
         const bool bekannt = eigene && OwdTabellen::gueltigeOwd(e.owd) && e.channel >= 1 && e.channel <= MaxKanal
             && m_letzte[e.owd][e.channel].da;

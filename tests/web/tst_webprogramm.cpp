@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(k["device"].toString(), QString("Boiler"));
         QCOMPARE(k["caption"].toString(), QString("Temperature"));
         QCOMPARE(k["value"].toDouble(), 45.0);
-        QCOMPARE(k["text"].toString(), QString("45"));
+        QCOMPARE(k["text"].toString(), QString("45.0")); // with the class table's decimal
         QCOMPARE(k["unit"].toString(), QString::fromUtf8("°C"));
         QCOMPARE(k["stale"].toBool(), false);
         const QJsonObject werte = QJsonDocument::fromJson(hole("GET", basis + "/api/values", angemeldet).body).object();
