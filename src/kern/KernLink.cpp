@@ -124,8 +124,10 @@ void Kern::healthTakt()
             if (m_linkVerluste.size() > 1000)
                 m_linkVerluste.removeFirst();
         }
-        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0)
+        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0) {
             m_linkVerluste.last().second = m_healthUhr();
+            ++m_linkNeuverbindungen;
+        }
         m_linkWarOffen = offen;
         m_linkVomNutzerZu = !offen && m_nutzerTrennt;
         m_nutzerTrennt = false;

@@ -68,9 +68,11 @@ private:
         bool da = false;
         double wert = 0;
         int kanal = 0;
+        qint64 ms = -1;
     };
     KanalTab<Letzter> m_letzte{}; // by column
     qint64 m_letzterMs = -1;
+    quint64 m_werteEmpfangen = 0;
     QByteArray m_letzteMerkmale; // of the last picture the live pages got
     QString m_controller; // whose values m_letzte holds
 };

@@ -1,4 +1,5 @@
 #include "web/logic/WebMetriken.h"
+#include "web/logic/WebMetrikFamilien.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,8 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
                       {"device", g.name.toStdString()},
                       {"unit", k.einheit.toStdString()}});
     fam.push_back(std::move(werte));
+    kanalFamilien(lage, fam);
+    programmFamilien(lage, fam);
 
     MetricFamily link = familie("velquor_link_up", "1 while the link to the controller is open", MetricType::Gauge);
     dazu(link, lage.linkOffen ? 1 : 0, {{"controller", controller}});
