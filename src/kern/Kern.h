@@ -130,6 +130,8 @@ public:
     QString linkText() const;
     // How often the link came back after it was lost, since the start.
     quint64 linkNeuverbindungen() const { return m_linkNeuverbindungen; }
+    // The web view's page of a channel for alert messages; empty without [Web] PublicUrl.
+    QString kanalSeite(int owd, int spalte) const;
 
 signals:
     // The link opened or closed (seen by the one-second check).

@@ -13,6 +13,7 @@
 #include "health/logic/AlarmLog.h"
 #include "health/logic/HealthMonitor.h"
 #include "history/logic/HistorieAufzeichnung.h"
+#include "kern/WebAnbindung.h"
 
 namespace velquor {
 
@@ -21,9 +22,10 @@ using alerts::EreignisArt;
 
 namespace {
 
-AlertEreignis alarmEreignis(const AlarmEntry &a, bool aktiv, const KanalModell &modell)
+AlertEreignis alarmEreignis(const AlarmEntry &a, bool aktiv, const KanalModell &modell, const QString &seite)
 {
     AlertEreignis e;
+    e.seite = seite;
     e.art = aktiv ? EreignisArt::AlarmRaised : EreignisArt::AlarmCleared;
     e.owd = a.owd;
     e.kanal = a.channel;
@@ -70,7 +72,7 @@ void Kern::alertsAufbauen()
         for (const AlarmEntry &a : m_health->alarmLog().entries()) {
             if (a.clearedMs >= 0 || m_health->settings().isMuted(a.owd, a.channel))
                 continue;
-            AlertEreignis e = alarmEreignis(a, true, *m_kanalModell);
+            AlertEreignis e = alarmEreignis(a, true, *m_kanalModell, kanalSeite(a.owd, a.channel));
             e.controller = m_t->ControllerSerienNr;
             l.append(e);
         }
@@ -121,7 +123,12 @@ void Kern::alertSenden(AlertEreignis e)
 
 void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
 {
-    alertSenden(alarmEreignis(a, aktiv, *m_kanalModell));
+    alertSenden(alarmEreignis(a, aktiv, *m_kanalModell, kanalSeite(a.owd, a.channel)));
+}
+
+QString Kern::kanalSeite(int owd, int spalte) const
+{
+    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, m_web->verlaufKanal(owd, spalte));
 }
 
 void Kern::alertsTakt(bool offen)

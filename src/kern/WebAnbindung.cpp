@@ -130,6 +130,13 @@ void WebAnbindung::wert(const Messwert &m)
     geaendert();
 }
 
+int WebAnbindung::verlaufKanal(int owd, int spalte) const
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || spalte < 1 || spalte > MaxKanal || !m_letzte[owd][spalte].da)
+        return spalte;
+    return m_letzte[owd][spalte].kanal;
+}
+
 void WebAnbindung::geaendert()
 {
     if (m_server && !m_bald.isActive())

@@ -44,6 +44,8 @@ public:
     const QString &adresse() const { return m_adresse; }
     // Why the web view is off although Listen is set; empty when it runs or is not wanted.
     const QString &hindernis() const { return m_hindernis; }
+    // The history's channel the column shows now (the main value 0 or channel 1 share column 1).
+    int verlaufKanal(int owd, int spalte) const;
     // The picture as it would be drawn now (tests).
     std::shared_ptr<web::WebLage> bild() const;
 

@@ -357,6 +357,35 @@ private slots:
         QCOMPARE(raus, gesendet);
     }
 
+    // A summary that ends in a clear keeps the limit the minute's alarm named.
+    void faltungBehaeltGrenze()
+    {
+        auto v = neu();
+        v->setzeEinstellungen(ziele(true, false, false));
+        AlertEreignis hoch = alarm(EreignisArt::AlarmRaised, 1, m_jetzt);
+        hoch.wert = 121;
+        hoch.einheit = QStringLiteral("%");
+        hoch.grenze = 100;
+        v->ereignis(hoch);
+        m_jetzt += 5000;
+        v->ereignis(alarm(EreignisArt::AlarmCleared, 1, Start));
+        m_jetzt += 5000;
+        hoch.alarmMs = hoch.zeitMs = m_jetzt;
+        v->ereignis(hoch);
+        m_jetzt += 5000;
+        AlertEreignis aus = alarm(EreignisArt::AlarmCleared, 1, Start);
+        aus.einheit = QStringLiteral("%");
+        v->ereignis(aus);
+        m_jetzt = Start + 60000;
+        v->takt();
+        m_z->antworteAlle(Ziel::Ntfy);
+        QCOMPARE(m_z->an(Ziel::Ntfy).size(), 2);
+        const AlertEreignis summe = m_z->an(Ziel::Ntfy).last().e;
+        QCOMPARE(summe.art, EreignisArt::AlarmCleared);
+        QCOMPARE(summe.anzahl, 4);
+        QVERIFY2(summe.text().contains(QLatin1String("limit 100 %")), qPrintable(summe.text()));
+    }
+
     // A raised alarm that was folded into a summary is reported with the summary's delivery.
     void gefalteterAlarmZustellung()
     {

@@ -66,6 +66,7 @@ struct AlertVerteiler::Intern {
         int gefaltet = 0;        // events held back since
         std::optional<AlertEreignis> letztes;
         QList<qint64> alarme;
+        std::optional<double> grenze; // the limit the minute's last raise named
     };
     struct Wiederholung {
         AlertEreignis e;
@@ -213,7 +214,7 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
     const bool neu = e.art == EreignisArt::AlarmRaised;
     auto it = m_i->faltungen.find(k);
     if (it == m_i->faltungen.end() || (jetzt - it->second.letzteMs >= Minute && !it->second.letztes)) {
-        m_i->faltungen[k] = Intern::Faltung{jetzt, true, 0, std::nullopt, {}};
+        m_i->faltungen[k] = Intern::Faltung{jetzt, true, 0, std::nullopt, {}, e.grenze};
         m_i->einreihen(WarteEintrag{e, neu ? QList<qint64>{e.alarmMs} : QList<qint64>{}});
         return;
     }
@@ -221,6 +222,8 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
     Intern::Faltung &f = it->second;
     f.letztes = e;
     f.gefaltet += e.anzahl;
+    if (e.grenze)
+        f.grenze = e.grenze;
     if (neu) {
         f.alarme.append(e.alarmMs);
         WarteEintrag w{e, {e.alarmMs}};
@@ -342,8 +345,11 @@ void AlertVerteiler::Intern::zusammenfassen(Faltung &f, qint64 jetzt)
     // The latest state, counting every event of the minute; the one sent at once counts too.
     AlertEreignis e = *f.letztes;
     e.anzahl = f.gefaltet + (f.sofort ? 1 : 0);
+    // A summary that ends in a clear still names the limit the alarm was about.
+    if (!e.grenze && f.grenze && e.detail.isEmpty())
+        e.grenze = f.grenze;
     const QList<qint64> alarme = f.alarme;
-    f = Faltung{jetzt, false, 0, std::nullopt, {}};
+    f = Faltung{jetzt, false, 0, std::nullopt, {}, std::nullopt};
     einreihen(WarteEintrag{e, alarme});
 }
 
