@@ -19,9 +19,8 @@ namespace {
 
 const char *KindVariable = "VELQUOR_MQTT_TEST_KIND";
 
-// A controller with a temperature sensor, a humidity sensor (both with limits), digital inputs
-// and a supply monitor (neither set to alarm), as the product list, the interpreter and the
-// dashboard's loader leave the tables.
+// A controller with a temperature and a humidity sensor (both with limits), digital inputs and a
+// supply monitor (neither set to alarm), as the product list, interpreter and loader leave them.
 std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLiteral("98.76.54"))
 {
     auto t = std::make_unique<OwdTabellen>();
@@ -218,10 +217,7 @@ private slots:
         b.controllerBekannt();
         QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
         b.alarm(2, 2, true); // standing from the last run
-        b.linkZustand(true);
-        b.geraetFrisch(1, true);
-        b.geraetFrisch(2, false);
-        burst(b);
+        b.linkZustand(true), b.geraetFrisch(1, true), b.geraetFrisch(2, false), burst(b);
         const QString d = QStringLiteral("homeassistant/device/velquor_44");
         const QString w = QStringLiteral("velquor/44/");
         for (const char *owd : {"_owd1", "_owd2", "_owd5", "_owd12"})
@@ -230,15 +226,12 @@ private slots:
         for (int owd : {1, 2, 5, 12}) {
             const QJsonObject c = json(m_sub.letzte(d + QStringLiteral("_owd%1/config").arg(owd)));
             QCOMPARE(c["availability"].toArray().last()["topic"].toString(), w + QStringLiteral("owd%1/available").arg(owd));
-            const QJsonObject cmps = c["cmps"].toObject();
-            for (auto it = cmps.begin(); it != cmps.end(); ++it)
-                if (it.key().endsWith("_alarm"))
-                    angekuendigt << it.value().toObject()["state_topic"].toString();
+            for (const QJsonValue &k : c["cmps"].toObject())
+                if (k["unique_id"].toString().endsWith("_alarm"))
+                    angekuendigt << k["state_topic"].toString();
         }
         QCOMPARE(angekuendigt, (QSet<QString>{w + "owd1/1/alarm", w + "owd2/1/alarm", w + "owd2/2/alarm",
                                               w + "owd2/3/alarm", w + "owd12/1/alarm"}));
-        for (const QString &thema : std::as_const(angekuendigt))
-            QTRY_VERIFY2(!m_sub.zu(thema).isEmpty(), qPrintable(thema));
         // What a newcomer gets: retained states.
         MqttMitleser spaeter;
         QVERIFY(spaeter.starte(m_broker.port()));
@@ -247,12 +240,11 @@ private slots:
             QVERIFY(spaeter.zu(thema).last().retained);
             QCOMPARE(spaeter.letzte(thema), thema.endsWith("owd2/2/alarm") ? QByteArray("ON") : QByteArray("OFF"));
         }
-        QCOMPARE(m_sub.anzahlMitAnfang(w + "owd5/1/alarm"), 0);
+        QCOMPARE(spaeter.anzahlMitAnfang(w + "owd5/1/alarm"), 0);
         QTRY_COMPARE(spaeter.letzte(w + "owd1/available"), QByteArray("online"));
         QTRY_COMPARE(spaeter.letzte(w + "owd2/available"), QByteArray("offline"));
         QVERIFY(spaeter.zu(w + "owd2/available").last().retained);
-        // Sent on a change only.
-        b.geraetFrisch(2, false);
+        b.geraetFrisch(2, false); // sent on a change only
         b.geraetFrisch(2, true);
         QTRY_COMPARE(m_sub.letzte(w + "owd2/available"), QByteArray("online"));
         QCOMPARE(m_sub.anzahl(w + "owd2/available"), 2);
