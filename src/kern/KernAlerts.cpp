@@ -67,10 +67,12 @@ void Kern::alertsAufbauen()
     // Alarms standing when a target is switched on, or from the last run, go once when not yet sent.
     m_alerts->setzeStehendeAbfrage([this] {
         QList<AlertEreignis> l;
-        if (m_nurAnzeigen)
+        if (m_nurAnzeigen || !linkOffen())
             return l;
         for (const AlarmEntry &a : m_health->alarmLog().entries()) {
-            if (a.clearedMs >= 0 || m_health->settings().isMuted(a.owd, a.channel))
+            // Sent once the device and the controller are named, as a new alarm would be.
+            if (a.clearedMs >= 0 || m_health->settings().isMuted(a.owd, a.channel) || m_t->ControllerSerienNr.isEmpty()
+                || !m_kanalModell->namenBekannt(a.owd))
                 continue;
             AlertEreignis e = alarmEreignis(a, true, *m_kanalModell, kanalSeite(a.owd, a.channel));
             e.controller = m_t->ControllerSerienNr;
@@ -145,6 +147,7 @@ void Kern::alertsTakt(bool offen)
             alertSenden(e);
         }
     }
+    m_alerts->stehendePruefen();
     m_alerts->takt();
 }
 

@@ -240,6 +240,11 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
         m_i->zusammenfassen(f, jetzt);
 }
 
+void AlertVerteiler::stehendePruefen()
+{
+    m_i->stehendeSenden();
+}
+
 void AlertVerteiler::takt()
 {
     const qint64 jetzt = m_i->uhr();

@@ -40,6 +40,9 @@ public:
     void ereignis(const AlertEreignis &e);
     // Once a second: retries and repeats that are due, folded events whose minute is over.
     void takt();
+    // Sends the standing alarms that no target that is on has had yet (see setzeStehendeAbfrage);
+    // the program asks again once a second, so an alarm named only later goes then.
+    void stehendePruefen();
     // One test message to one target, whatever the queue holds; testErgebnis follows.
     void test(Ziel ziel);
 
