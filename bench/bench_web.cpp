@@ -22,7 +22,7 @@ std::shared_ptr<WebLage> lage270()
     l->zeitMs = 1798934400000;
     l->letzterWertMs = l->zeitMs - 400;
     for (int owd = 1; owd <= 30; ++owd) {
-        WebGeraet g{owd, QStringLiteral("Device %1").arg(owd), QStringLiteral("Humidity sensor"), owd % 7 == 0, {}};
+        WebGeraet g{owd, QStringLiteral("Device %1").arg(owd), QStringLiteral("Humidity sensor"), owd % 7 == 0, {}, {}};
         for (int k = 0; k <= 8; ++k) {
             WebKanal c;
             c.kanal = k;

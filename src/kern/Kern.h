@@ -129,6 +129,10 @@ public:
     void healthTakt();
     // What the link does now, as the status line shows it ("LINK 192.168.1.5:5000").
     QString linkText() const;
+    // How often the link came back after it was lost, since the start.
+    quint64 linkNeuverbindungen() const { return m_linkNeuverbindungen; }
+    // The web view's page of a channel for alert messages; empty without [Web] PublicUrl.
+    QString kanalSeite(int owd, int spalte) const;
 
 signals:
     // The link opened or closed (seen by the one-second check).
@@ -239,6 +243,7 @@ protected:
     bool m_linkWarOffen = false;
     // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
     QList<std::pair<qint64, qint64>> m_linkVerluste;
+    quint64 m_linkNeuverbindungen = 0;
     bool m_nutzerTrennt = false;         // the user's CONNECT click closes the open link
     bool m_automatischerVersuch = false; // an automatic reconnect is under way
     bool m_immerVerbinden = false;

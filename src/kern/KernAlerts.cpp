@@ -7,15 +7,49 @@
 #include "alerts/logic/AlertVerteiler.h"
 #include "alerts/logic/AlertZeitregeln.h"
 #include "alerts/logic/CurlZusteller.h"
+#include "core/logic/Aussenzahlen.h"
 #include "core/logic/IniDatei.h"
+#include "core/logic/KanalModell.h"
 #include "health/logic/AlarmLog.h"
 #include "health/logic/HealthMonitor.h"
 #include "history/logic/HistorieAufzeichnung.h"
+#include "kern/WebAnbindung.h"
 
 namespace velquor {
 
 using alerts::AlertEreignis;
 using alerts::EreignisArt;
+
+namespace {
+
+AlertEreignis alarmEreignis(const AlarmEntry &a, bool aktiv, const KanalModell &modell, const QString &seite)
+{
+    AlertEreignis e;
+    e.seite = seite;
+    e.art = aktiv ? EreignisArt::AlarmRaised : EreignisArt::AlarmCleared;
+    e.owd = a.owd;
+    e.kanal = a.channel;
+    e.geraet = a.owdName.simplified();
+    e.name = a.caption;
+    e.wertText = alarmValueText(a);
+    e.alarmMs = a.raisedMs;
+    e.zeitMs = aktiv || a.clearedMs < 0 ? a.raisedMs : a.clearedMs;
+    if (a.detail.isEmpty()) {
+        // A measured value: the number as shown with the channel's decimals, its unit and the
+        // limit the alarm judge saw it cross.
+        const int stellen = modell.stellen(a.owd, a.channel);
+        e.wert = festZahl(a.value, stellen);
+        e.wertText = festTextOrtsueblich(a.value, stellen);
+        if (!a.unit.isEmpty())
+            e.wertText += u' ' + a.unit;
+        e.einheit = a.unit;
+        if (a.limit)
+            e.grenze = kurzeGleitzahl(*a.limit);
+    }
+    return e;
+}
+
+} // namespace
 
 void Kern::alertsAufbauen()
 {
@@ -29,6 +63,22 @@ void Kern::alertsAufbauen()
             if (e.owd == owd && e.channel == kanal && e.clearedMs < 0 && !e.acknowledged)
                 return true;
         return false;
+    });
+    // Alarms standing when a target is switched on, or from the last run, go once when not yet sent.
+    m_alerts->setzeStehendeAbfrage([this] {
+        QList<AlertEreignis> l;
+        if (m_nurAnzeigen || !linkOffen())
+            return l;
+        for (const AlarmEntry &a : m_health->alarmLog().entries()) {
+            // Sent once the device and the controller are named, as a new alarm would be.
+            if (a.clearedMs >= 0 || m_health->settings().isMuted(a.owd, a.channel) || m_t->ControllerSerienNr.isEmpty()
+                || !m_kanalModell->namenBekannt(a.owd))
+                continue;
+            AlertEreignis e = alarmEreignis(a, true, *m_kanalModell, kanalSeite(a.owd, a.channel));
+            e.controller = m_t->ControllerSerienNr;
+            l.append(e);
+        }
+        return l;
     });
     connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmAlert(e, true); });
     connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
@@ -72,24 +122,15 @@ void Kern::alertSenden(AlertEreignis e)
     m_alerts->ereignis(e);
 }
 
+
 void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
 {
-    AlertEreignis e;
-    e.art = aktiv ? EreignisArt::AlarmRaised : EreignisArt::AlarmCleared;
-    e.owd = a.owd;
-    e.kanal = a.channel;
-    e.geraet = a.owdName.simplified();
-    e.name = a.caption;
-    e.wertText = alarmValueText(a);
-    e.alarmMs = a.raisedMs;
-    e.zeitMs = aktiv || a.clearedMs < 0 ? a.raisedMs : a.clearedMs;
-    if (a.detail.isEmpty()) {
-        // A measured value: the number, its unit and the limit the alarm judge saw it cross.
-        e.wert = a.value;
-        e.einheit = a.unit;
-        e.grenze = a.limit;
-    }
-    alertSenden(e);
+    alertSenden(alarmEreignis(a, aktiv, *m_kanalModell, kanalSeite(a.owd, a.channel)));
+}
+
+QString Kern::kanalSeite(int owd, int spalte) const
+{
+    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, m_web->verlaufKanal(owd, spalte));
 }
 
 void Kern::alertsTakt(bool offen)
@@ -106,6 +147,7 @@ void Kern::alertsTakt(bool offen)
             alertSenden(e);
         }
     }
+    m_alerts->stehendePruefen();
     m_alerts->takt();
 }
 

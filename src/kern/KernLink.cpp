@@ -10,6 +10,7 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
 #include "kern/WebAnbindung.h"
 
 #include <QSerialPortInfo>
@@ -125,8 +126,10 @@ void Kern::healthTakt()
             if (m_linkVerluste.size() > 1000)
                 m_linkVerluste.removeFirst();
         }
-        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0)
+        else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0) {
             m_linkVerluste.last().second = m_healthUhr();
+            ++m_linkNeuverbindungen;
+        }
         m_linkWarOffen = offen;
         m_linkVomNutzerZu = !offen && m_nutzerTrennt;
         m_nutzerTrennt = false;
@@ -139,6 +142,10 @@ void Kern::healthTakt()
     if (!offen && m_health->reconnectDue())
         automatischVerbinden();
     m_health->check();
+    // A device that went quiet reads as unavailable in the home-automation system.
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        if (m_t->OWD_Aktiv[owd])
+            m_mqtt->bruecke().geraetFrisch(owd, !m_health->isStale(owd));
     alertsTakt(offen);
     m_web->takt();
     healthAnzeigen();

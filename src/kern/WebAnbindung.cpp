@@ -1,6 +1,7 @@
 #include "kern/WebAnbindung.h"
 #include "kern/Kern.h"
 
+#include "alerts/logic/AlertVerteiler.h"
 #include "core/logic/Zahlen.h"
 #include "dashboard/logic/Anzeigeregeln.h"
 #include "health/logic/HealthMonitor.h"
@@ -11,6 +12,7 @@
 #include "web/logic/WebLog.h"
 #include "web/logic/WebServer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -122,9 +124,17 @@ void WebAnbindung::wert(const Messwert &m)
         m_letzte = {};
         m_controller = controller;
     }
-    m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal};
+    m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal, m.zeitMs};
     m_letzterMs = m.zeitMs;
+    ++m_werteEmpfangen;
     geaendert();
+}
+
+int WebAnbindung::verlaufKanal(int owd, int spalte) const
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || spalte < 1 || spalte > MaxKanal || !m_letzte[owd][spalte].da)
+        return spalte;
+    return m_letzte[owd][spalte].kanal;
 }
 
 void WebAnbindung::geaendert()
@@ -166,6 +176,11 @@ QByteArray WebAnbindung::merkmale(const web::WebLage &l)
         for (const web::WebKanal &k : g.kanaele)
             m += (k.alarm ? 'A' : '-') + k.beschriftung.toUtf8();
     }
+    // Where the alarms' messages went, and whether a target fails.
+    for (const web::WebAlarm &a : l.alarme)
+        m += a.zustellung.toUtf8() + '|';
+    for (const web::WebAlertZiel &z : l.alertZiele)
+        m += z.stoerung.toUtf8() + '|';
     return m;
 }
 
@@ -207,11 +222,15 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
             c.beschriftung = modell.beschriftung(owd, c.kanal);
             const InstrumentArt art = modell.art(owd, c.kanal);
             c.art = artText(art);
-            c.einheit = modell.beschreibung(owd, c.kanal).einheit;
+            const KlassenEintrag klasse = modell.beschreibung(owd, c.kanal);
+            c.einheit = klasse.einheit;
+            c.groesse = klasse.deviceClass;
+            c.stateClass = klasse.stateClass;
             c.alarm = health.alarmLog().active(owd, k);
             if (w.da && eigene) {
-                c.wert = w.wert;
-                c.text = zahlText(float(rundeZweiStellen(w.wert)));
+                c.wert = modell.wertZahl(owd, c.kanal, w.wert);
+                c.text = modell.wertText(owd, c.kanal, w.wert);
+                c.wertMs = w.ms;
             }
             if (art == InstrumentArt::DigitalEingaenge) {
                 const long long bits = c.wert ? std::llround(*c.wert) : 0;
@@ -233,6 +252,7 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         g.name = modell.geraetName(owd);
         g.modell = modell.modell(owd);
         g.stale = health.isStale(owd);
+        g.rom = t.OWD_Rom[owd];
         l->geraete.append(g);
     }
 
@@ -240,14 +260,25 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
     for (auto it = eintraege.rbegin(); it != eintraege.rend() && l->alarme.size() < 200; ++it) {
         const AlarmEntry &e = *it;
         // The value without its unit (the page shows the unit beside it); inputs by their states.
-        const QString text = e.detail.isEmpty() ? zahlText(float(rundeZweiStellen(e.value))) : alarmValueText(e);
+        const QString text = e.detail.isEmpty() ? modell.wertText(e.owd, e.channel, e.value) : alarmValueText(e);
         // The channel whose values the column shows now (the main value or channel 1 share column 1).
         const bool bekannt = eigene && OwdTabellen::gueltigeOwd(e.owd) && e.channel >= 1 && e.channel <= MaxKanal
             && m_letzte[e.owd][e.channel].da;
         const int kanal = bekannt ? m_letzte[e.owd][e.channel].kanal : e.channel;
         l->alarme.append(web::WebAlarm{e.owd, e.channel, kanal, e.owdName, e.caption, text, e.unit, e.detail,
-                                       e.raisedMs, e.clearedMs, e.acknowledged});
+                                       e.raisedMs, e.clearedMs, e.acknowledged,
+                                       m_kern.alerts().zustellung(e.owd, e.channel, e.raisedMs)});
     }
+
+    l->version = QCoreApplication::applicationVersion();
+    l->linkNeuverbindungen = m_kern.linkNeuverbindungen();
+    l->werteEmpfangen = m_werteEmpfangen;
+    const alerts::AlertVerteiler &verteiler = m_kern.alerts();
+    const alerts::AlertEinstellungen &ae = verteiler.einstellungen();
+    for (const auto &[ziel, an] : {std::pair{alerts::Ziel::Ntfy, ae.ntfyAn()}, std::pair{alerts::Ziel::Webhook, ae.webhookAn()},
+                                   std::pair{alerts::Ziel::Mail, ae.mailAn()}})
+        l->alertZiele.append(web::WebAlertZiel{alerts::zielName(ziel), an, verteiler.wartend(ziel),
+                                               verteiler.fehlschlaege(ziel), verteiler.stoerung(ziel)});
     return l;
 }
 

@@ -44,6 +44,8 @@ public:
     const QString &adresse() const { return m_adresse; }
     // Why the web view is off although Listen is set; empty when it runs or is not wanted.
     const QString &hindernis() const { return m_hindernis; }
+    // The history's channel the column shows now (the main value 0 or channel 1 share column 1).
+    int verlaufKanal(int owd, int spalte) const;
     // The picture as it would be drawn now (tests).
     std::shared_ptr<web::WebLage> bild() const;
 
@@ -68,9 +70,11 @@ private:
         bool da = false;
         double wert = 0;
         int kanal = 0;
+        qint64 ms = -1;
     };
     KanalTab<Letzter> m_letzte{}; // by column
     qint64 m_letzterMs = -1;
+    quint64 m_werteEmpfangen = 0;
     QByteArray m_letzteMerkmale; // of the last picture the live pages got
     QString m_controller; // whose values m_letzte holds
 };

@@ -63,10 +63,12 @@ private slots:
         alle.repeatMinutes = 30;
         alle.linkLostMinutes = 2;
         alle.staleMinutes = 60;
-        QTest::newRow("every key") << QStringLiteral(
+        alle.publicUrl = QStringLiteral("https://house.example/velquor/");
+        QTest::newRow("every key, and the web view's address") << QStringLiteral(
             "[Alerts]\nNtfyUrl=https://ntfy.example/boiler\nNtfyToken=tk_1\nWebhookUrl=http://127.0.0.1:8123/api/webhook/x\n"
             "SmtpUrl=smtp://mail.example:587\nSmtpUser=me\nSmtpPassword=p a ss\nMailFrom=house@example\n"
-            "MailTo=a@example,b@example\nCAFile=/etc/ca.pem\nRepeatMinutes=30\nLinkLostMinutes=2\nStaleMinutes=60\n")
+            "MailTo=a@example,b@example\nCAFile=/etc/ca.pem\nRepeatMinutes=30\nLinkLostMinutes=2\nStaleMinutes=60\n"
+            "[Web]\nPublicUrl= https://house.example/velquor/ \n")
                                    << alle;
 
         AlertEinstellungen mail;
@@ -85,6 +87,27 @@ private slots:
         IniDatei d;
         d.ladeText(ini);
         QCOMPARE(AlertEinstellungen::lese(d), erwartet);
+    }
+
+    // The channel's page for the notification's Click: only a plain http(s) address, since it
+    // goes into a header as it is.
+    void kanalSeite_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("seite");
+        QTest::newRow("empty: no link") << "" << "";
+        QTest::newRow("https with a path") << "https://house.example/velquor/" << "https://house.example/velquor/channel?owd=3&channel=1";
+        QTest::newRow("http with a port") << "http://192.168.1.5:8080" << "http://192.168.1.5:8080/channel?owd=3&channel=1";
+        QTest::newRow("a line break would end the header") << "https://house.example/\r\nX-Evil: 1" << "";
+        QTest::newRow("blank inside") << "https://house example/" << "";
+        QTest::newRow("another scheme") << "javascript:alert(1)" << "";
+        QTest::newRow("a query of its own") << "https://house.example/?a=1" << "";
+        QTest::newRow("not ASCII") << QStringLiteral("https://häuschen.example/") << "";
+    }
+    void kanalSeite()
+    {
+        QFETCH(QString, url);
+        QTEST(velquor::alerts::kanalSeite(url, 3, 1), "seite");
     }
 
     void zieleAn()

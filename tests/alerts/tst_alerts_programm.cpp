@@ -167,6 +167,39 @@ private slots:
             QVERIFY2(!zeile.contains(QLatin1String(Token)), qPrintable(zeile));
     }
 
+    // An alarm raised while no target was set stands when the program starts again with ntfy:
+    // it goes once, named like a new one, and the notification opens the channel's page.
+    void stehenderAlarmNachDemNeustart()
+    {
+        const quint16 port = testhilfe::freierPort(QHostAddress(QStringLiteral("127.0.0.2")));
+        QProcess sim;
+        QVERIFY(starteSimulator(sim, port, "45"));
+        const QByteArray link = "[SETTING]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort="
+                                + QByteArray::number(port) + "\r\n";
+        const QString daten = m_tmp.filePath(QStringLiteral("stehend"));
+        {
+            auto k = kern(daten, link);
+            QVERIFY(k);
+            QTRY_VERIFY_WITH_TIMEOUT(k->health().activeAlarmCount() == 1, 20000);
+        }
+        HttpTestServer ntfy;
+        QVERIFY(ntfy.starte());
+        auto k = kern(daten, link + "[Alerts]\r\nNtfyUrl=" + ntfy.url("/t").toUtf8()
+                                 + "\r\n[Web]\r\nPublicUrl=https://house.example/velquor/\r\n");
+        QVERIFY(k);
+        QTRY_COMPARE_WITH_TIMEOUT(ntfy.anfragen().size(), 1, 20000);
+        const HttpTestServer::Anfrage n = ntfy.anfragen().first();
+        QVERIFY2(n.inhalt.startsWith("Alarm: Temperature of OWD 1 Boiler on controller 987654 is 45.0"), n.inhalt.constData());
+        QVERIFY(n.inhalt.contains("since"));
+        QVERIFY2(n.kopf.value("click").startsWith("https://house.example/velquor/channel?owd=1&channel="),
+                 n.kopf.value("click").constData());
+        QTest::qWait(3000);
+        QCOMPARE(ntfy.anfragen().size(), 1);
+        k.reset();
+        sim.kill();
+        sim.waitForFinished();
+    }
+
     void zielWegWartetAuchUeberEinenNeustart()
     {
         // The webhook is down when the alarm comes; the program ends and starts again; once the

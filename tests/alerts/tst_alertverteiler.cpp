@@ -3,6 +3,7 @@
 // file across a restart and when it is damaged, the once-a-minute rule, repeats, the bound.
 #include "alerts/logic/AlertVerteiler.h"
 #include "support/Dateien.h"
+#include "support/SkriptZusteller.h"
 #include "support/Schreibsperren.h"
 
 #include <QDateTime>
@@ -16,95 +17,9 @@
 #include <memory>
 
 using namespace velquor::alerts;
+using namespace testhilfe;
 
 namespace {
-
-constexpr qint64 Start = 1700000000000; // ms
-
-class SkriptZusteller : public Zusteller {
-public:
-    struct Aufruf {
-        quint64 id;
-        Ziel ziel;
-        AlertEreignis e;
-        qint64 ms;
-        bool beantwortet = false;
-    };
-    QList<Aufruf> aufrufe;
-    std::function<qint64()> uhr;
-
-    void setzeEinstellungen(const AlertEinstellungen &) override {}
-    void senden(quint64 id, Ziel ziel, const AlertEreignis &e) override { aufrufe.append({id, ziel, e, uhr()}); }
-
-    QList<Aufruf> an(Ziel z) const
-    {
-        QList<Aufruf> l;
-        for (const Aufruf &a : aufrufe)
-            if (a.ziel == z)
-                l.append(a);
-        return l;
-    }
-    int offen(Ziel z) const
-    {
-        int n = 0;
-        for (const Aufruf &a : aufrufe)
-            n += a.ziel == z && !a.beantwortet;
-        return n;
-    }
-    // Answers the oldest open call to z; false when there is none.
-    bool antworte(Ziel z, bool ok, const QString &antwort = QString(), bool endgueltig = false)
-    {
-        for (Aufruf &a : aufrufe) {
-            if (a.ziel == z && !a.beantwortet) {
-                a.beantwortet = true;
-                emit fertig(a.id, z, ZustellErgebnis{ok, antwort, endgueltig});
-                return true;
-            }
-        }
-        return false;
-    }
-    void antworteAlle(Ziel z)
-    {
-        while (antworte(z, true, QStringLiteral("HTTP 200"))) {
-        }
-    }
-};
-
-AlertEinstellungen ziele(bool ntfy, bool webhook, bool mail)
-{
-    AlertEinstellungen e;
-    if (ntfy)
-        e.ntfyUrl = QStringLiteral("https://ntfy.example/t");
-    if (webhook)
-        e.webhookUrl = QStringLiteral("http://127.0.0.1/hook");
-    if (mail) {
-        e.smtpUrl = QStringLiteral("smtp://127.0.0.1");
-        e.mailTo = QStringList{QStringLiteral("a@example")};
-    }
-    return e;
-}
-
-AlertEreignis nachricht(const QString &detail)
-{
-    AlertEreignis e;
-    e.art = EreignisArt::HistoryFailing;
-    e.controller = QStringLiteral("0123ABCD");
-    e.detail = detail;
-    return e;
-}
-
-AlertEreignis alarm(EreignisArt art, int kanal, qint64 alarmMs, int owd = 3)
-{
-    AlertEreignis e;
-    e.art = art;
-    e.owd = owd;
-    e.kanal = kanal;
-    e.geraet = QStringLiteral("Boiler");
-    e.name = QStringLiteral("Temperature");
-    e.alarmMs = alarmMs;
-    e.zeitMs = alarmMs;
-    return e;
-}
 
 QStringList details(const QList<SkriptZusteller::Aufruf> &l)
 {

@@ -170,8 +170,34 @@ private slots:
         QCOMPARE(a.kopf.value("authorization"), mitToken ? ("Bearer " + Token).toUtf8() : QByteArray());
         QVERIFY(a.kopf.value("content-type").startsWith("text/plain"));
         QCOMPARE(a.inhalt, ev.text().toUtf8());
+        QVERIFY(!a.kopf.contains("click")); // no [Web] PublicUrl
         // The log names the server, not the topic (checked for every test in cleanup()).
         QVERIFY(logZeilen().join(u'\n').contains(QStringLiteral("127.0.0.1:%1").arg(s.port())));
+    }
+
+    // With [Web] PublicUrl the notification opens the channel's page; a page that is no plain
+    // address (an edited queue file) is left out rather than put in a header.
+    void ntfyKlick()
+    {
+        HttpTestServer s;
+        QVERIFY(s.starte());
+        CurlZusteller z;
+        AlertEinstellungen e;
+        e.ntfyUrl = s.url(Topic);
+        z.setzeEinstellungen(e);
+        AlertEreignis ev = ereignis(EreignisArt::AlarmRaised, QStringLiteral("Valve"));
+        ev.seite = kanalSeite(QStringLiteral("https://house.example/velquor"), ev.owd, ev.kanal);
+        ZustellErgebnis r;
+        ZUSTELLEN(z, Ziel::Ntfy, ev, r);
+        QVERIFY(r.ok);
+        QCOMPARE(s.anfragen().first().kopf.value("click"), ev.seite.toLatin1());
+        QVERIFY(ev.seite.startsWith(QLatin1String("https://house.example/velquor/channel?owd=")));
+        ev.seite = QStringLiteral("https://x.example/\r\nX-Evil: 1");
+        ZUSTELLEN(z, Ziel::Ntfy, ev, r);
+        QVERIFY(r.ok);
+        QCOMPARE(s.anfragen().size(), 2);
+        QVERIFY(!s.anfragen().last().kopf.contains("click"));
+        QVERIFY(!s.anfragen().last().kopf.contains("x-evil"));
     }
 
     void webhookJson()

@@ -190,6 +190,12 @@ private slots:
         a.roh[4] = 98.5;
         QTest::mouseClick(a.w.lesen2, Qt::LeftButton);
         QCOMPARE(a.w.roh2->text(), QStringLiteral("98,5"));
+        // A raw value kept in single precision reads as the controller sent it.
+        a.roh[4] = double(21.04f);
+        QTest::mouseClick(a.w.lesen2, Qt::LeftButton);
+        QCOMPARE(a.w.roh2->text(), QStringLiteral("21,04"));
+        a.roh[4] = 98.5;
+        QTest::mouseClick(a.w.lesen2, Qt::LeftButton);
         a.roh.erase(4);
         QTest::mouseClick(a.w.lesen1, Qt::LeftButton);
         QCOMPARE(a.w.roh1->text(), QStringLiteral("0,5"));

@@ -377,7 +377,7 @@ private slots:
         QTest::newRow("4010") << 4010 << "6" << QStringList{"Inputs"};
         QTest::newRow("5150") << 5150 << "7" << QStringList{"Supply voltage"};
         QTest::newRow("6131") << 6131 << "333"
-                              << QStringList{"Flow temperature", "Return temperature", "Valve"};
+                              << QStringList{"Valve", "Return temperature", "Flow temperature"};
         QTest::newRow("7020") << 7020 << "35" << QStringList{"Level", "Flow"};
     }
     void mitgelieferteListe()

@@ -39,6 +39,8 @@ private slots:
     void namenBekannt();
     void steuerzeichenBleibenDraussen_data();
     void steuerzeichenBleibenDraussen();
+    void wertText_data();
+    void wertText();
     void strasse();
 };
 
@@ -58,6 +60,9 @@ void TstKanalmodell::beschriftung_data()
     QTest::newRow("the user's caption") << 1 << 1 << 1 << "  Sofa  corner " << "Sofa corner";
     QTest::newRow("digital inputs: the instrument's caption") << 2 << 1 << 6 << "Garage doors" << "Garage doors";
     QTest::newRow("digital inputs, made-up") << 2 << 1 << 6 << "OWD2_1:Inputs-Inputs garage" << "Inputs";
+    QTest::newRow("the user's words after the dashboard's prefix") << 2 << 1 << 6 << "OWD2_1:Garage inputs" << "Garage inputs";
+    QTest::newRow("prefix of another channel") << 1 << 1 << 1 << "OWD3_2:Temperature-Lounge" << "Temperature";
+    QTest::newRow("only the prefix") << 1 << 1 << 1 << "OWD1_1: " << "Temperature";
     QTest::newRow("no product name") << 3 << 1 << 7 << "" << "Channel 1";
     QTest::newRow("no such OWD") << 31 << 1 << 0 << "" << "";
 }
@@ -134,6 +139,36 @@ void TstKanalmodell::namenBekannt()
     t->BeschriftungGeladen[1] = true;
     t->ProductsCsvOwdTypNr[1] = 0;
     QVERIFY(!m.namenBekannt(1));
+}
+
+// Values leave the program with the channel's decimals, zeros kept, and as the decimal number
+// shown, not as a float widened to double.
+void TstKanalmodell::wertText_data()
+{
+    QTest::addColumn<int>("owd");
+    QTest::addColumn<double>("wert");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zahl");
+    QTest::newRow("class decimals, zero kept") << 1 << 23.0 << "23.0" << 23.0;
+    QTest::newRow("float widened") << 1 << double(21.63f) << "21.6" << 21.6;
+    QTest::newRow("no decimals given: two") << 4 << double(21.63f) << "21.63" << 21.63;
+    QTest::newRow("two decimals, zeros kept") << 4 << 14.6 << "14.60" << 14.6;
+    QTest::newRow("no minus zero") << 4 << -0.001 << "0.00" << 0.0;
+    QTest::newRow("digital inputs: whole") << 2 << 5.0 << "5" << 5.0;
+    QTest::newRow("supply voltage") << 3 << double(4.987f) << "4.99" << 4.99;
+}
+
+void TstKanalmodell::wertText()
+{
+    QFETCH(int, owd);
+    QFETCH(double, wert);
+    auto t = tabellen();
+    t->ProductsCsvOwdTypNr[4] = 7020;
+    const KlassenTabelle k = KlassenTabelle::ausText(QStringLiteral("1000-1999;*;temperature;°C;measurement;1\n"
+                                                                    "5150;*;;;;2\n"));
+    const KanalModell m(*t, &k);
+    QTEST(m.wertText(owd, 1, wert), "text");
+    QTEST(m.wertZahl(owd, 1, wert), "zahl");
 }
 
 void TstKanalmodell::strasse()

@@ -151,6 +151,7 @@ private slots:
     void visuStatus();
     void geraeteliste_data();
     void geraeteliste();
+    void geraetelisteRom();
     void infoPanel_data();
     void infoPanel();
     void weiterleitungVorAllemAnderen();
@@ -421,6 +422,18 @@ void TstBefehlsinterpreter::geraeteliste()
     QCOMPARE(lies(zeile), aufrufe);
     QCOMPARE(empfangen(*t), tabellen);
     QCOMPARE(t->WerteCountdown, 0);
+}
+
+// The ROM code names a device across renames (for /metrics); a line without a class keeps none.
+void TstBefehlsinterpreter::geraetelisteRom()
+{
+    verbunden();
+    lies(QStringLiteral("LST2|04|_OWD4 | 3A11F0E2 |Heating circuit|6131|"));
+    QCOMPARE(t->OWD_Rom[4], QStringLiteral("3A11F0E2"));
+    lies(QStringLiteral("LST2|04|_OWD4 |28FF4C1A|Boiler|6131|"));
+    QCOMPARE(t->OWD_Rom[4], QStringLiteral("28FF4C1A"));
+    lies(QStringLiteral("LST2|05|_OWD5 |3A|Garage|abc|"));
+    QVERIFY(t->OWD_Rom[5].isEmpty());
 }
 
 void TstBefehlsinterpreter::infoPanel_data()

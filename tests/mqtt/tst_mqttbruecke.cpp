@@ -19,8 +19,8 @@ namespace {
 
 const char *KindVariable = "VELQUOR_MQTT_TEST_KIND";
 
-// A controller with a temperature sensor, a humidity sensor, digital inputs and a supply
-// monitor, as the product list, the interpreter and the dashboard's loader leave the tables.
+// A controller with a temperature and a humidity sensor (both with limits), digital inputs and a
+// supply monitor (neither set to alarm), as the product list, interpreter and loader leave them.
 std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLiteral("98.76.54"))
 {
     auto t = std::make_unique<OwdTabellen>();
@@ -32,6 +32,11 @@ std::unique_ptr<OwdTabellen> controllerTabellen(const QString &serie = QStringLi
         for (int k : kanaele) {
             t->OWD_Kanal_vorhanden[n][k] = true;
             t->ProductsCsvOwdStil[n][k] = stil;
+            t->AutoOwdInstrumentTyp[n][k] = stil;
+            if (stil <= 5) {
+                t->AutoOwdAlarmMin[n][k] = 5;
+                t->AutoOWDAlarmMax[n][k] = 30;
+            }
         }
     };
     owd(1, 1050, "Living room", {1}, 1);
@@ -199,6 +204,52 @@ private slots:
         QCOMPARE(spaeter.letzte(w + "link"), QByteArray("ON"));
     }
 
+    // Every alarm entity announced has a retained state at once, and only channels that can
+    // raise an alarm get one; an alarm standing before discovery keeps its ON. A device's
+    // entities are available while Velquor runs, has the link and the device sends.
+    void alarmeUndVerfuegbarkeit()
+    {
+        auto t = controllerTabellen("4.4");
+        t->AutoOWDAlarmMax[12][1] = 4; // input 3 on raises the alarm
+        const KanalModell m(*t, &klassen());
+        MqttBruecke b(*t, m);
+        b.setzeEinstellungen(einstellungen(m_broker.port()));
+        b.controllerBekannt();
+        QTRY_COMPARE(b.zustand(), MqttBruecke::Zustand::Verbunden);
+        b.alarm(2, 2, true); // standing from the last run
+        b.linkZustand(true), b.geraetFrisch(1, true), b.geraetFrisch(2, false), burst(b);
+        const QString d = QStringLiteral("homeassistant/device/velquor_44");
+        const QString w = QStringLiteral("velquor/44/");
+        for (const char *owd : {"_owd1", "_owd2", "_owd5", "_owd12"})
+            QTRY_COMPARE(m_sub.anzahl(d + owd + "/config"), 1);
+        QSet<QString> angekuendigt;
+        for (int owd : {1, 2, 5, 12}) {
+            const QJsonObject c = json(m_sub.letzte(d + QStringLiteral("_owd%1/config").arg(owd)));
+            QCOMPARE(c["availability"].toArray().last()["topic"].toString(), w + QStringLiteral("owd%1/available").arg(owd));
+            for (const QJsonValue &k : c["cmps"].toObject())
+                if (k["unique_id"].toString().endsWith("_alarm"))
+                    angekuendigt << k["state_topic"].toString();
+        }
+        QCOMPARE(angekuendigt, (QSet<QString>{w + "owd1/1/alarm", w + "owd2/1/alarm", w + "owd2/2/alarm",
+                                              w + "owd2/3/alarm", w + "owd12/1/alarm"}));
+        // What a newcomer gets: retained states.
+        MqttMitleser spaeter;
+        QVERIFY(spaeter.starte(m_broker.port()));
+        for (const QString &thema : std::as_const(angekuendigt)) {
+            QTRY_VERIFY2(!spaeter.zu(thema).isEmpty(), qPrintable(thema));
+            QVERIFY(spaeter.zu(thema).last().retained);
+            QCOMPARE(spaeter.letzte(thema), thema.endsWith("owd2/2/alarm") ? QByteArray("ON") : QByteArray("OFF"));
+        }
+        QCOMPARE(spaeter.anzahlMitAnfang(w + "owd5/1/alarm"), 0);
+        QTRY_COMPARE(spaeter.letzte(w + "owd1/available"), QByteArray("online"));
+        QTRY_COMPARE(spaeter.letzte(w + "owd2/available"), QByteArray("offline"));
+        QVERIFY(spaeter.zu(w + "owd2/available").last().retained);
+        b.geraetFrisch(2, false); // sent on a change only
+        b.geraetFrisch(2, true);
+        QTRY_COMPARE(m_sub.letzte(w + "owd2/available"), QByteArray("online"));
+        QCOMPARE(m_sub.anzahl(w + "owd2/available"), 2);
+    }
+
     // Discovery of an OWD waits until its names are final (the dashboard has loaded its
     // captions); its values go out meanwhile. The first config already has the final names.
     void discoveryWartetAufNamen()
@@ -249,8 +300,10 @@ private slots:
         };
         const auto nurPlattform = [](const char *p) { return QJsonObject{{"p", p}}; };
 
-        // The user shows OWD 1's channel as digital inputs.
+        // The user shows OWD 1's channel as digital inputs, with no alarm mask.
         t->AutoOwdInstrumentTyp[1][1] = 6;
+        t->AutoOwdAlarmMin[1][1] = 0;
+        t->AutoOWDAlarmMax[1][1] = 0;
         QTRY_COMPARE(m_sub.anzahl(d + "_owd1/config"), 2);
         QCOMPARE(cmps(1).size(), 10);
         QCOMPARE(cmps(1)["velquor_22_owd1_1"].toObject(), nurPlattform("sensor"));

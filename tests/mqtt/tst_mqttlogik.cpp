@@ -37,8 +37,19 @@ void owdAnlegen(OwdTabellen &t, int owd, int klasse, const QString &name, std::i
         t.OWD_Kanal_vorhanden[owd][k] = true;
         t.ProductsCsvOwdStil[owd][k] = stil;
         t.ProductsCsvOwdParametername[owd][k] = parameter;
+        // Loaded by the dashboard; a measured value with limits, inputs and status without alarms.
+        t.AutoOwdInstrumentTyp[owd][k] = stil;
+        if (stil >= 1 && stil <= 5) {
+            t.AutoOwdAlarmMin[owd][k] = 5;
+            t.AutoOWDAlarmMax[owd][k] = 30;
+        }
     }
 }
+
+// What every alarm and presence entity is available with: Velquor runs and has its link.
+const char *const ProgrammDa = R"("availability_mode":"all","availability":[
+    {"topic":"velquor/987654/status","payload_available":"online","payload_not_available":"offline"},
+    {"topic":"velquor/987654/link","payload_available":"ON","payload_not_available":"OFF"}])";
 
 QJsonObject config(const QByteArray &json)
 {
@@ -318,7 +329,7 @@ private slots:
         const QString w = QStringLiteral("velquor_987654_owd4_1");
         QTest::newRow("alarm of a sensor channel") << 1050 << 1 << quint16(0x2) << w + "_alarm"
             << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_alarm","name":"Probe alarm",
-                "device_class":"problem","state_topic":"velquor/987654/owd4/1/alarm"})");
+                "device_class":"problem","state_topic":"velquor/987654/owd4/1/alarm",)") + ProgrammDa + '}';
         QTest::newRow("supply voltage of a device-status channel") << 5150 << 7 << quint16(0x2) << w
             << QByteArray(R"({"p":"sensor","unique_id":"velquor_987654_owd4_1","name":"Probe","device_class":"voltage",
                 "unit_of_measurement":"V","state_class":"measurement","suggested_display_precision":2,
@@ -327,7 +338,7 @@ private slots:
         QTest::newRow("presence") << 5150 << 7 << quint16(0x1) << w + "_present"
             << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_present","name":"Present",
                 "device_class":"connectivity","entity_category":"diagnostic","off_delay":300,
-                "state_topic":"velquor/987654/owd4/1/present"})");
+                "state_topic":"velquor/987654/owd4/1/present",)") + ProgrammDa + '}';
         QTest::newRow("digital input") << 4010 << 6 << quint16(0x1) << w + "_in3"
             << QByteArray(R"({"p":"binary_sensor","unique_id":"velquor_987654_owd4_1_in3","name":"Input 3",
                 "expire_after":300,"state_topic":"velquor/987654/owd4/1/in3"})");
@@ -344,23 +355,38 @@ private slots:
         QCOMPARE(cmps(*t, 4, gesehen)[id].toObject(), config(erwartet));
     }
 
-    // Which components each kind of channel gets: an alarm beside every measured value, none
-    // beside inputs and the device status.
+    // Which components each kind of channel gets: an alarm only where the channel's settings
+    // can raise one (limits, an input's mask bit, a status alarm bit), else it would stay unknown.
     void komponentenJeArt_data()
     {
         QTest::addColumn<int>("stil");
+        QTest::addColumn<double>("alarmMin"); // -1: as owdAnlegen leaves it
+        QTest::addColumn<double>("alarmMax");
         QTest::addColumn<QStringList>("ids"); // after "velquor_987654_owd4_1"
-        QTest::newRow("bar") << 1 << QStringList{"", "_alarm"};
-        QTest::newRow("LCD") << 4 << QStringList{"", "_alarm"};
-        QTest::newRow("digital inputs") << 6 << QStringList{"_in1", "_in2", "_in3", "_in4", "_in5", "_in6", "_in7", "_in8"};
-        QTest::newRow("device status") << 7 << QStringList{"", "_present"};
+        const QStringList eingaenge{"_in1", "_in2", "_in3", "_in4", "_in5", "_in6", "_in7", "_in8"};
+        QTest::newRow("bar") << 1 << -1.0 << -1.0 << QStringList{"", "_alarm"};
+        QTest::newRow("LCD") << 4 << -1.0 << -1.0 << QStringList{"", "_alarm"};
+        QTest::newRow("bar without limits") << 1 << 0.0 << 0.0 << QStringList{""};
+        QTest::newRow("only an upper limit") << 5 << 0.0 << 90.0 << QStringList{"", "_alarm"};
+        QTest::newRow("digital inputs") << 6 << -1.0 << -1.0 << eingaenge;
+        QTest::newRow("digital inputs with an on mask") << 6 << 0.0 << 4.0 << QStringList{"_alarm"} + eingaenge;
+        QTest::newRow("digital inputs with an off mask") << 6 << 2.0 << 0.0 << QStringList{"_alarm"} + eingaenge;
+        QTest::newRow("device status") << 7 << -1.0 << -1.0 << QStringList{"", "_present"};
+        QTest::newRow("device status, absent alarm") << 7 << 1.0 << 0.0 << QStringList{"", "_alarm", "_present"};
+        QTest::newRow("device status, voltage alarm") << 7 << 2.0 << 0.0 << QStringList{"", "_alarm", "_present"};
     }
     void komponentenJeArt()
     {
         QFETCH(int, stil);
+        QFETCH(double, alarmMin);
+        QFETCH(double, alarmMax);
         QFETCH(QStringList, ids);
         auto t = std::make_unique<OwdTabellen>();
         owdAnlegen(*t, 4, 1050, "Boiler", {1}, stil, "Probe");
+        if (alarmMin >= 0) {
+            t->AutoOwdAlarmMin[4][1] = alarmMin;
+            t->AutoOWDAlarmMax[4][1] = alarmMax;
+        }
         const OwdKonfig k = konfig(*t, 4, 0x2);
         QStringList erwartet;
         for (const QString &e : std::as_const(ids))
@@ -386,7 +412,14 @@ private slots:
         QCOMPARE(dev.size(), 5);
         QCOMPARE(c["o"].toObject()["name"].toString(), QStringLiteral("Velquor"));
         QCOMPARE(c["o"].toObject()["sw"].toString(), QStringLiteral("1.2.3"));
-        QCOMPARE(c["availability_topic"].toString(), QStringLiteral("velquor/12_34_56/status"));
+        // Available while Velquor runs, has the link and the device sends.
+        QCOMPARE(c["availability_mode"].toString(), QStringLiteral("all"));
+        QStringList themen;
+        for (const QJsonValue &v : c["availability"].toArray())
+            themen << v["topic"].toString() + u' ' + v["payload_available"].toString() + u' '
+                    + v["payload_not_available"].toString();
+        QCOMPARE(themen, (QStringList{"velquor/12_34_56/status online offline", "velquor/12_34_56/link ON OFF",
+                                      "velquor/12_34_56/owd3/available online offline"}));
         QCOMPARE(c["cmps"].toObject().keys(),
                  (QStringList{"velquor_12_34_56_owd3_1", "velquor_12_34_56_owd3_1_alarm", "velquor_12_34_56_owd3_2",
                               "velquor_12_34_56_owd3_2_alarm"}));

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(k["device"].toString(), QString("Boiler"));
         QCOMPARE(k["caption"].toString(), QString("Temperature"));
         QCOMPARE(k["value"].toDouble(), 45.0);
-        QCOMPARE(k["text"].toString(), QString("45"));
+        QCOMPARE(k["text"].toString(), QString("45.0")); // with the class table's decimal
         QCOMPARE(k["unit"].toString(), QString::fromUtf8("°C"));
         QCOMPARE(k["stale"].toBool(), false);
         const QJsonObject werte = QJsonDocument::fromJson(hole("GET", basis + "/api/values", angemeldet).body).object();
@@ -129,6 +129,17 @@ private slots:
         QCOMPARE(labels["channel"].toString(), k["channel"].toVariant().toString());
         QCOMPARE(labels["name"].toString(), QString("Temperature"));
         QCOMPARE(labels["unit"].toString(), QString::fromUtf8("°C"));
+        // The boiler's family by quantity and unit, named by its ROM code from the device list.
+        QCOMPARE(samples["velquor_temperature_celsius"].size(), 1);
+        const QJsonObject temp = samples["velquor_temperature_celsius"].first();
+        QCOMPARE(temp["value"].toDouble(), 45.0);
+        QCOMPARE(temp["labels"].toObject()["device"].toString(), QString("Boiler"));
+        QVERIFY(!temp["labels"].toObject()["rom"].toString().isEmpty());
+        QCOMPARE(samples["velquor_alarm_active"].first()["value"].toDouble(), 1.0);
+        QVERIFY(samples["velquor_last_value_timestamp_seconds"].first()["value"].toDouble() > 1.7e9);
+        QVERIFY(samples["velquor_values_received_total"].first()["value"].toDouble() >= 1);
+        QCOMPARE(samples["velquor_link_reconnects_total"].first()["value"].toDouble(), 0.0);
+        QVERIFY(!samples["velquor_build_info"].first()["labels"].toObject()["version"].toString().isEmpty());
         QCOMPARE(samples["velquor_link_up"].first()["value"].toDouble(), 1.0);
         QCOMPARE(samples["velquor_alarms_active"].first()["value"].toDouble(), 1.0);
         QCOMPARE(samples["velquor_mqtt_connected"].first()["value"].toDouble(), 0.0);

@@ -28,7 +28,7 @@ std::shared_ptr<WebLage> bild(double wert)
     l->alarmeAktiv = 1;
     l->alarmeUnquittiert = 1;
     l->historieDatei = QStringLiteral("/nowhere/History987654.sqlite");
-    WebGeraet g{1, QStringLiteral("Boiler"), QStringLiteral("Temperature sensor"), false, {}};
+    WebGeraet g{1, QStringLiteral("Boiler"), QStringLiteral("Temperature sensor"), false, {}, {}};
     WebKanal k;
     k.kanal = 0;
     k.spalte = 1;
@@ -41,7 +41,7 @@ std::shared_ptr<WebLage> bild(double wert)
     g.kanaele.append(k);
     l->geraete.append(g);
     l->alarme.append(WebAlarm{1, 1, 0, QStringLiteral("Boiler"), QStringLiteral("Temperature"), QStringLiteral("45.5"),
-                              QStringLiteral("°C"), QString(), l->zeitMs - 60000, -1, false});
+                              QStringLiteral("°C"), QString(), l->zeitMs - 60000, -1, false, {}});
     return l;
 }
 

@@ -3,6 +3,7 @@
 #include "core/logic/VisuSetup.h"
 
 #include <QFile>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace velquor::alerts {
@@ -35,6 +36,23 @@ bool ausUmgebung(const char *variable, QString &wert)
 
 } // namespace
 
+QString kanalSeite(const QString &publicUrl, int owd, int kanal)
+{
+    if (publicUrl.isEmpty() || owd <= 0)
+        return {};
+    for (QChar c : publicUrl)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
+            return {};
+    const QUrl url(publicUrl, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+        return {};
+    QString basis = publicUrl;
+    while (basis.endsWith(u'/'))
+        basis.chop(1);
+    return basis + QStringLiteral("/channel?owd=%1&channel=%2").arg(owd).arg(kanal);
+}
+
 AlertEinstellungen AlertEinstellungen::lese(const IniDatei &ini)
 {
     AlertEinstellungen e;
@@ -58,6 +76,8 @@ AlertEinstellungen AlertEinstellungen::lese(const IniDatei &ini)
     const int stale = ini.leseInt(sektion, QStringLiteral("StaleMinutes"), e.staleMinutes);
     if (stale >= 1)
         e.staleMinutes = stale;
+    // The web view's address for links; it belongs to [Web], beside Listen.
+    e.publicUrl = ini.leseText(QStringLiteral("Web"), QStringLiteral("PublicUrl"), QString()).trimmed();
     e.ntfyTokenAusUmgebung = ausUmgebung(ntfyTokenVariable(), e.ntfyToken);
     e.smtpPasswordAusUmgebung = ausUmgebung(smtpPasswordVariable(), e.smtpPassword);
     return e;

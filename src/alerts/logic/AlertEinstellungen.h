@@ -26,6 +26,7 @@ struct AlertEinstellungen {
     int repeatMinutes = 0;  // RepeatMinutes: 0 = no repeat
     int linkLostMinutes = 5; // LinkLostMinutes
     int staleMinutes = 15;   // StaleMinutes
+    QString publicUrl;      // [Web] PublicUrl: the web view as the phone reaches it; empty = no links
     bool ntfyTokenAusUmgebung = false;
     bool smtpPasswordAusUmgebung = false;
 
@@ -48,5 +49,10 @@ struct AlertEinstellungen {
     bool speichere(const QString &pfad) const;
     bool operator==(const AlertEinstellungen &) const = default;
 };
+
+// The web view's page of a channel under publicUrl ("https://house.example/velquor/channel?owd=3&
+// channel=1"); empty when publicUrl is empty or no plain http(s) URL (it goes into a header, so
+// nothing but printable ASCII passes).
+QString kanalSeite(const QString &publicUrl, int owd, int kanal);
 
 } // namespace velquor::alerts

@@ -273,6 +273,8 @@ QJsonObject AlertEreignis::speichern() const
     o.insert(QStringLiteral("detail"), detail);
     o.insert(QStringLiteral("wiederholung"), wiederholung);
     o.insert(QStringLiteral("test"), test);
+    if (!seite.isEmpty())
+        o.insert(QStringLiteral("seite"), seite);
     return o;
 }
 
@@ -355,7 +357,8 @@ std::optional<AlertEreignis> AlertEreignis::laden(const QJsonObject &o)
         && liesZahl(o, "wert", e.wert) && liesText(o, "wertText", e.wertText) && liesText(o, "einheit", e.einheit)
         && liesZahl(o, "grenze", e.grenze) && liesGanz(o, "zeitMs", -maxMs, maxMs, e.zeitMs)
         && liesGanz(o, "alarmMs", -maxMs, maxMs, e.alarmMs) && liesGanz(o, "anzahl", 1, 1 << 30, e.anzahl)
-        && liesText(o, "detail", e.detail) && liesWahr(o, "wiederholung", e.wiederholung) && liesWahr(o, "test", e.test);
+        && liesText(o, "detail", e.detail) && liesWahr(o, "wiederholung", e.wiederholung) && liesWahr(o, "test", e.test)
+        && liesText(o, "seite", e.seite);
     if (!ok)
         return std::nullopt;
     return e;

@@ -39,6 +39,7 @@ struct AlertEreignis {
     QString detail;      // free text for the history's failure, the stale device's last data time
     bool wiederholung = false; // an alarm still standing, sent again after RepeatMinutes
     bool test = false;         // the test message of the settings window, not a real event
+    QString seite;             // the channel's page in the web view ([Web] PublicUrl); empty: none
 
     // Alarms raised, the link lost, a stale device and a failing history go with high priority;
     // clears with the default.

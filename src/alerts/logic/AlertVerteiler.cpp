@@ -66,10 +66,11 @@ struct AlertVerteiler::Intern {
         int gefaltet = 0;        // events held back since
         std::optional<AlertEreignis> letztes;
         QList<qint64> alarme;
+        std::optional<double> grenze; // the limit the minute's last raise named
     };
     struct Wiederholung {
         AlertEreignis e;
-        qint64 basisMs = 0;
+        qint64 basisMs = -1; // when its first message was delivered; -1: not yet
         qint64 gesendet = 0; // repeats so far
     };
 
@@ -89,10 +90,14 @@ struct AlertVerteiler::Intern {
     std::deque<AlarmSchluessel> standReihe;
     QString controller; // the last one seen, for the test message
     bool schreibfehler = false;
+    Gemeldet gemeldet;
+    std::array<quint64, AnzahlZiele> fehler{};
 
     void zusammenfassen(Faltung &f, qint64 jetzt);
-    // Into the queue of every target that is set; bounded; saved; sent when the target is free.
-    void einreihen(const WarteEintrag &w);
+    // Into the queue of every target that is set (of those in nur); bounded; saved; sent when
+    // the target is free. A clear or a repeat goes only where the alarm's raise went.
+    void einreihen(const WarteEintrag &w, const std::array<bool, AnzahlZiele> &nur = {true, true, true});
+    void stehendeSenden();
     void kuerze(int z);
     void weiter(int z);
     void zugestellt(quint64 id, Ziel ziel, const ZustellErgebnis &ergebnis);
@@ -107,7 +112,7 @@ AlertVerteiler::AlertVerteiler(Zusteller &zusteller, const QString &queueDatei, 
             [this](quint64 id, Ziel ziel, const ZustellErgebnis &r) { m_i->zugestellt(id, ziel, r); });
     if (queueDatei.isEmpty())
         return;
-    m_i->schlangen = leseWarteDatei(queueDatei);
+    m_i->schlangen = leseWarteDatei(queueDatei, &m_i->gemeldet);
     bool geladen = false;
     for (int z = 0; z < AnzahlZiele; ++z) {
         m_i->kuerze(z);
@@ -135,6 +140,11 @@ void AlertVerteiler::setzeEinstellungen(const AlertEinstellungen &e)
     for (int z = 0; z < AnzahlZiele; ++z) {
         Intern::Warteschlange &q = m_i->zustand[z];
         if (!zielAn(m_e, z)) {
+            // Switched on again, it gets the alarms standing then.
+            if (!m_i->gemeldet[z].empty()) {
+                m_i->gemeldet[z].clear();
+                geaendert = true;
+            }
             if (!m_i->schlangen[z].isEmpty()) {
                 qCInfo(lcAlerts) << zielName(Ziel(z)) << "is off:" << m_i->schlangen[z].size() << "waiting alerts dropped";
                 for (const WarteEintrag &w : std::as_const(m_i->schlangen[z]))
@@ -151,8 +161,37 @@ void AlertVerteiler::setzeEinstellungen(const AlertEinstellungen &e)
     }
     if (geaendert)
         m_i->sichere();
+    if (anders)
+        m_i->stehendeSenden();
     for (int z = 0; z < AnzahlZiele; ++z)
         m_i->weiter(z);
+}
+
+void AlertVerteiler::Intern::stehendeSenden()
+{
+    if (!v.m_stehende || !v.m_e.irgendeinZiel())
+        return;
+    for (AlertEreignis e : v.m_stehende()) {
+        if (!kanalEreignis(e) || e.art != EreignisArt::AlarmRaised)
+            continue;
+        e.wiederholung = false;
+        e.anzahl = 1;
+        const Kanal k{e.owd, e.kanal};
+        std::array<bool, AnzahlZiele> fehlt{};
+        bool irgendwo = false;
+        for (int z = 0; z < AnzahlZiele; ++z) {
+            const auto it = gemeldet[z].find(k);
+            fehlt[z] = zielAn(v.m_e, z) && (it == gemeldet[z].end() || it->second != e.alarmMs);
+            irgendwo = irgendwo || fehlt[z];
+        }
+        auto w = wiederholungen.find(k);
+        if (w == wiederholungen.end() || w->second.e.alarmMs != e.alarmMs) {
+            // Sent before (the last run): repeated from now on.
+            wiederholungen[k] = Wiederholung{e, irgendwo ? -1 : uhr(), 0};
+        }
+        if (irgendwo)
+            einreihen(WarteEintrag{e, {e.alarmMs}}, fehlt);
+    }
 }
 
 void AlertVerteiler::ereignis(const AlertEreignis &e)
@@ -167,7 +206,7 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
     }
     const Kanal k{e.owd, e.kanal};
     if (e.art == EreignisArt::AlarmRaised && !e.wiederholung)
-        m_i->wiederholungen[k] = Intern::Wiederholung{e, e.alarmMs != 0 ? e.alarmMs : e.zeitMs, 0};
+        m_i->wiederholungen[k] = Intern::Wiederholung{e, -1, 0};
     else if (e.art == EreignisArt::AlarmCleared)
         m_i->wiederholungen.erase(k);
 
@@ -175,7 +214,7 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
     const bool neu = e.art == EreignisArt::AlarmRaised;
     auto it = m_i->faltungen.find(k);
     if (it == m_i->faltungen.end() || (jetzt - it->second.letzteMs >= Minute && !it->second.letztes)) {
-        m_i->faltungen[k] = Intern::Faltung{jetzt, true, 0, std::nullopt, {}};
+        m_i->faltungen[k] = Intern::Faltung{jetzt, true, 0, std::nullopt, {}, e.grenze};
         m_i->einreihen(WarteEintrag{e, neu ? QList<qint64>{e.alarmMs} : QList<qint64>{}});
         return;
     }
@@ -183,16 +222,27 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
     Intern::Faltung &f = it->second;
     f.letztes = e;
     f.gefaltet += e.anzahl;
+    if (e.grenze)
+        f.grenze = e.grenze;
     if (neu) {
         f.alarme.append(e.alarmMs);
         WarteEintrag w{e, {e.alarmMs}};
-        for (int z = 0; z < AnzahlZiele; ++z)
-            if (zielAn(m_e, z))
+        for (int z = 0; z < AnzahlZiele; ++z) {
+            if (zielAn(m_e, z)) {
+                // It goes in the summary: its clear may follow.
+                m_i->gemeldet[z][k] = e.alarmMs;
                 m_i->merkeStand(w, z, Intern::Stand{Intern::Stand::Gefaltet, 0, {}});
+            }
+        }
     }
     // The minute ran out before the last takt(): the summary goes now, with this event in it.
     if (jetzt - f.letzteMs >= Minute)
         m_i->zusammenfassen(f, jetzt);
+}
+
+void AlertVerteiler::stehendePruefen()
+{
+    m_i->stehendeSenden();
 }
 
 void AlertVerteiler::takt()
@@ -217,7 +267,7 @@ void AlertVerteiler::takt()
         const qint64 abstand = qint64(m_e.repeatMinutes) * Minute;
         for (auto it = m_i->wiederholungen.begin(); it != m_i->wiederholungen.end();) {
             Intern::Wiederholung &w = it->second;
-            if (jetzt < w.basisMs + (w.gesendet + 1) * abstand) {
+            if (w.basisMs < 0 || jetzt < w.basisMs + (w.gesendet + 1) * abstand) {
                 ++it;
                 continue;
             }
@@ -285,22 +335,49 @@ int AlertVerteiler::wartend(Ziel ziel) const
     return int(m_i->schlangen[int(ziel)].size());
 }
 
+quint64 AlertVerteiler::fehlschlaege(Ziel ziel) const
+{
+    return m_i->fehler[int(ziel)];
+}
+
+QString AlertVerteiler::stoerung(Ziel ziel) const
+{
+    return m_i->zustand[int(ziel)].grund;
+}
+
 void AlertVerteiler::Intern::zusammenfassen(Faltung &f, qint64 jetzt)
 {
     // The latest state, counting every event of the minute; the one sent at once counts too.
     AlertEreignis e = *f.letztes;
     e.anzahl = f.gefaltet + (f.sofort ? 1 : 0);
+    // A summary that ends in a clear still names the limit the alarm was about.
+    if (!e.grenze && f.grenze && e.detail.isEmpty())
+        e.grenze = f.grenze;
     const QList<qint64> alarme = f.alarme;
-    f = Faltung{jetzt, false, 0, std::nullopt, {}};
+    f = Faltung{jetzt, false, 0, std::nullopt, {}, std::nullopt};
     einreihen(WarteEintrag{e, alarme});
 }
 
-void AlertVerteiler::Intern::einreihen(const WarteEintrag &w)
+void AlertVerteiler::Intern::einreihen(const WarteEintrag &w, const std::array<bool, AnzahlZiele> &nur)
 {
     bool dabei = false;
+    const Kanal k{w.e.owd, w.e.kanal};
     for (int z = 0; z < AnzahlZiele; ++z) {
-        if (!zielAn(v.m_e, z))
+        if (!nur[z] || !zielAn(v.m_e, z))
             continue;
+        if (kanalEreignis(w.e)) {
+            const bool hatAlarm = gemeldet[z].count(k) > 0;
+            if (w.e.art == EreignisArt::AlarmCleared) {
+                if (!hatAlarm)
+                    continue; // its raise never went there
+                gemeldet[z].erase(k);
+            } else if (w.e.wiederholung) {
+                if (!hatAlarm)
+                    continue;
+            } else {
+                gemeldet[z][k] = w.e.alarmMs;
+            }
+        }
         schlangen[z].append(w);
         merkeStand(w, z, Stand{Stand::Wartend, 0, {}});
         kuerze(z);
@@ -358,7 +435,17 @@ void AlertVerteiler::Intern::zugestellt(quint64 id, Ziel ziel, const ZustellErge
     if (ergebnis.ok || ergebnis.endgueltig) {
         if (ergebnis.ok) {
             merkeStand(kopf, z, Stand{Stand::Zugestellt, jetzt, {}});
+            // Repeats count from the first message of the alarm that went out.
+            if (kopf.e.art == EreignisArt::AlarmRaised && !kopf.e.wiederholung && kanalEreignis(kopf.e)) {
+                const auto w = wiederholungen.find(Kanal{kopf.e.owd, kopf.e.kanal});
+                if (w != wiederholungen.end() && w->second.basisMs < 0
+                    && (kopf.alarme.contains(w->second.e.alarmMs) || kopf.e.alarmMs == w->second.e.alarmMs))
+                    w->second.basisMs = jetzt;
+            }
+            if (!q.grund.isEmpty())
+                qCWarning(lcAlerts).noquote() << zielName(ziel) << "works again";
         } else {
+            ++fehler[z];
             qCWarning(lcAlerts).noquote() << zielName(ziel) << "refused" << kopf.e.titel() << "for good:"
                                           << ergebnis.antwort << "- dropped";
             merkeStand(kopf, z, Stand{Stand::Verworfen, 0, ergebnis.antwort});
@@ -375,6 +462,9 @@ void AlertVerteiler::Intern::zugestellt(quint64 id, Ziel ziel, const ZustellErge
         weiter(z);
         return;
     }
+    ++fehler[z];
+    if (q.grund.isEmpty())
+        qCWarning(lcAlerts).noquote() << zielName(ziel) << "is failing:" << ergebnis.antwort << "- alerts wait and are retried";
     q.abstandMs = q.abstandMs == 0 ? ErsterVersuchMs : qMin(2 * q.abstandMs, LetzterAbstandMs);
     q.naechsterVersuch = jetzt + q.abstandMs;
     qCInfo(lcAlerts).noquote() << zielName(ziel) << "not reached:" << ergebnis.antwort << "- next try in"
@@ -409,7 +499,7 @@ void AlertVerteiler::Intern::sichere()
 {
     if (datei.isEmpty())
         return;
-    const bool ok = schreibeWarteDatei(datei, schlangen);
+    const bool ok = schreibeWarteDatei(datei, schlangen, gemeldet);
     if (!ok && !schreibfehler)
         qCWarning(lcAlerts).noquote() << "alert queue file" << datei << "cannot be written; waiting alerts live in memory only";
     schreibfehler = !ok;

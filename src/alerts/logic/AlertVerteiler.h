@@ -3,7 +3,8 @@
 // flapping sensor gives one message and a count), one queue per target that keeps the order,
 // survives a restart (a small file) and is bounded, retries of a target that cannot be reached
 // after 10 s doubling up to 10 min, the repeat of an unacknowledged active alarm every
-// RepeatMinutes, and what happened to each alarm's messages for the ALARMS list. Runs on the
+// RepeatMinutes counted from its first delivered message, a clear only where the alarm's raise
+// went, and what happened to each alarm's messages for the ALARMS list. Runs on the
 // caller's thread; only the Zusteller's work happens elsewhere.
 
 #include "alerts/logic/AlertEinstellungen.h"
@@ -30,11 +31,18 @@ public:
     const AlertEinstellungen &einstellungen() const { return m_e; }
     // Whether an alarm (owd, column) is still active and unacknowledged: asked before a repeat.
     void setzeAlarmAbfrage(std::function<bool(int owd, int kanal)> nochOffen) { m_nochOffen = std::move(nochOffen); }
+    // The alarms that stand now, as their raise events. With new settings (and the first ones,
+    // at the start) each goes once to every target that is on and has not had it yet, and is
+    // repeated from then on like a new one.
+    void setzeStehendeAbfrage(std::function<QList<AlertEreignis>()> stehende) { m_stehende = std::move(stehende); }
 
     // A new event: to every target that is set, subject to the once-a-minute rule.
     void ereignis(const AlertEreignis &e);
     // Once a second: retries and repeats that are due, folded events whose minute is over.
     void takt();
+    // Sends the standing alarms that no target that is on has had yet (see setzeStehendeAbfrage);
+    // the program asks again once a second, so an alarm named only later goes then.
+    void stehendePruefen();
     // One test message to one target, whatever the queue holds; testErgebnis follows.
     void test(Ziel ziel);
 
@@ -43,6 +51,10 @@ public:
     // none was sent.
     QString zustellung(int owd, int kanal, qint64 alarmMs) const;
     int wartend(Ziel ziel) const;
+    // Deliveries that failed since the start (each failed try counts), and why the target fails
+    // now (empty while it works).
+    quint64 fehlschlaege(Ziel ziel) const;
+    QString stoerung(Ziel ziel) const;
 
 signals:
     void testErgebnis(velquor::alerts::Ziel ziel, const velquor::alerts::ZustellErgebnis &ergebnis);
@@ -54,6 +66,7 @@ private:
     Zusteller &m_zusteller;
     AlertEinstellungen m_e;
     std::function<bool(int, int)> m_nochOffen;
+    std::function<QList<AlertEreignis>()> m_stehende;
     Intern *m_i;
 };
 

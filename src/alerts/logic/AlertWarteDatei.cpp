@@ -12,6 +12,7 @@ namespace {
 
 constexpr int Version = 1;
 const QString alarmeSchluessel = QStringLiteral("alarme");
+const QString gemeldetSchluessel = QStringLiteral("sent");
 constexpr QFile::Permissions nurBesitzer = QFile::ReadOwner | QFile::WriteOwner;
 
 QString name(int i)
@@ -53,10 +54,20 @@ std::optional<WarteEintrag> eintrag(const QJsonValue &v)
 
 } // namespace
 
-bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w)
+bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w, const Gemeldet &g)
 {
     QJsonObject doc;
     doc.insert(QStringLiteral("version"), Version);
+    QJsonObject gemeldet;
+    for (int i = 0; i < int(g.size()); ++i) {
+        QJsonArray liste;
+        for (const auto &[kanal, ms] : g[i])
+            liste.append(QJsonArray{kanal.first, kanal.second, double(ms)});
+        if (!liste.isEmpty())
+            gemeldet.insert(name(i), liste);
+    }
+    if (!gemeldet.isEmpty())
+        doc.insert(gemeldetSchluessel, gemeldet);
     for (int i = 0; i < int(w.size()); ++i) {
         QJsonArray liste;
         for (const WarteEintrag &eintrag : w[i]) {
@@ -86,7 +97,7 @@ bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w)
     return true;
 }
 
-Warteschlangen leseWarteDatei(const QString &pfad)
+Warteschlangen leseWarteDatei(const QString &pfad, Gemeldet *g)
 {
     Warteschlangen w;
     QFile f(pfad);
@@ -116,6 +127,15 @@ Warteschlangen leseWarteDatei(const QString &pfad)
                 w[i].append(*e);
             else
                 ++verloren;
+        }
+    }
+    // What went out before: a malformed entry is only forgotten (its clear then goes nowhere).
+    const QJsonObject gemeldet = o.value(gemeldetSchluessel).toObject();
+    for (int i = 0; g && i < int(g->size()); ++i) {
+        for (const QJsonValue &v : gemeldet.value(name(i)).toArray()) {
+            const QJsonArray a = v.toArray();
+            if (a.size() == 3 && a[0].isDouble() && a[1].isDouble() && a[2].isDouble())
+                (*g)[i][{a[0].toInt(), a[1].toInt()}] = qint64(a[2].toDouble());
         }
     }
     if (verloren > 0) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <map>
 
 namespace velquor::alerts {
 
@@ -20,12 +21,16 @@ struct WarteEintrag {
 // Indexed by Ziel: ntfy, webhook, mail.
 using Warteschlangen = std::array<QList<WarteEintrag>, 3>;
 
-// {"version":1,"ntfy":[...],"webhook":[...],"mail":[...]}; false when it could not be written
-// (the old file then stays).
-bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w);
+// The alarms whose "ALARM" went to a target and that were not cleared there yet: channel
+// (owd, column) -> the alarm's raise time. A clear goes only where its raise went.
+using Gemeldet = std::array<std::map<std::pair<int, int>, qint64>, 3>;
+
+// {"version":1,"ntfy":[...],"webhook":[...],"mail":[...],"sent":{"ntfy":[[owd,column,ms],...]}};
+// false when it could not be written (the old file then stays).
+bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w, const Gemeldet &g = {});
 // A missing file gives empty queues. A file that is no such document is renamed aside
 // ("<name>.damaged") and ignored; single entries that do not load are dropped, the rest kept,
 // and the file is renamed aside as well so nothing of it is lost. Each case logs a warning.
-Warteschlangen leseWarteDatei(const QString &pfad);
+Warteschlangen leseWarteDatei(const QString &pfad, Gemeldet *g = nullptr);
 
 } // namespace velquor::alerts

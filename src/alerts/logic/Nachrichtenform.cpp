@@ -121,6 +121,19 @@ QList<QByteArray> kodierteWoerter(const QString &text)
     return woerter;
 }
 
+namespace {
+
+// Printable ASCII only: what may stand in a header as it is.
+bool nurDruckbar(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
+            return false;
+    return !s.isEmpty();
+}
+
+} // namespace
+
 QList<QByteArray> ntfyKopf(const AlertEreignis &e)
 {
     QList<QByteArray> k;
@@ -130,6 +143,9 @@ QList<QByteArray> ntfyKopf(const AlertEreignis &e)
     const bool hoch = e.hohePrioritaet();
     k << (hoch ? "Priority: high" : "Priority: default");
     k << (hoch ? "Tags: warning" : "Tags: white_check_mark");
+    // Tapping the notification opens the channel's page.
+    if (nurDruckbar(e.seite) && (e.seite.startsWith(QLatin1String("https://")) || e.seite.startsWith(QLatin1String("http://"))))
+        k << "Click: " + e.seite.toLatin1();
     k << "Content-Type: text/plain; charset=utf-8";
     k << "Expect:"; // no 100-continue round trip for a few hundred bytes
     return k;

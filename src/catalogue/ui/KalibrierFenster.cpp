@@ -1,4 +1,5 @@
 #include "catalogue/ui/KalibrierFenster.h"
+#include "core/logic/Aussenzahlen.h"
 #include "core/logic/Zahlen.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
@@ -131,7 +132,8 @@ KalibrierFenster::KalibrierFenster(QWidget *parent)
             fehler(QStringLiteral("%1: No raw value has come yet.").arg(zeilenName(z)));
             return;
         }
-        ziel->setText(feldText(*z.rohwert));
+        // The tables keep raw values in single precision: the shortest form is what was sent.
+        ziel->setText(feldText(kurzeGleitzahl(*z.rohwert)));
         meldung->clear();
     };
     connect(lesen1, &QPushButton::clicked, this, [lesen, this] { lesen(roh1); });

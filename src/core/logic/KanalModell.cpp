@@ -1,5 +1,10 @@
 #include "core/logic/KanalModell.h"
+
 #include "core/logic/Aussentext.h"
+#include "core/logic/Aussenzahlen.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 namespace velquor {
 
@@ -63,12 +68,18 @@ QString KanalModell::beschriftung(int owd, int kanal) const
     if (!gueltig(owd, kanal))
         return {};
     const int k = spalte(kanal);
-    const QString &eigene = dashboardBeschriftung(owd, k);
+    QString eigene = dashboardBeschriftung(owd, k);
     const QString parameter = aussenText(m_t.ProductsCsvOwdParametername[owd][k].str());
     // The made-up caption carries the device name as it was when it was made (padded, empty
-    // before the device list): recognised by what comes before the device name.
-    const QString erfunden = QStringLiteral("OWD%1_%2:").arg(owd).arg(k) + m_t.ProductsCsvOwdParametername[owd][k].str() + u'-';
-    if (!eigene.trimmed().isEmpty() && !eigene.startsWith(erfunden))
+    // before the device list): recognised by what comes before the device name. Its "OWD<n>_<k>:"
+    // is the dashboard's own; a caption the user wrote after it keeps only the user's words.
+    static const QRegularExpression vorsatz(QStringLiteral("^\\s*OWD\\d+_\\d+:"));
+    const QRegularExpressionMatch treffer = vorsatz.match(eigene);
+    if (treffer.hasMatch()) {
+        const QString rest = eigene.mid(treffer.capturedLength());
+        eigene = rest.startsWith(m_t.ProductsCsvOwdParametername[owd][k].str() + u'-') ? QString() : rest;
+    }
+    if (!eigene.trimmed().isEmpty())
         return aussenText(eigene);
     return parameter.isEmpty() ? QStringLiteral("Channel %1").arg(k) : parameter;
 }
@@ -100,6 +111,43 @@ KlassenEintrag KanalModell::beschreibung(int owd, int kanal) const
             e.stateClass = QStringLiteral("measurement");
     }
     return e;
+}
+
+int KanalModell::stellen(int owd, int kanal) const
+{
+    if (art(owd, kanal) == InstrumentArt::DigitalEingaenge)
+        return 0;
+    const int n = beschreibung(owd, kanal).nachkommastellen;
+    return n >= 0 ? n : VorgabeStellen;
+}
+
+QString KanalModell::wertText(int owd, int kanal, double wert) const
+{
+    return festText(wert, stellen(owd, kanal));
+}
+
+double KanalModell::wertZahl(int owd, int kanal, double wert) const
+{
+    return festZahl(wert, stellen(owd, kanal));
+}
+
+bool KanalModell::kannAlarm(int owd, int kanal) const
+{
+    if (!gueltig(owd, kanal))
+        return false;
+    const int k = spalte(kanal);
+    const double lo = m_t.AutoOwdAlarmMin[owd][k], hi = m_t.AutoOWDAlarmMax[owd][k];
+    // Kinds, limits and masks as the alarm judge reads them: the dashboard's loaded settings.
+    switch (alsInstrumentArt(m_t.AutoOwdInstrumentTyp[owd][k])) {
+    case InstrumentArt::Keine:
+        return false;
+    case InstrumentArt::DigitalEingaenge:
+        return ((std::llround(lo) | std::llround(hi)) & 0xff) != 0;
+    case InstrumentArt::Geraetestatus:
+        return (std::llround(lo) & 3) != 0;
+    default:
+        return lo != 0 || hi != 0;
+    }
 }
 
 bool KanalModell::namenBekannt(int owd) const

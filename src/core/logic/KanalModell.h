@@ -8,7 +8,8 @@
 // caption, entry 0 of the OWD's caption row); the caption the dashboard makes up when the user
 // gave none ("OWD<n>_<k>:<parameter>-<device>") stands for the product's parameter name, which
 // does not change when the device name or its padding does; "Channel <k>" when neither exists.
-// Channel 0, the main value, is shown in column 1 and has its caption and kind.
+// A caption that starts with the dashboard's "OWD<n>_<k>:" keeps only what the user wrote after
+// it. Channel 0, the main value, is shown in column 1 and has its caption and kind.
 
 #include "core/logic/KlassenTabelle.h"
 #include "core/logic/OwdTabellen.h"
@@ -58,6 +59,15 @@ public:
     // Device class, unit, state class and decimals from the class table; a device-status
     // channel reports the supply voltage.
     KlassenEintrag beschreibung(int owd, int kanal) const;
+    // The decimals a value of the channel is shown with outside the dashboard: the class
+    // table's, else two (none for digital inputs).
+    int stellen(int owd, int kanal) const;
+    // The value as text with those decimals ("23.00"), and as the number that text reads.
+    QString wertText(int owd, int kanal, double wert) const;
+    double wertZahl(int owd, int kanal, double wert) const;
+    // The channel can raise an alarm as its settings stand: limits set on a measuring
+    // instrument, an input with an alarm mask bit, a device-status alarm bit.
+    bool kannAlarm(int owd, int kanal) const;
     // The device list gave the OWD's class and the dashboard has loaded its captions since: its
     // names no longer change unless the user renames something.
     bool namenBekannt(int owd) const;

@@ -36,6 +36,8 @@ struct OwdTabellen {
     // 1. Received state, written by the reply interpreter.
     OwdRow<bool> OWD_Aktiv{};
     OwdRow<KurzText<OwdNameLaenge>> OWD_Name{};
+    // The device's 1-Wire ROM code as the device list gives it: stable across renames.
+    OwdRow<QString> OWD_Rom{};
     KanalTab<bool> OWD_Kanal_vorhanden{};
     KanalTab<bool> OWD_Kanal_vorhandenAlt{};
     KanalTab<float> OWD_Kanal_Wert{};

@@ -267,6 +267,7 @@ void BefehlsInterpreter::geraeteliste(QStringView L)
         // The controller pads names with blanks; pairs of blanks go, a single one stays.
         const QString ohnePolster = MyDelete(zeile, QStringLiteral("  "));
         m_t.OWD_Name[owdNr] = MyErmittleStringteil2(ohnePolster, bar, 5); // cut to 20
+        m_t.OWD_Rom[owdNr] = MyErmittleStringteil2(zeile, bar, 4).trimmed();
         m_u.LoadProductlistParameter(classNr, owdNr);
     }
 }

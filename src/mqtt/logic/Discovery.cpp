@@ -41,6 +41,30 @@ QJsonObject herkunft(const DiscoveryRahmen &r)
     return QJsonObject{{QStringLiteral("name"), QStringLiteral("Velquor")}, {QStringLiteral("sw"), r.version}};
 }
 
+QJsonObject verfuegbar(const QString &thema, const QString &ja, const QString &nein)
+{
+    return QJsonObject{{QStringLiteral("topic"), thema},
+                       {QStringLiteral("payload_available"), ja},
+                       {QStringLiteral("payload_not_available"), nein}};
+}
+
+// A device's entities are there while Velquor runs, has its link to the controller and the
+// device sends (owd > 0). What the program judges (alarms, presence) needs no data from the device.
+QJsonArray verfuegbarkeit(const MqttThemen &th, int owd)
+{
+    const QString online = QStringLiteral("online"), offline = QStringLiteral("offline");
+    QJsonArray a{verfuegbar(th.status(), online, offline), verfuegbar(th.link(), QStringLiteral("ON"), QStringLiteral("OFF"))};
+    if (owd > 0)
+        a.append(verfuegbar(th.verfuegbar(owd), online, offline));
+    return a;
+}
+
+void ohneGeraetDaten(QJsonObject &c, const MqttThemen &th)
+{
+    c.insert(QStringLiteral("availability"), verfuegbarkeit(th, 0));
+    c.insert(QStringLiteral("availability_mode"), QStringLiteral("all"));
+}
+
 QByteArray alsJson(const QJsonObject &o)
 {
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
@@ -69,14 +93,26 @@ OwdKonfig owdDiscovery(const OwdTabellen &t, const KanalModell &m, int owd, quin
             continue;
         const QString id = geraet + u'_' + QString::number(k);
         const InstrumentArt art = m.art(owd, k);
+        const QString name = m.beschriftung(owd, k);
+        // The dashboard's alarm of the channel, set and cleared by the program; only where the
+        // channel's settings can raise one (else it would never get a state).
+        const auto alarmDazu = [&] {
+            if (!m.kannAlarm(owd, k))
+                return;
+            QJsonObject a = komponente(BinaerSensor, id + QStringLiteral("_alarm"), name + QStringLiteral(" alarm"),
+                                       th.alarm(owd, k));
+            a.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
+            ohneGeraetDaten(a, th);
+            dazu(id + QStringLiteral("_alarm"), a, false);
+        };
         if (art == InstrumentArt::DigitalEingaenge) {
             for (int e = 1; e <= 8; ++e) {
                 const QString eid = id + QStringLiteral("_in%1").arg(e);
                 dazu(eid, komponente(BinaerSensor, eid, m.eingangName(owd, k, e), th.eingang(owd, k, e)), true);
             }
+            alarmDazu();
             continue;
         }
-        const QString name = m.beschriftung(owd, k);
         QJsonObject c = komponente(Sensor, id, name, th.wert(owd, kanalThema(k, gesehen)));
         const KlassenEintrag e = m.beschreibung(owd, k);
         setzeWennDa(c, "device_class", e.deviceClass);
@@ -93,17 +129,15 @@ OwdKonfig owdDiscovery(const OwdTabellen &t, const KanalModell &m, int owd, quin
                                        th.praesenz(owd, k));
             p.insert(QStringLiteral("device_class"), QStringLiteral("connectivity"));
             diagnose(p);
+            ohneGeraetDaten(p, th);
             if (r.expireAfter > 0)
                 p.insert(QStringLiteral("off_delay"), r.expireAfter);
             dazu(id + QStringLiteral("_present"), p, false);
+            alarmDazu();
             continue;
         }
         dazu(id, c, true);
-        // The dashboard's alarm of the channel, set and cleared by the program.
-        QJsonObject a = komponente(BinaerSensor, id + QStringLiteral("_alarm"), name + QStringLiteral(" alarm"),
-                                   th.alarm(owd, k));
-        a.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
-        dazu(id + QStringLiteral("_alarm"), a, false);
+        alarmDazu();
     }
     if (cmps.isEmpty())
         return ergebnis;
@@ -119,7 +153,8 @@ OwdKonfig owdDiscovery(const OwdTabellen &t, const KanalModell &m, int owd, quin
         dev.insert(QStringLiteral("model_id"), QString::number(t.ProductsCsvOwdTypNr[owd]));
     ergebnis.json = alsJson(QJsonObject{{QStringLiteral("dev"), dev},
                                         {QStringLiteral("o"), herkunft(r)},
-                                        {QStringLiteral("availability_topic"), th.status()},
+                                        {QStringLiteral("availability"), verfuegbarkeit(th, owd)},
+                                        {QStringLiteral("availability_mode"), QStringLiteral("all")},
                                         {QStringLiteral("cmps"), cmps}});
     return ergebnis;
 }

@@ -89,6 +89,7 @@ void MqttBruecke::starten()
         m_offen.clear();
         for (auto &zeile : m_alarm)
             zeile.fill(std::nullopt);
+        m_frisch.fill(std::nullopt);
     }
     m_themen = MqttThemen(m_e, m_t.ControllerSerienNr);
     for (auto &zeile : m_wertThemen)
@@ -155,6 +156,8 @@ void MqttBruecke::beiVerbunden()
     alleDiscoveryNeu();
     if (m_link)
         zustandSenden(m_themen.link(), *m_link);
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        frischSenden(owd);
     for (int owd = 1; owd <= MaxOwd; ++owd)
         for (int k = 1; k <= MaxKanal; ++k)
             if (m_alarm[owd][k])
@@ -249,6 +252,14 @@ void MqttBruecke::owdDiscoveryPruefen(int owd, const DiscoveryRahmen &r)
     // Later configs leave the removed components out.
     m_gesendet[owd] = k.json;
     bisher = std::move(k.komponenten);
+    // Every alarm entity has a state at once: off unless the alarm judge said otherwise.
+    const QString geraet = m_themen.owdGeraet(owd);
+    for (int kanal = 1; kanal <= MaxKanal; ++kanal) {
+        if (!m_alarm[owd][kanal] && bisher.contains(geraet + QStringLiteral("_%1_alarm").arg(kanal))) {
+            m_alarm[owd][kanal] = false;
+            zustandSenden(m_themen.alarm(owd, kanal), false);
+        }
+    }
 }
 
 const QByteArray &MqttBruecke::wertThema(int owd, int kanal)
@@ -299,6 +310,21 @@ void MqttBruecke::linkZustand(bool verbunden)
     m_link = verbunden;
     if (m_laeuft)
         zustandSenden(m_themen.link(), verbunden);
+}
+
+void MqttBruecke::geraetFrisch(int owd, bool frisch)
+{
+    if (!OwdTabellen::gueltigeOwd(owd) || m_frisch[owd] == frisch)
+        return;
+    m_frisch[owd] = frisch;
+    if (m_laeuft && m_verbindung->verbunden())
+        frischSenden(owd);
+}
+
+void MqttBruecke::frischSenden(int owd)
+{
+    if (m_frisch[owd] && m_verbindung->veroeffentliche(m_themen.verfuegbar(owd).toUtf8(), *m_frisch[owd] ? Online : Offline, true, 1))
+        ++m_veroeffentlicht;
 }
 
 void MqttBruecke::zustandSenden(const QString &thema, bool an)

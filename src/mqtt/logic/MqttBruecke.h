@@ -55,6 +55,9 @@ public:
     void alarm(int owd, int kanal, bool aktiv);
     // The link to the controller: ".../link" ON/OFF.
     void linkZustand(bool verbunden);
+    // Whether a device sends (not stale): ".../owd<n>/available" online/offline, part of its
+    // entities' availability.
+    void geraetFrisch(int owd, bool frisch);
 
     Zustand zustand() const { return m_zustand; }
     const QString &grund() const { return m_grund; }
@@ -85,6 +88,7 @@ private:
     void senden(const QByteArray &thema, const QByteArray &inhalt);
     // A state message: retained, no expiry; not kept (the states are sent again on connecting).
     void zustandSenden(const QString &thema, bool an);
+    void frischSenden(int owd);
     const QByteArray &wertThema(int owd, int kanal);
 
     struct Offen {
@@ -113,6 +117,7 @@ private:
     QElapsedTimer m_uhr;
     KanalTab<std::optional<bool>> m_alarm{};
     std::optional<bool> m_link;
+    std::array<std::optional<bool>, MaxOwd + 1> m_frisch{};
     std::array<std::array<QByteArray, MaxKanal + 1>, MaxOwd + 1> m_wertThemen{};
     qint64 m_veroeffentlicht = 0;
 };

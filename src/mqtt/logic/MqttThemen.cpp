@@ -65,6 +65,8 @@ QString MqttThemen::alarm(int owd, int kanal) const
 
 QString MqttThemen::link() const { return m_wurzel + QStringLiteral("/link"); }
 
+QString MqttThemen::verfuegbar(int owd) const { return m_wurzel + QStringLiteral("/owd%1/available").arg(owd); }
+
 QString MqttThemen::haStatus() const { return m_praefix + QStringLiteral("/status"); }
 
 QString MqttThemen::controllerGeraet() const { return QStringLiteral("velquor_") + m_key; }

@@ -33,6 +33,7 @@ public:
     QString praesenz(int owd, int kanal) const;            // the device-status channel's presence
     QString alarm(int owd, int kanal) const;               // a channel's alarm, kanal 1..8
     QString link() const;                                  // the link to the controller
+    QString verfuegbar(int owd) const;                     // "online" while the device sends
     QString haStatus() const;                              // "<DiscoveryPrefix>/status"
 
     // Device IDs and the discovery topics of the controller and of one OWD.

@@ -103,8 +103,17 @@ void baueJson(WebLage &lage, bool loginNoetig)
             {QStringLiteral("raised"), isoZeit(a.seitMs)},
             {QStringLiteral("cleared"), a.bisMs < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(isoZeit(a.bisMs))},
             {QStringLiteral("active"), a.bisMs < 0},
-            {QStringLiteral("acknowledged"), a.quittiert}});
+            {QStringLiteral("acknowledged"), a.quittiert},
+            {QStringLiteral("delivery"), a.zustellung}});
+    QJsonArray ziele;
+    for (const WebAlertZiel &z : lage.alertZiele)
+        if (z.an)
+            ziele.append(QJsonObject{{QStringLiteral("target"), z.name},
+                                     {QStringLiteral("waiting"), z.wartend},
+                                     {QStringLiteral("failures"), double(z.fehler)},
+                                     {QStringLiteral("failing"), z.stoerung}});
     lage.alarmeJson = kompakt(QJsonObject{{QStringLiteral("alarms"), alarme},
+                                          {QStringLiteral("alerts"), ziele},
                                           {QStringLiteral("active"), lage.alarmeAktiv},
                                           {QStringLiteral("unacknowledged"), lage.alarmeUnquittiert},
                                           {QStringLiteral("canAcknowledge"), loginNoetig}});

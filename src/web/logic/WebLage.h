@@ -28,6 +28,9 @@ struct WebKanal {
     QString einheit;
     bool alarm = false;
     QList<WebEingang> eingaenge; // digital inputs only: 8
+    QString groesse;    // the class table's device class ("temperature"); empty when none
+    QString stateClass; // "measurement", "total_increasing", ...
+    qint64 wertMs = -1; // when the value arrived (UTC ms); -1 without one
 };
 
 struct WebGeraet {
@@ -35,6 +38,7 @@ struct WebGeraet {
     QString name, modell;
     bool stale = false;
     QList<WebKanal> kanaele;
+    QString rom; // the 1-Wire ROM code from the device list; empty while unknown
 };
 
 struct WebAlarm {
@@ -43,6 +47,16 @@ struct WebAlarm {
     QString geraet, beschriftung, text, einheit, detail;
     qint64 seitMs = 0, bisMs = -1; // -1: still active
     bool quittiert = false;
+    QString zustellung; // where its messages went ("ntfy 03:12, mail waiting (...)"); empty: none
+};
+
+// One alert target as /metrics and the alarm page show it.
+struct WebAlertZiel {
+    QString name;        // "ntfy", "webhook", "mail"
+    bool an = false;     // set in [Alerts]
+    int wartend = 0;     // messages in its queue
+    quint64 fehler = 0;  // failed deliveries since the program started
+    QString stoerung;    // why it fails now; empty while it works
 };
 
 struct WebLage {
@@ -56,6 +70,10 @@ struct WebLage {
     QString historieDatei; // the connected controller's history file; empty: none recorded
     QList<WebGeraet> geraete;
     QList<WebAlarm> alarme; // newest first
+    QString version;                 // the program's
+    quint64 linkNeuverbindungen = 0; // the link came back after a loss, since the start
+    quint64 werteEmpfangen = 0;      // values that reached the web view, since the start
+    QList<WebAlertZiel> alertZiele;
 
     // What the pages and the API send, made once per picture.
     QByteArray werteJson, alarmeJson;

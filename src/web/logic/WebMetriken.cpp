@@ -1,5 +1,6 @@
 #include "web/logic/WebMetriken.h"
 #include "core/logic/Aussentext.h"
+#include "web/logic/WebMetrikFamilien.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,8 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
                       {"device", label(g.name)},
                       {"unit", label(k.einheit)}});
     fam.push_back(std::move(werte));
+    kanalFamilien(lage, fam);
+    programmFamilien(lage, fam);
 
     MetricFamily link = familie("velquor_link_up", "1 while the link to the controller is open", MetricType::Gauge);
     dazu(link, lage.linkOffen ? 1 : 0, {{"controller", controller}});

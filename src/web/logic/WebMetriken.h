@@ -1,5 +1,6 @@
 #pragma once
-// /metrics in Prometheus' text format: one velquor_value sample per present channel with a value,
+// /metrics in Prometheus' text format: one velquor_value sample per present channel with a value
+// (kept for existing dashboards; the families by quantity and unit are in WebMetrikFamilien),
 // the link, the age of the last data, the active alarms, the history's dropped values, the MQTT
 // bridge, and the process figures (CPU time, memory, open files, start time) under the names the
 // Prometheus client libraries use for them; prometheus-cpp writes the text.

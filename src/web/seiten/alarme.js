@@ -12,7 +12,8 @@
   const knopf = document.getElementById('acknowledge');
   const summe = document.getElementById('summary');
   const hinweis = document.getElementById('meldung');
-  const SPALTEN = ['RAISED', 'CLEARED', 'DEVICE', 'CAPTION', 'VALUE', 'DETAIL', 'ACKNOWLEDGED'];
+  const SPALTEN = ['RAISED', 'CLEARED', 'DEVICE', 'CAPTION', 'VALUE', 'DETAIL', 'ALERTS', 'ACKNOWLEDGED'];
+  const stoerung = document.getElementById('alerts-failing');
 
   const quittFehler = document.getElementById('ack-error');
   let laedt = false;
@@ -32,6 +33,7 @@
       String(a.caption || ''),
       wert,
       String(a.detail || ''),
+      String(a.delivery || ''),
       a.acknowledged ? 'yes' : 'no',
     ].map((text, i) => el('td', { 'data-label': SPALTEN[i], text }));
     // The caption leads to the channel's history.
@@ -55,6 +57,10 @@
     const aktiv = Number(d.active) || 0;
     const neu = Number(d.unacknowledged) || 0;
     summe.textContent = aktiv + ' active · ' + neu + ' unacknowledged';
+    // Alert targets that fail now, with why and how many messages wait for them.
+    const fehlend = (Array.isArray(d.alerts) ? d.alerts : []).filter((z) => z && z.failing);
+    meldung(stoerung, fehlend.map((z) => String(z.target) + ' failing: ' + String(z.failing) + ' (' +
+      (Number(z.waiting) || 0) + ' waiting)').join(' · '));
     knopf.hidden = !d.canAcknowledge;
     knopf.disabled = quittiert || neu === 0;
     zeigeAbmelden(!!d.canAcknowledge);
