@@ -136,6 +136,8 @@ private slots:
         a.rec->wert(1, 1, 1.0, 5'000'000);
         QCOMPARE(a.rec->verworfen(), rest + 1);
         QCOMPARE(a.rec->beenden(frist), rest); // once is enough
+        QVERIFY(!a.rec->flush()); // nothing is written any more, and nobody waits for it
+        QVERIFY(!a.rec->loeschen(QStringLiteral("k")));
     }
 
 };

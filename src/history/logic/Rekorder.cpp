@@ -163,12 +163,13 @@ bool Rekorder::flush(int maxMs)
     std::unique_lock lk(m_mx);
     const quint64 ticket = ++m_angefordert;
     m_wecker.notify_all();
-    const auto fertig = [&] { return m_erledigt >= ticket; };
+    // After beenden() nothing is written any more.
+    const auto fertig = [&] { return m_erledigt >= ticket || m_beendet; };
     if (maxMs < 0)
         m_fertig.wait(lk, fertig);
     else if (!m_fertig.wait_for(lk, std::chrono::milliseconds(maxMs), fertig))
         return false;
-    return m_geschrieben;
+    return m_geschrieben && m_erledigt >= ticket;
 }
 
 void Rekorder::bereinigen()
@@ -180,7 +181,7 @@ void Rekorder::bereinigen()
     }
     flush();
     std::unique_lock lk(m_mx);
-    m_fertig.wait(lk, [&] { return m_bereinigenErledigt >= ticket; });
+    m_fertig.wait(lk, [&] { return m_bereinigenErledigt >= ticket || m_beendet; });
 }
 
 bool Rekorder::loeschen(const QString &key)
@@ -189,6 +190,8 @@ bool Rekorder::loeschen(const QString &key)
         return false;
     {
         std::lock_guard lk(m_mx);
+        if (m_beendet)
+            return false;
         m_loeschen = key;
     }
     flush();
