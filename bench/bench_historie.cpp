@@ -47,7 +47,7 @@ void BM_AufnahmeDurchDenArbeiter(benchmark::State &state)
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
             t += 1;
-            rec.wert(1 + (i / 9) % 30, i % 9, messwert(t, i % 9));
+            rec.wert(1 + (i / 9) % 30, i % 9, messwert(t, i % 9), t);
         }
         rec.flush();
     }
@@ -68,7 +68,7 @@ void BM_WertAufDemHauptthread(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         ++t;
-        rec.wert(1 + (i / 9) % 30, i % 9, 21.5);
+        rec.wert(1 + (i / 9) % 30, i % 9, 21.5, t);
         if (++i == 100'000) {
             state.PauseTiming();
             rec.flush();
@@ -96,7 +96,7 @@ void BM_BytesProRohwert(benchmark::State &state)
                 for (int s : serien) {
                     t = kT0 + takt * 5000 + s * 7;
                     const double w = s == 120 ? double((takt / 13) % 256) : messwert(takt, s);
-                    rec.wert(serieOwd(s), serieKanal(s), w);
+                    rec.wert(serieOwd(s), serieKanal(s), w, t);
                     ++anzahl;
                 }
                 if (takt % 720 == 0)
@@ -128,7 +128,7 @@ struct Datenbestand {
         for (qint64 i = 0; i < 24 * 720; ++i)
             for (int k = 0; k < 20; ++k) {
                 t = kT0 + i * 5000 + k;
-                rec.wert(1 + k / 9, k % 9, messwert(i, k));
+                rec.wert(1 + k / 9, k % 9, messwert(i, k), t);
             }
         rec.flush();
         // A year of hour rollups written directly: recording a year of values would take long.

@@ -22,6 +22,11 @@
 
 namespace velquor {
 
+namespace {
+// Of the 5 s in which SIGTERM must end the service.
+constexpr int HistorieFristMs = 3000;
+} // namespace
+
 Dienst::Dienst(const Ordner &ordner, const QString &datenOrdner, QObject *parent)
     : QObject(parent), m_ordner(ordner), m_daten(datenOrdner)
 {
@@ -123,9 +128,11 @@ void Dienst::beenden()
     m_kern->timer1().stop(); // no more lines taken in
     // The order the house's other systems see: every value on disk, then "offline", then the
     // controller's link closed.
+    // The service manager waits a few seconds only: the history gets most of them, and what it
+    // cannot write in that time (a flood, a slow disk) is counted in the log.
     if (historie::Rekorder *r = m_kern->aufzeichnung().rekorder())
-        if (!r->flush(10000))
-            qCWarning(lcService) << "the history could not be written completely before the end";
+        if (const quint64 rest = r->beenden(HistorieFristMs))
+            qCWarning(lcService) << "the history could not write" << rest << "values before the end";
     m_kern->mqtt()->bruecke().beenden();
     m_kern->passThroughStoppen();
     m_kern->tcpVerbindung()->schliessen();

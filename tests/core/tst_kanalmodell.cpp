@@ -188,8 +188,14 @@ void TstKanalmodell::strasse()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OWD 1 channel 1 is not a number"));
     s.senden({1, 1, 1, 0, 0, true, false});
     s.senden({40, 1, 1, 5, 0, true, true}); // no place for it outside
-    QCOMPARE(alle.size(), 8);
-    QCOMPARE(aussen, (QStringList{"21.5", "22"}));
+    // A number cut by its field, or not a plain decimal one: the same, with its own words.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("OWD 2 channel 3 does not fit the value field or is not a plain decimal number"));
+    s.senden({2, 3, 3, 92233720, 0, true, true, qQNaN(), false});
+    s.senden({2, 3, 3, 1e8, 0, true, true, qQNaN(), false});
+    s.senden({2, 3, 3, 23, 0, true, true});
+    QCOMPARE(alle.size(), 11);
+    QCOMPARE(aussen, (QStringList{"21.5", "22", "23"}));
 }
 
 void TstKanalmodell::steuerzeichenBleibenDraussen_data()

@@ -1,6 +1,7 @@
 // The program records what the interpreter stores, from the controller's serial number on, into
-// that controller's file (which keeps the serial number as shown), and the main window opens the
-// history window with HISTORY and Ctrl+H without waiting for the recorder.
+// that controller's file (which keeps the serial number as shown) at the time each value arrived,
+// and the main window opens the history window with HISTORY and Ctrl+H without waiting for the
+// recorder.
 
 #include "support/HistorieHilfen.h"
 #include "support/Programm.h"
@@ -9,6 +10,8 @@
 #include "app/TForm1.h"
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
+#include "kern/WebAnbindung.h"
+#include "link/logic/BefehlsInterpreter.h"
 
 #include <QElapsedTimer>
 #include <QLayout>
@@ -33,14 +36,20 @@ private slots:
         a.BefehlAuswerten(QStringLiteral("LST2|01|_OWD1 |28FF4C1A|Living room         |2100|"));
         a.BefehlAuswerten(QStringLiteral("1_OWD1|2350")); // serial key not yet known
         a.BefehlAuswerten(QStringLiteral("1_SERNO|12.34.56"));
+        // Received a minute ago (taken in only now): the history and the web view's age of the
+        // last value go by the time they arrived, not by the time they reach them.
+        const qint64 ankunft = QDateTime::currentMSecsSinceEpoch() - 60'000;
+        a.interpreter().setzeUhr([ankunft] { return ankunft; });
         a.BefehlAuswerten(QStringLiteral("1_OWD1|2450"));
         a.BefehlAuswerten(QStringLiteral("1_OWD1_2|17"));
+        a.interpreter().setzeUhr([] { return QDateTime::currentMSecsSinceEpoch(); });
         QVERIFY(a.historie()->rekorder());
         a.historie()->rekorder()->flush();
         // Class 2100 shows its main value and channels 1..5 in hundredths: 24.5 and 0.17,
         // stored as hundredths.
-        QCOMPARE(testhilfe::sql(o.PfadDateienIntern + "History123456.sqlite", "SELECT series, value FROM raw ORDER BY series"),
-                 (QStringList{"10|2450", "12|17"}));
+        QCOMPARE(testhilfe::sql(o.PfadDateienIntern + "History123456.sqlite", "SELECT series, value, t FROM raw ORDER BY series"),
+                 (QStringList{QStringLiteral("10|2450|%1").arg(ankunft), QStringLiteral("12|17|%1").arg(ankunft)}));
+        QCOMPARE(a.web().bild()->letzterWertMs, ankunft);
 
         // The file knows its controller's serial number as the controller window shows it.
         {

@@ -30,7 +30,7 @@ int schreiber(const QString &ordner)
     Rekorder rec(ordner, {}, [&i] { return i.load() * 10; });
     rec.setzeController(QStringLiteral("kill"));
     for (;; ++i) {
-        rec.wert(1, 0, double(i.load()));
+        rec.wert(1, 0, double(i.load()), i.load() * 10);
         if (i % 1000 == 999) {
             std::printf("%lld\n", static_cast<long long>(i.load() + 1));
             std::fflush(stdout);

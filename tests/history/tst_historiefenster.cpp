@@ -421,7 +421,7 @@ private slots:
         t.ProductsCsvOwdTypNr[1] = 2100;
         t.BeschriftungGeladen[1] = true;
         const auto wert = [&](double w) {
-            anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = w, .klasseBekannt = true});
+            anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = w, .zeitMs = QDateTime::currentMSecsSinceEpoch(), .klasseBekannt = true});
             anbindung.rekorder()->flush();
         };
         wert(21.5);
@@ -492,7 +492,7 @@ private slots:
         });
         t.ControllerSerienNr = QStringLiteral("77");
         anbindung.controllerBekannt();
-        anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = 1.0, .klasseBekannt = true});
+        anbindung.wert(Messwert{.owd = 1, .kanal = 0, .spalte = 1, .wert = 1.0, .zeitMs = QDateTime::currentMSecsSinceEpoch(), .klasseBekannt = true});
         anbindung.rekorder()->flush();
         QVERIFY(QFile::exists(d.path() + "/History77.sqlite"));
         QVERIFY(!anbindung.loeschenFragen(QStringLiteral("77"))); // NO

@@ -143,7 +143,7 @@ private slots:
         a.rec->setzeController(QStringLiteral("k"));
         for (int i = 0; i < werte.size(); ++i)
             a.wert(1000 + i, 3, 0, werte[i]);
-        a.rec->wert(3, 0, std::nan("")); // not a value: skipped
+        a.rec->wert(3, 0, std::nan(""), 2000); // not a value: skipped
         a.rec->flush();
         Abfrage q(a.rec->datei(QStringLiteral("k")));
         const Reihe r = q.leseRoh(3, 0, 0, 1'000'000);

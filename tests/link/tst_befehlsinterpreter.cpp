@@ -180,6 +180,19 @@ void TstBefehlsinterpreter::wertereignis_data()
     QTest::newRow("text that is not a number") << 1050 << "_OWD3_1|ERR" << "1 1 0 innen";
     QTest::newRow("nan reads as no number") << 1050 << "_OWD3_1|nan" << "1 1 0 innen";
     QTest::newRow("inf reads as no number") << 1050 << "_OWD3_1|inf" << "1 1 0 innen";
+    // The field is 10 characters: a longer number is cut there and read as what it is not; an
+    // exponent is no reading the controller sends. The tables take them, nothing outside does.
+    QTest::newRow("a number longer than the field") << 1050 << "1_OWD1|9223372036854775807" << "0 1 9.22337e+07 innen";
+    QTest::newRow("eleven digits") << 3050 << "_OWD3_1|12345678901" << "1 1 1.23457e+09 innen";
+    QTest::newRow("exponent") << 1050 << "_OWD3_1|1e10" << "1 1 1e+08 innen";
+    QTest::newRow("small exponent") << 3050 << "_OWD3_1|1e2" << "1 1 100 innen";
+    QTest::newRow("padding pushes the number out of the field") << 3050 << "_OWD3_1|         2350" << "1 1 2 innen";
+    QTest::newRow("ten digits fill the field") << 3050 << "_OWD3_1|1234567890" << "1 1 1.23457e+09 aussen";
+    QTest::newRow("negative with decimals") << 3050 << "_OWD3_1|-12.5" << "1 1 -12.5 aussen";
+    QTest::newRow("padded within the field") << 1050 << "_OWD3_1|  2350  " << "1 1 23.5 aussen";
+    QTest::newRow("blanks after the field") << 1050 << "_OWD3_1|2350            " << "1 1 23.5 aussen";
+    QTest::newRow("a bar after the field") << 1050 << "_OWD3_1|2350      |x" << "1 1 23.5 aussen";
+    QTest::newRow("text after the field") << 1050 << "_OWD3_1|2350      x" << "1 1 23.5 innen";
 }
 
 void TstBefehlsinterpreter::wertereignis()

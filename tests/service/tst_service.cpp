@@ -1,6 +1,8 @@
 // The service as it runs on a house's always-on machine: no display, the simulator as the
 // controller, a real broker, the test as the service manager's notify socket.
 
+#include "support/FlutController.h"
+#include "support/HistorieHilfen.h"
 #include "support/MqttBroker.h"
 #include "support/Ports.h"
 #include "support/ServiceProzess.h"
@@ -8,7 +10,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -206,6 +210,90 @@ private slots:
         QCOMPARE(dienst.ende(), 0);
         sim2.kill();
         sim2.waitForFinished();
+    }
+
+    void flutDannEnde_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("waehrend"); // the signal while the flood goes on
+        QTest::newRow("SIGTERM after the flood") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT after the flood") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM during the flood") << int(SIGTERM) << true;
+    }
+
+    void flutDannEnde()
+    {
+        // 150,000 values on one channel as fast as the link takes them, then the end: the service
+        // ends in time, and every value is either in the history, in order and each at a
+        // millisecond of its own, or counted in the log as not written. A flood without end,
+        // then the end: in time all the same.
+        QFETCH(int, signal);
+        QFETCH(bool, waehrend);
+        const long long n = waehrend ? 100'000'000 : 150'000;
+        FlutController controller;
+        QVERIFY(controller.port());
+        const QString daten = m_tmp.filePath(QStringLiteral("flut%1%2").arg(signal).arg(waehrend));
+        ServiceProzess dienst(daten);
+        QVERIFY(dienst.schreibeEinstellungen(einstellungen(controller.port(), 0)));
+        const quint16 durchreiche = freierPort();
+        QVERIFY(dienst.starte(durchreiche));
+        QTRY_VERIFY_WITH_TIMEOUT(controller.bereit(), 15000);
+        const QString datei = dienst.intern() + QStringLiteral("History987654.sqlite");
+        // A pass-through client sees every line the service takes in.
+        QTcpSocket mitleser;
+        long long gelesen = 0;
+        QByteArray rest;
+        connect(&mitleser, &QTcpSocket::readyRead, this, [&] {
+            rest += mitleser.readAll();
+            const qsizetype ende = rest.lastIndexOf('\n');
+            if (ende < 0)
+                return;
+            gelesen += rest.left(ende).count("_OWD1_1|");
+            rest.remove(0, ende + 1);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link up"), 10000);
+        if (!waehrend) {
+            mitleser.connectToHost(QHostAddress::LocalHost, durchreiche);
+            QVERIFY(mitleser.waitForConnected(5000));
+        }
+        controller.los(n);
+        if (waehrend) // far faster than any disk: the queue overflows, and says so
+            QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("values were lost"), 60000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(gelesen == n, 60000);
+
+        QElapsedTimer uhr;
+        uhr.start();
+        QVERIFY(dienst.signal(signal));
+        QCOMPARE(dienst.ende(10000), 0);
+        const qint64 dauer = uhr.elapsed();
+        controller.stoppe();
+        const QByteArray log = dienst.log();
+        QVERIFY2(log.contains("ended"), log.constData());
+
+        const QStringList zeile = sql(datei, "SELECT count(*), min(value), max(value), count(DISTINCT t) FROM raw WHERE series = 11")
+                                      .value(0)
+                                      .split(u'|');
+        QCOMPARE(zeile.size(), 4);
+        const long long geschrieben = zeile[0].toLongLong();
+        long long ungeschrieben = 0;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("could not write (\\d+) values before the end")).match(QString::fromUtf8(log));
+        if (m.hasMatch())
+            ungeschrieben = m.captured(1).toLongLong();
+        qInfo("%lld written, %lld counted as not written, ended %lld ms after the signal", geschrieben, ungeschrieben,
+              dauer);
+        // Each at a millisecond of its own.
+        QVERIFY(geschrieben > 0);
+        QCOMPARE(zeile[3].toLongLong(), geschrieben);
+        if (waehrend)
+            return;
+        // Every value in order, with nothing missing between them (the values are 1, 2, ...,
+        // kept as hundredths), or counted.
+        QVERIFY2(!log.contains("were lost"), log.constData());
+        QCOMPARE(geschrieben + ungeschrieben, n);
+        QCOMPARE(zeile[1].toLongLong(), 1);
+        QCOMPARE(zeile[2].toLongLong(), geschrieben);
     }
 
     void nachSigkillFehltHoechstensDieLetzteSekunde()

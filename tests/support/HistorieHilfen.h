@@ -34,7 +34,7 @@ struct Aufnahme {
     void wert(qint64 t, int owd, int kanal, double w)
     {
         jetzt = t;
-        rec->wert(owd, kanal, w);
+        rec->wert(owd, kanal, w, t);
     }
 };
 

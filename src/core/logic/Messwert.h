@@ -19,9 +19,13 @@ struct Messwert {
     // corrected. The calibration window shows it.
     double roh = std::nan("");
     double rohwert() const { return std::isnan(roh) ? wert : roh; }
+    // The text was a plain decimal number wholly inside the value field: not cut off there (a
+    // longer number), no exponent. The tables and the chart take the reading all the same.
+    bool imFeld = true;
 
-    // What may leave the program (history, MQTT, alarms): a finite number scaled by its class.
-    bool fuerAussen() const { return klasseBekannt && zahl && std::isfinite(wert); }
+    // What may leave the program (history, MQTT, web view, alarms): a finite plain number in its
+    // field, scaled by its class.
+    bool fuerAussen() const { return klasseBekannt && zahl && imFeld && std::isfinite(wert); }
 };
 
 } // namespace velquor

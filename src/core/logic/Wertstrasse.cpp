@@ -1,6 +1,8 @@
 #include "core/logic/Wertstrasse.h"
 #include "core/logic/Logging.h"
 
+#include <cmath>
+
 namespace velquor {
 
 void Wertstrasse::abonnieren(Auswahl auswahl, Abonnent f)
@@ -17,7 +19,9 @@ void Wertstrasse::senden(const Messwert &m)
         bool &gemeldet = m_gemeldet[m.owd][m.kanal];
         if (keineZahl && !gemeldet)
             qCWarning(lcLink) << "reading of OWD" << m.owd << "channel" << m.kanal
-                              << "is not a number: kept from the history, MQTT and the alarms";
+                              << (m.zahl && std::isfinite(m.wert) ? "does not fit the value field or is not a plain decimal number"
+                                                                  : "is not a number")
+                              << ": kept from the history, MQTT and the alarms";
         gemeldet = keineZahl;
     }
     for (const auto &[auswahl, f] : m_abonnenten)

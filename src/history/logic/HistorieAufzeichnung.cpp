@@ -76,7 +76,7 @@ void HistorieAufzeichnung::wert(const Messwert &m)
 {
     // Between CONNECT and the serial number the values may be another controller's.
     if (m_rekorder && !m_pausiert && !m_t.ControllerSerienNr.isEmpty())
-        m_rekorder->wert(m.owd, m.kanal, m.wert);
+        m_rekorder->wert(m.owd, m.kanal, m.wert, m.zeitMs);
 }
 
 void HistorieAufzeichnung::kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs)

@@ -6,11 +6,21 @@
 #include <QFile>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace velquor::historie {
 
 namespace {
+
+// Values written per transaction while ending against a time.
+constexpr std::ptrdiff_t StopStapel = 5000;
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool gueltigeSerie(int owd, int kanal)
 {
@@ -41,6 +51,21 @@ Rekorder::~Rekorder()
     m_thread.join();
 }
 
+quint64 Rekorder::beenden(int maxMs)
+{
+    metadatenPruefen();
+    std::unique_lock lk(m_mx);
+    if (!m_beendet) {
+        m_stop = true;
+        m_frist = steadyMs() + std::max(0, maxMs);
+        m_wecker.notify_all();
+        // The worker stops between two slices of writing; a slice in progress may take a little
+        // longer than the time given.
+        m_fertig.wait(lk, [&] { return m_beendet; });
+    }
+    return m_ungeschrieben;
+}
+
 QString Rekorder::datei(const QString &key) const
 {
     return dateiFuerController(m_ordner, key);
@@ -60,17 +85,20 @@ void Rekorder::setzeController(const QString &key, const QString &seriennummer)
     m_gen = quint32(m_keys.size() - 1);
 }
 
-void Rekorder::wert(int owd, int kanal, double w)
+void Rekorder::wert(int owd, int kanal, double w, qint64 t)
 {
     if (m_key.isEmpty() || !gueltigeSerie(owd, kanal) || !std::isfinite(w))
         return;
     const int s = serie(owd, kanal);
-    const qint64 t = m_uhr();
     if (!m_beruehrt[size_t(s)]) {
         m_beruehrt[size_t(s)] = true;
         m_beruehrtAb[size_t(s)] = t;
     }
     std::lock_guard lk(m_mx);
+    if (m_stop) {
+        verliere(1, t, t); // after beenden()
+        return;
+    }
     const size_t n = m_ring.size();
     if (m_anzahl == n) {
         // Full: the oldest value makes room.
@@ -135,12 +163,13 @@ bool Rekorder::flush(int maxMs)
     std::unique_lock lk(m_mx);
     const quint64 ticket = ++m_angefordert;
     m_wecker.notify_all();
-    const auto fertig = [&] { return m_erledigt >= ticket; };
+    // After beenden() nothing is written any more.
+    const auto fertig = [&] { return m_erledigt >= ticket || m_beendet; };
     if (maxMs < 0)
         m_fertig.wait(lk, fertig);
     else if (!m_fertig.wait_for(lk, std::chrono::milliseconds(maxMs), fertig))
         return false;
-    return m_geschrieben;
+    return m_geschrieben && m_erledigt >= ticket;
 }
 
 void Rekorder::bereinigen()
@@ -152,7 +181,7 @@ void Rekorder::bereinigen()
     }
     flush();
     std::unique_lock lk(m_mx);
-    m_fertig.wait(lk, [&] { return m_bereinigenErledigt >= ticket; });
+    m_fertig.wait(lk, [&] { return m_bereinigenErledigt >= ticket || m_beendet; });
 }
 
 bool Rekorder::loeschen(const QString &key)
@@ -161,6 +190,8 @@ bool Rekorder::loeschen(const QString &key)
         return false;
     {
         std::lock_guard lk(m_mx);
+        if (m_beendet)
+            return false;
         m_loeschen = key;
     }
     flush();
@@ -271,6 +302,7 @@ void Rekorder::arbeite()
                           });
         const quint64 ticket = m_angefordert;
         const bool stop = m_stop;
+        const qint64 frist = m_frist;
         const quint64 bereinigenTicket = m_bereinigenAngefordert;
         const bool bereinigenOffen = bereinigenTicket > m_bereinigenErledigt;
         const QString loeschen = std::exchange(m_loeschen, QString());
@@ -326,6 +358,9 @@ void Rekorder::arbeite()
             const QString key = keys[gen];
             auto ende = std::find_if(rueckstand.begin(), rueckstand.end(),
                                      [&](const Eintrag &e) { return keys[e.gen] != key; });
+            // Ending against a time: in slices, so the time is looked at between them.
+            if (frist > 0 && ende - rueckstand.begin() > StopStapel)
+                ende = rueckstand.begin() + StopStapel;
             stapel.assign(rueckstand.begin(), ende);
             std::vector<MetaEintrag> stapelMeta;
             std::vector<MetaEintrag> rest;
@@ -352,7 +387,7 @@ void Rekorder::arbeite()
                 meta.push_back(std::move(e));
             for (KalibrierEintrag &e : stapelKalib)
                 kalib.push_back(std::move(e));
-            if (!stapel.empty())
+            if (!stapel.empty() || (frist > 0 && steadyMs() >= frist))
                 break;
         }
         // Names that arrived without values (or after them) still go to the current file.
@@ -399,8 +434,32 @@ void Rekorder::arbeite()
         if (bereinigenOffen && (!s.db || stop))
             m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigenTicket); // no file to clean up
         m_fertig.notify_all();
-        if (stop && m_anzahl == 0 && m_meta.empty() && m_kalib.empty())
+        const bool fristVorbei = frist > 0 && steadyMs() >= frist;
+        if (stop && ((m_anzahl == 0 && m_meta.empty() && m_kalib.empty()) || fristVorbei)) {
+            // What is left now is not written: counted and logged, never dropped silently.
+            quint64 rest = rueckstand.size() + m_anzahl;
+            if (rest > 0) {
+                qint64 erstes = std::numeric_limits<qint64>::max(), letztes = std::numeric_limits<qint64>::min();
+                for (const Eintrag &e : rueckstand) {
+                    erstes = std::min(erstes, e.t);
+                    letztes = std::max(letztes, e.t);
+                }
+                for (size_t i = 0; i < m_anzahl; ++i) {
+                    const Eintrag &e = m_ring[(m_kopf + i) % m_ring.size()];
+                    erstes = std::min(erstes, e.t);
+                    letztes = std::max(letztes, e.t);
+                }
+                verliere(rest, erstes, letztes);
+                m_anzahl = 0;
+                m_ungeschrieben += rest;
+                qCWarning(lcHistorie, "History: %llu values could not be written before the end", rest);
+            }
+            // Closed before beenden() returns, so a reader right after it finds the file at rest.
+            s.zu();
+            m_beendet = true;
+            m_fertig.notify_all();
             break;
+        }
     }
 }
 

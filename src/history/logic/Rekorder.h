@@ -70,8 +70,10 @@ public:
     // names were not settled at the last look).
     void setzeMetadatenQuelle(MetadatenQuelle q) { m_quelle = std::move(q); }
 
-    // One value with the current time. Main thread only.
-    void wert(int owd, int kanal, double w);
+    // One value with the time it arrived (UTC ms). Main thread only. Within a series each value
+    // keeps a time of its own: one that arrives in the millisecond of the value before it (or
+    // earlier, in a flood) is stored one millisecond after that value.
+    void wert(int owd, int kanal, double w, qint64 zeitMs);
     // Takes the names of the channels that received values and queues those that changed.
     void metadatenPruefen();
 
@@ -93,6 +95,11 @@ public:
     // Deletes the controller's history files; the next value starts a new file. False when a
     // file could not be removed.
     bool loeschen(const QString &key);
+
+    // Ends recording within maxMs: what the worker can write in that time is written, the rest is
+    // dropped, counted and logged. Returns the number of values not written. Values handed over
+    // afterwards are not recorded. The destructor then returns at once.
+    quint64 beenden(int maxMs);
 
     quint64 verworfen() const { return m_verworfen.load(); }
     bool gestoert() const { return m_gestoert.load(); }
@@ -175,6 +182,9 @@ private:
     QString m_loeschen;
     bool m_loeschErgebnis = false;
     bool m_stop = false;
+    qint64 m_frist = 0;          // steady-clock ms by which beenden() wants the end; 0: none
+    bool m_beendet = false;      // the worker has left its loop
+    quint64 m_ungeschrieben = 0; // values beenden() dropped
 
     std::atomic<quint64> m_verworfen{0};
     std::atomic<bool> m_gestoert{false};

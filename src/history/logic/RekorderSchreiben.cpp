@@ -5,6 +5,7 @@
 #include "RekorderSchreiber.h"
 
 #include <chrono>
+#include <limits>
 #include <sqlite3.h>
 
 namespace velquor::historie {
@@ -24,6 +25,51 @@ struct Aggregat {
 };
 
 } // namespace
+
+int Rekorder::Schreiber::standLesen(int serie, SerienStand &st)
+{
+    sqlite3_stmt *q = serieLetzte.get();
+    sqlite3_bind_int(q, 1, serie);
+    int rc = sqlite3_step(q);
+    st = {};
+    st.bekannt = true;
+    if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) != SQLITE_NULL) {
+        st.leer = false;
+        st.t = sqlite3_column_int64(q, 0);
+        // Whatever arrives now goes after it (a flood before a restart may have run ahead).
+        st.ankunft = std::numeric_limits<qint64>::min();
+    }
+    sqlite3_reset(q);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Rekorder::Schreiber::rohSchreiben(int serie, double wert, qint64 &t)
+{
+    const GepackterWert p = packe(wert);
+    sqlite3_stmt *st = roh.get();
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        sqlite3_bind_int(st, 1, serie);
+        sqlite3_bind_int64(st, 2, t);
+        if (p.ganz)
+            sqlite3_bind_int64(st, 3, p.c);
+        else
+            sqlite3_bind_double(st, 3, p.real);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE || sqlite3_changes(db) > 0)
+            return rc;
+        sqlite3_stmt *frei = serieFrei.get();
+        sqlite3_bind_int(frei, 1, serie);
+        sqlite3_bind_int64(frei, 2, t);
+        rc = sqlite3_step(frei);
+        if (rc == SQLITE_ROW)
+            t = sqlite3_column_int64(frei, 0);
+        sqlite3_reset(frei);
+        if (rc != SQLITE_ROW)
+            return rc == SQLITE_DONE ? SQLITE_INTERNAL : rc;
+    }
+    return SQLITE_INTERNAL;
+}
 
 // Writes the values (and names) of one controller in one transaction. On success the vectors are
 // emptied; on a failure they stay for the next attempt.
@@ -61,26 +107,25 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
         if (rc == SQLITE_OK && s.kennungOffen)
             rc = schreibeKennung(s.db, s.key, s.seriennummer);
         QHash<qint64, Aggregat> minuten, stunden;
-        sqlite3_stmt *roh = s.roh.get();
+        // Changed only when the transaction commits.
+        std::array<Schreiber::SerienStand, 310> stand = s.stand;
         for (size_t i = 0; rc == SQLITE_OK && i < werte.size(); ++i) {
             const Eintrag &e = werte[i];
-            const GepackterWert p = packe(e.wert);
-            // Two values of one channel in the same millisecond: the later one moves on by 1 ms.
-            qint64 t = e.t;
-            for (int schritt = 0; schritt < 1000; ++schritt, ++t) {
-                sqlite3_bind_int(roh, 1, e.serie);
-                sqlite3_bind_int64(roh, 2, t);
-                if (p.ganz)
-                    sqlite3_bind_int64(roh, 3, p.c);
-                else
-                    sqlite3_bind_double(roh, 3, p.real);
-                rc = sqlite3_step(roh);
-                sqlite3_reset(roh);
-                if (rc != SQLITE_DONE || sqlite3_changes(s.db) > 0)
+            Schreiber::SerienStand &st = stand[size_t(e.serie)];
+            if (!st.bekannt) {
+                rc = s.standLesen(e.serie, st);
+                if (rc != SQLITE_OK)
                     break;
             }
+            qint64 t = e.t;
+            if (!st.leer && e.t >= st.ankunft && t <= st.t)
+                t = st.t + 1;
+            rc = s.rohSchreiben(e.serie, e.wert, t);
             if (rc != SQLITE_DONE)
                 break;
+            st.leer = false;
+            st.t = t;
+            st.ankunft = e.t;
             rc = SQLITE_OK;
             const auto sammle = [&](QHash<qint64, Aggregat> &h, qint64 breite) {
                 const qint64 beginn = t - ((t % breite) + breite) % breite;
@@ -140,6 +185,7 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
+            s.stand = stand;
             for (const MetaEintrag &m : meta)
                 s.meta.insert(m.serie, m.m);
             werte.clear();

@@ -6,6 +6,7 @@
 #include "Rekorder.h"
 
 #include <QHash>
+#include <array>
 
 namespace velquor::historie {
 
@@ -15,7 +16,22 @@ struct Rekorder::Schreiber {
     QString seriennummer;
     bool kennungOffen = true;    // key and serial number not yet written to this file
     bool journalKuerzen = false; // a write failed: cut the journal once writes work again
-    Anweisung roh, minute, stunde, metaLetzte, metaNeu;
+    Anweisung roh, minute, stunde, metaLetzte, metaNeu, serieLetzte, serieFrei;
+    // Where each series of this file stands: the time of its newest row and the arrival of the
+    // value stored there. A value that arrives at or before that time (two in one millisecond, a
+    // flood of more than one a millisecond) is stored right after it, with no search; one that
+    // arrives before the value before it (the clock was set back) keeps its own time.
+    struct SerienStand {
+        bool bekannt = false; // read from the file (or written since it was opened)
+        bool leer = true;     // no row yet
+        qint64 t = 0, ankunft = 0;
+    };
+    std::array<SerienStand, 310> stand{};
+    // The newest row of a series, read at its first value since the file was opened.
+    int standLesen(int serie, SerienStand &st);
+    // One raw row at t; where t is taken (the clock was set back onto older rows), at the first
+    // free millisecond after it, which one lookup finds. SQLITE_DONE when written, t where.
+    int rohSchreiben(int serie, double wert, qint64 &t);
     qint64 letzteBereinigung = 0;
     // The names last written per series, so that a new file gets them too.
     QHash<int, Metadaten> meta;
@@ -38,6 +54,9 @@ struct Rekorder::Schreiber {
         stunde = {};
         metaLetzte = {};
         metaNeu = {};
+        serieLetzte = {};
+        serieFrei = {};
+        stand.fill({});
         schliesse(db);
         db = nullptr;
         kennungOffen = true;
@@ -68,6 +87,10 @@ struct Rekorder::Schreiber {
         stunde = Anweisung(db, QString::fromLatin1(upsert).arg(QLatin1String("hour")).toUtf8().constData());
         metaLetzte = Anweisung(db, "SELECT name, class, caption FROM meta WHERE series = ?1 ORDER BY since DESC LIMIT 1");
         metaNeu = Anweisung(db, "INSERT OR REPLACE INTO meta(series, since, name, class, caption) VALUES(?1, ?2, ?3, ?4, ?5)");
+        serieLetzte = Anweisung(db, "SELECT max(t) FROM raw WHERE series = ?1");
+        // The first free millisecond at or after ?2: the end of the run of rows starting there.
+        serieFrei = Anweisung(db, "SELECT r.t + 1 FROM raw AS r WHERE r.series = ?1 AND r.t >= ?2 AND NOT EXISTS"
+                                  " (SELECT 1 FROM raw AS q WHERE q.series = ?1 AND q.t = r.t + 1) ORDER BY r.t LIMIT 1");
     }
 };
 

@@ -128,6 +128,41 @@ std::optional<float> alsSingle(double w)
     return float(w);
 }
 
+// Whether a value text is one the controller can mean: a plain decimal number (a sign, digits,
+// at most one decimal point or comma with digits after it; no exponent, no hex, no "inf") that
+// lies wholly in the field read, with nothing but blanks after it up to the next bar or the end
+// of the line. Longer numbers are cut by the field ("9223372036854775807" reads 9223372036) and
+// must not leave the program as if they were readings.
+bool imWertfeld(QStringView L, qsizetype ab)
+{
+    const QStringView feld = stueck(L, ab, kWertLaenge).trimmed();
+    qsizetype i = 0;
+    if (i < feld.size() && (feld[i] == u'-' || feld[i] == u'+'))
+        ++i;
+    int ziffern = 0;
+    bool punkt = false, nachPunkt = false;
+    for (; i < feld.size(); ++i) {
+        const QChar c = feld[i];
+        if (c >= u'0' && c <= u'9') {
+            ++ziffern;
+            nachPunkt = punkt;
+        } else if (!punkt && ziffern > 0 && (c == u'.' || c == u',')) {
+            punkt = true;
+        } else {
+            return false;
+        }
+    }
+    if (ziffern == 0 || (punkt && !nachPunkt))
+        return false;
+    for (const QChar c : stueck(L, ab + kWertLaenge, L.size())) {
+        if (c == u'|')
+            break;
+        if (!c.isSpace())
+            return false;
+    }
+    return true;
+}
+
 // The classes and channels whose values come in hundredths.
 bool hundertstel(int c, int kanal)
 {
@@ -304,6 +339,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
     };
     const qint64 jetzt = m_uhr();
     const bool klasseBekannt = m_t.ProductsCsvOwdTypNr[n] > 0;
+    const bool imFeld = imWertfeld(L, z.ersterBalken + 1);
 
     if (hauptwert) {
         // Stored with the rule of channel 0, shown and sent on with the rule of channel 1: the
@@ -328,7 +364,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             if (tabelle && weg) {
                 m_t.OWD_Kanal_Wert[n][1] = *tabelle;
                 m_t.OWD_Kanal_empfangen[n][1] = true;
-                m_u.messwert({n, 0, 1, *weg, jetzt, klasseBekannt, zahl, gezeigt});
+                m_u.messwert({n, 0, 1, *weg, jetzt, klasseBekannt, zahl, gezeigt, imFeld});
             }
         }
     }
@@ -351,7 +387,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
                 if (wert) {
                     m_t.OWD_Kanal_Wert[n][ziel] = *wert;
                     m_t.OWD_Kanal_empfangen[n][ziel] = true;
-                    m_u.messwert({n, ziel, ziel, *wert, jetzt, klasseBekannt, zahl, P});
+                    m_u.messwert({n, ziel, ziel, *wert, jetzt, klasseBekannt, zahl, P, imFeld});
                 }
             }
         }
