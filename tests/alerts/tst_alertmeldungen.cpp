@@ -12,34 +12,11 @@
 using namespace velquor::alerts;
 using namespace testhilfe;
 
-class TestAlertMeldungen : public QObject {
+class TestAlertMeldungen : public VerteilerTest {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    qint64 m_jetzt = Start;
-    std::unique_ptr<SkriptZusteller> m_z;
-
-    AlertVerteiler::Uhr uhr()
-    {
-        return [this] { return m_jetzt; };
-    }
-    std::unique_ptr<AlertVerteiler> neu(const QString &datei = QString())
-    {
-        return std::make_unique<AlertVerteiler>(*m_z, datei, uhr());
-    }
-    QString datei(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    void sekunde(AlertVerteiler &v)
-    {
-        m_jetzt += 1000;
-        v.takt();
-    }
 
 private slots:
-    void init()
-    {
-        m_jetzt = Start;
-        m_z = std::make_unique<SkriptZusteller>();
-        m_z->uhr = uhr();
-    }
+    void init() { beginne(); }
 
     // A repeat counts from the first message of the alarm that was delivered: a raise that
     // waited for its target is not followed by a STILL ALARM moments later.

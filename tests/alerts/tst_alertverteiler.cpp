@@ -44,39 +44,15 @@ struct Eingabe {
 
 Q_DECLARE_METATYPE(QList<Eingabe>)
 
-class TestAlertVerteiler : public QObject {
+class TestAlertVerteiler : public VerteilerTest {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    qint64 m_jetzt = Start;
-    std::unique_ptr<SkriptZusteller> m_z;
-
-    AlertVerteiler::Uhr uhr()
-    {
-        return [this] { return m_jetzt; };
-    }
-    std::unique_ptr<AlertVerteiler> neu(const QString &datei = QString())
-    {
-        return std::make_unique<AlertVerteiler>(*m_z, datei, uhr());
-    }
-    QString datei(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    // One second on, then the distributor's once-a-second work.
-    void sekunde(AlertVerteiler &v)
-    {
-        m_jetzt += 1000;
-        v.takt();
-    }
     static QJsonObject dateiInhalt(const QString &pfad)
     {
         return QJsonDocument::fromJson(testhilfe::lies(pfad)).object();
     }
 
 private slots:
-    void init()
-    {
-        m_jetzt = Start;
-        m_z = std::make_unique<SkriptZusteller>();
-        m_z->uhr = uhr();
-    }
+    void init() { beginne(); }
 
     // Each target gets its events in order, one at a time; the next goes when the last is answered.
     void reihenfolge()

@@ -5,7 +5,10 @@
 #include "alerts/logic/AlertVerteiler.h"
 
 #include <QList>
+#include <QObject>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 namespace testhilfe {
 
@@ -97,5 +100,36 @@ inline AlertEreignis alarm(EreignisArt art, int kanal, qint64 alarmMs, int owd =
     e.zeitMs = alarmMs;
     return e;
 }
+
+// The distributor's tests: a clock the test moves, the scripted sender and a folder for queue files.
+class VerteilerTest : public QObject {
+protected:
+    QTemporaryDir m_dir;
+    qint64 m_jetzt = Start;
+    std::unique_ptr<SkriptZusteller> m_z;
+
+    // For init(): the clock at Start and a new sender on it.
+    void beginne()
+    {
+        m_jetzt = Start;
+        m_z = std::make_unique<SkriptZusteller>();
+        m_z->uhr = uhr();
+    }
+    AlertVerteiler::Uhr uhr()
+    {
+        return [this] { return m_jetzt; };
+    }
+    std::unique_ptr<AlertVerteiler> neu(const QString &datei = QString())
+    {
+        return std::make_unique<AlertVerteiler>(*m_z, datei, uhr());
+    }
+    QString datei(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    // One second on, then the distributor's once-a-second work.
+    void sekunde(AlertVerteiler &v)
+    {
+        m_jetzt += 1000;
+        v.takt();
+    }
+};
 
 } // namespace testhilfe

@@ -1,12 +1,11 @@
 #include "web/logic/WebLage.h"
+#include "core/logic/Aussenzahlen.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace velquor::web {
 
@@ -14,7 +13,7 @@ namespace {
 
 QJsonValue zahlOderNull(const std::optional<double> &w)
 {
-    return w && std::isfinite(*w) ? QJsonValue(kurzeZahl(*w)) : QJsonValue(QJsonValue::Null);
+    return w && std::isfinite(*w) ? QJsonValue(kurzeGleitzahl(*w)) : QJsonValue(QJsonValue::Null);
 }
 
 QJsonObject kanalJson(const WebKanal &k)
@@ -42,19 +41,6 @@ QByteArray kompakt(const QJsonObject &o)
 }
 
 } // namespace
-
-double kurzeZahl(double v)
-{
-    const float f = float(v);
-    if (!std::isfinite(v) || double(f) != v)
-        return v;
-    char text[32];
-    const auto [ende, fehler] = std::to_chars(text, text + sizeof text - 1, f);
-    if (fehler != std::errc())
-        return v;
-    *ende = '\0';
-    return std::strtod(text, nullptr);
-}
 
 QString isoZeit(qint64 ms, bool mitMs)
 {

@@ -105,10 +105,6 @@ void baueJson(WebLage &lage, bool loginNoetig);
 // loginNoetig: the page offers LOGOUT.
 QByteArray reiheJson(const WebReihe &r, bool loginNoetig);
 
-// A value that came from single precision (the tables keep floats) as the shortest number that
-// reads back to that float, so 21.66 is not sent as 21.659999847; any other value unchanged.
-double kurzeZahl(double v);
-
 // ISO 8601 in UTC with a "Z" ("2027-01-04T01:02:03Z"; with milliseconds when mitMs).
 QString isoZeit(qint64 ms, bool mitMs = false);
 

@@ -1,5 +1,5 @@
 #include "web/logic/WebMetrikFamilien.h"
-#include "core/logic/Aussentext.h"
+#include "web/logic/MetrikBau.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -13,29 +13,12 @@ using prometheus::MetricFamily;
 using prometheus::MetricType;
 using Labels = std::vector<ClientMetric::Label>;
 
-MetricFamily familie(const std::string &name, const std::string &hilfe, MetricType typ)
-{
-    MetricFamily f;
-    f.name = name;
-    f.help = hilfe;
-    f.type = typ;
-    return f;
-}
-
-void dazu(MetricFamily &f, double wert, Labels labels)
-{
-    ClientMetric m;
-    m.label = std::move(labels);
-    if (f.type == MetricType::Counter)
-        m.counter.value = wert;
-    else
-        m.gauge.value = wert;
-    f.metric.push_back(std::move(m));
-}
+using metrik::dazu;
+using metrik::familie;
 
 std::string text(const QString &s)
 {
-    return aussenText(s).toStdString();
+    return metrik::label(s);
 }
 
 // Lower case letters, digits and "_" only.

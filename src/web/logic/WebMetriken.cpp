@@ -1,5 +1,6 @@
 #include "web/logic/WebMetriken.h"
-#include "core/logic/Aussentext.h"
+#include "core/logic/Aussenzahlen.h"
+#include "web/logic/MetrikBau.h"
 #include "web/logic/WebMetrikFamilien.h"
 
 #include <QDir>
@@ -19,32 +20,9 @@ using prometheus::ClientMetric;
 using prometheus::MetricFamily;
 using prometheus::MetricType;
 
-MetricFamily familie(const char *name, const char *hilfe, MetricType typ)
-{
-    MetricFamily f;
-    f.name = name;
-    f.help = hilfe;
-    f.type = typ;
-    return f;
-}
-
-void dazu(MetricFamily &f, double wert, std::vector<ClientMetric::Label> labels = {})
-{
-    ClientMetric m;
-    m.label = std::move(labels);
-    if (f.type == MetricType::Counter)
-        m.counter.value = wert;
-    else
-        m.gauge.value = wert;
-    f.metric.push_back(std::move(m));
-}
-
-// A label's text: the text format has no escape for control characters, which would break the
-// scraper's line.
-std::string label(const QString &text)
-{
-    return aussenText(text).toStdString();
-}
+using metrik::dazu;
+using metrik::familie;
+using metrik::label;
 
 double seitenGroesse()
 {
@@ -92,7 +70,7 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
     for (const WebGeraet &g : lage.geraete)
         for (const WebKanal &k : g.kanaele)
             if (k.wert)
-                dazu(werte, kurzeZahl(*k.wert),
+                dazu(werte, kurzeGleitzahl(*k.wert),
                      {{"controller", controller},
                       {"owd", std::to_string(g.owd)},
                       {"channel", std::to_string(k.kanal)},
