@@ -14,6 +14,7 @@
 // Environment: VELQUOR_BENCH_BILDER=DIR leaves a PNG of each replot in DIR (to compare the
 // drawing of two versions); VELQUOR_BENCH_EINZELN=1 thins line after line on this thread only.
 
+#include "BenchMain.h"
 #include "chart/logic/Ausduennung.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -348,11 +349,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_QtChartsReplotZoom10Prozent/2000000", BM_QtChartsReplotZoom10Prozent)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchmarksLaufen();
 #ifdef VELQUOR_MIT_QTCHARTS
     qtc.reset();
 #endif
     delete anlage;
-    return 0;
+    return status;
 }

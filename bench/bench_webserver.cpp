@@ -11,6 +11,7 @@
 // civetweb's HTTPS server runs in a child process only: Debian's build crashes on the first HTTPS
 // connection, and that must not take this program down.
 
+#include "BenchMain.h"
 #include "WebserverBeide.h"
 #include "WebserverKlient.h"
 
@@ -346,8 +347,7 @@ int main(int argc, char **argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchmarksLaufen();
     std::filesystem::remove_all(g_certDir);
-    return 0;
+    return status;
 }
