@@ -110,8 +110,9 @@ int ChartDaten::seite() const
 
 void ChartDaten::naechsteSeite()
 {
-    const int s = seite();
-    const int neu = s < seitenAnzahl() ? s + 1 : s;
+    const int n = seitenAnzahl(); // one look at the series per call: it runs with every value
+    const int s = qBound(1, m_seite, n);
+    const int neu = s < n ? s + 1 : s;
     if (neu != m_seite) {
         m_seite = neu;
         melde();

@@ -77,8 +77,8 @@ public:
     // Kept as numbers and turned into text only when shown: they are written with every value.
     void schreibeSeitenAnzeige()
     {
-        m_text10Seite = seite();
         m_text10Seiten = seitenAnzahl();
+        m_text10Seite = qBound(1, m_seite, m_text10Seiten);
     }
     void schreibePunkteAnzeige() { m_text12 = m_serien[0].punkte.anzahl(); }
     QString Text10() const;
