@@ -21,7 +21,71 @@ QColor mische(const QColor &c, double anteil, int alpha)
                   int(c.blue() + (255 - c.blue()) * anteil), alpha);
 }
 
+// Rows of column x that the line from (xa, ya) to (xb, yb) covers on the side of a, and on the
+// side of b, when b lies in the next pixel column: split where it crosses into that column.
+struct Uebergang {
+    int aVon, aBis, bVon, bBis; // rows, both ends included; aVon > aBis: none
+};
+Uebergang uebergang(double xa, double ya, double xb, double yb)
+{
+    const double grenze = std::floor(xb);
+    const double yc = ya + (yb - ya) * (grenze - xa) / (xb - xa);
+    const int a = int(std::floor(ya)), c = int(std::floor(yc)), b = int(std::floor(yb));
+    if (yb >= ya)
+        return {a, c - 1, c, b};
+    return {c + 1, a, b, c};
+}
+
 } // namespace
+
+bool LinienPlottable::zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c)
+{
+    // One span per pixel column: its points from lowest to highest and the parts of the lines
+    // to its neighbours that fall into it, as the aliased polyline through first, lowest,
+    // highest and last point covers them (an end may differ by a pixel). Only for a pen of one
+    // pixel, an opaque colour and a painter that does not scale.
+    const QTransform &tr = painter->transform();
+    if (serie().stiftBreite > 1 || c.alpha() != 255 || tr.type() > QTransform::TxTranslate || tr.dx() != std::floor(tr.dx())
+        || tr.dy() != std::floor(tr.dy()))
+        return false;
+    m_spannen.clear();
+    m_spannen.reserve(spalten.size());
+    m_spruenge.clear();
+    const double grenze = 1e6;
+    for (size_t k = 0; k < spalten.size(); ++k) {
+        const PixelSpalte &sp = spalten[k];
+        const int x = int(std::floor(sp.x));
+        int von = int(std::floor(sp.minY)), bis = int(std::floor(sp.maxY));
+        if (k > 0) {
+            const PixelSpalte &vor = spalten[k - 1];
+            if (int(std::floor(vor.x)) + 1 == x) {
+                const Uebergang u = uebergang(vor.x, vor.letzterY, sp.x, sp.ersterY);
+                von = std::min(von, u.bVon);
+                bis = std::max(bis, u.bBis);
+                if (u.aVon <= u.aBis && !m_spannen.isEmpty()) {
+                    QRect &r = m_spannen.last();
+                    r.setTop(std::min(r.top(), u.aVon));
+                    r.setBottom(std::max(r.bottom(), u.aBis));
+                }
+            } else {
+                m_spruenge.append(QLineF(vor.x, vor.letzterY, sp.x, sp.ersterY)); // a gap, or X stepped back
+            }
+        }
+        if (std::abs(sp.minY) < grenze && std::abs(sp.maxY) < grenze)
+            m_spannen.append(QRect(x, von, 1, bis - von + 1));
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(c);
+    painter->drawRects(m_spannen);
+    if (!m_spruenge.isEmpty()) {
+        QPen stift(c);
+        stift.setWidthF(serie().stiftBreite);
+        painter->setPen(stift);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLines(m_spruenge);
+    }
+    return true;
+}
 
 PixelAbbildung LinienPlottable::abbildung(const QCPAxis *achse)
 {
@@ -230,6 +294,17 @@ void LinienPlottable::draw(QCPPainter *painter)
             if (!vorab)
                 duenneAus(p, start, b, px, py, m_spalten);
             const std::vector<PixelSpalte> &spalten = vorab ? m_vorab[laufNr] : m_spalten;
+            if (tiefe == 0 && s_spannen && zeichneSpalten(painter, spalten, punktFarbe(farbe))) {
+                marken.reserve(2 * qsizetype(spalten.size()));
+                for (const PixelSpalte &sp : spalten) {
+                    marke(sp.x, sp.minY);
+                    if (sp.minY != sp.maxY)
+                        marke(sp.x, sp.maxY);
+                }
+                ++laufNr;
+                m_stempel.zeichne(painter, marken, punktFarbe(farbe));
+                return;
+            }
             linie.reserve(4 * qsizetype(spalten.size()));
             marken.reserve(2 * qsizetype(spalten.size()));
             for (const PixelSpalte &sp : spalten) {

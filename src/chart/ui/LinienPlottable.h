@@ -45,6 +45,9 @@ public:
     static void alleVorbereiten(QCustomPlot *plot);
     // Off: each line thins its range in its own draw(), one after the other (for the tests).
     static void setAlleVorab(bool an) { s_alleVorab = an; }
+    // Off: dense lines are drawn as a polyline through each column's points instead of one span
+    // per pixel column (for the tests, which compare both).
+    static void setSpannen(bool an) { s_spannen = an; }
 
 protected:
     void draw(QCPPainter *painter) override;
@@ -67,10 +70,13 @@ private:
     // Calls f(start, b, farbe) for each colour run of the view: the points [start, b), which
     // begin at the last point of the run before so the line stays connected.
     template <typename F> void fuerLaeufe(const Sicht &v, F &&f) const;
+    // Draws thinned columns as spans; false where the painter or the pen does not allow it.
+    bool zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c);
 
     const ChartDaten &m_daten;
     int m_index;
     static inline bool s_alleVorab = true;
+    static inline bool s_spannen = true;
     // Thinned ahead by alleVorbereiten(): the columns of each colour run of the view m_vorabSicht.
     std::vector<std::vector<PixelSpalte>> m_vorab;
     Sicht m_vorabSicht;
@@ -79,6 +85,8 @@ private:
     std::vector<PixelSpalte> m_spalten;
     QPolygonF m_linie;
     QList<QPointF> m_marken;
+    QList<QRect> m_spannen;   // one per pixel column of a dense line
+    QList<QLineF> m_spruenge; // lines between columns that are not neighbours
     MarkenStempel m_stempel;
 };
 
