@@ -74,9 +74,31 @@ bool LinienPlottable::zeichneSpalten(QPainter *painter, const std::vector<PixelS
         if (std::abs(sp.minY) < grenze && std::abs(sp.maxY) < grenze)
             m_spannen.append(QRect(x, von, 1, bis - von + 1));
     }
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(c);
-    painter->drawRects(m_spannen);
+    // The spans are set into a picture of their bounding box, clipped as the painter clips,
+    // and that is drawn once: the pixels of drawRects, without its cost per row of each span.
+    QRect kasten;
+    for (const QRect &r : m_spannen)
+        kasten |= r;
+    if (painter->hasClipping())
+        kasten &= painter->clipBoundingRect().toAlignedRect();
+    if (!kasten.isEmpty()) {
+        if (m_bild.width() < kasten.width() || m_bild.height() < kasten.height())
+            m_bild = QImage(kasten.size().expandedTo(m_bild.size()), QImage::Format_ARGB32_Premultiplied);
+        const qsizetype zeile = m_bild.bytesPerLine() / 4;
+        quint32 *bits = reinterpret_cast<quint32 *>(m_bild.bits());
+        for (int y = 0; y < kasten.height(); ++y)
+            std::fill_n(bits + y * zeile, kasten.width(), 0u);
+        const quint32 farbe = qPremultiply(c.rgba());
+        for (const QRect &r : m_spannen) {
+            const QRect t = r & kasten;
+            if (t.isEmpty())
+                continue;
+            quint32 *p = bits + qsizetype(t.top() - kasten.top()) * zeile + (t.left() - kasten.left());
+            for (int y = 0; y < t.height(); ++y, p += zeile)
+                *p = farbe;
+        }
+        painter->drawImage(kasten.topLeft(), m_bild, QRect(QPoint(0, 0), kasten.size()));
+    }
     if (!m_spruenge.isEmpty()) {
         QPen stift(c);
         stift.setWidthF(serie().stiftBreite);

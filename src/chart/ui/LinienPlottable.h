@@ -5,8 +5,10 @@
 // and thins dense ranges to the first, lowest, highest and last point per pixel column from the
 // store's group summaries (duenneAus), so a replot reads about as many summaries and points as
 // there are pixel columns and nothing is copied; the first dense line of a replot thins all
-// lines at once on the processor's cores. The point marks are drawn by MarkenStempel, with the
-// pixels drawRects gives but without its cost per mark.
+// lines at once on the processor's cores. A dense line without antialiasing is drawn as one
+// vertical span per pixel column, set into a picture and drawn at once, with the pixels of the
+// polyline through each column's points but for a span's end pixel (zeichneSpalten). The point
+// marks are drawn by MarkenStempel, with the pixels drawRects gives but without its cost per mark.
 
 #include "MarkenStempel.h"
 
@@ -87,6 +89,7 @@ private:
     QList<QPointF> m_marken;
     QList<QRect> m_spannen;   // one per pixel column of a dense line
     QList<QLineF> m_spruenge; // lines between columns that are not neighbours
+    QImage m_bild;            // the spans of one line, reused
     MarkenStempel m_stempel;
 };
 
