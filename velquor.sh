@@ -107,7 +107,7 @@ case "$cmd" in
     # Every benchmark runs; the status is 1 when one of them failed.
     status=0
     for b in "$BUILD_DIR"/bench/bench_*; do
-      if [ -x "$b" ]; then "$b" "$@" || status=1; fi
+      if [ -f "$b" ] && [ -x "$b" ]; then "$b" "$@" || status=1; fi
     done
     exit $status
     ;;

@@ -3,6 +3,9 @@
 // identical bytes (SQLite's C interface, the C library's time functions, printf, to_chars) and the
 // same minimal writer with QDateTime's time columns (as the export made them before). Each case
 // checks that it wrote every row and the reference's bytes.
+//
+// VELQUOR_BENCH_ORDNER=DIR: the history file is made in DIR and left there (to time
+// "velquor export --data-dir" on it: DIR is then .../ORLIX-Automation/InternDashboard).
 
 #include "BenchMain.h"
 #include "history/logic/CsvExport.h"
@@ -12,6 +15,7 @@
 #include "history/logic/Rekorder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@ const char *const kZone = "Europe/Berlin";
 
 struct Datei {
     QTemporaryDir tmp;
+    QString ordner = qEnvironmentVariable("VELQUOR_BENCH_ORDNER", tmp.path());
     QString pfad;
     QString controller = QStringLiteral("bench");
     Datei()
@@ -42,7 +47,9 @@ struct Datei {
         qint64 t = kT0;
         RekorderEinstellungen e;
         e.rawDays = 3650;
-        Rekorder rec(tmp.path(), e, [&t] { return t; });
+        QDir().mkpath(ordner);
+        QFile::remove(dateiFuerController(ordner, controller));
+        Rekorder rec(ordner, e, [&t] { return t; });
         rec.setzeMetadatenQuelle([](int owd, int kanal) {
             return Metadaten{QStringLiteral("Room %1").arg(owd), 2100, QStringLiteral("Channel %1").arg(kanal)};
         });
@@ -55,7 +62,7 @@ struct Datei {
                 rec.flush();
         }
         rec.flush();
-        pfad = dateiFuerController(tmp.path(), controller);
+        pfad = dateiFuerController(ordner, controller);
     }
     QString ziel(const char *name) const { return tmp.path() + QLatin1Char('/') + QLatin1String(name); }
 };

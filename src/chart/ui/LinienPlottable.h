@@ -72,8 +72,10 @@ private:
     // Calls f(start, b, farbe) for each colour run of the view: the points [start, b), which
     // begin at the last point of the run before so the line stays connected.
     template <typename F> void fuerLaeufe(const Sicht &v, F &&f) const;
-    // Draws thinned columns as spans; false where the painter or the pen does not allow it.
-    bool zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c);
+    // Draws thinned columns as spans, and the marks at the centres marken; false (nothing
+    // drawn) where the painter or the pen does not allow it.
+    bool zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c,
+                        const QList<QPointF> &marken);
 
     const ChartDaten &m_daten;
     int m_index;
@@ -87,7 +89,10 @@ private:
     std::vector<PixelSpalte> m_spalten;
     QPolygonF m_linie;
     QList<QPointF> m_marken;
-    QList<QRect> m_spannen;   // one per pixel column of a dense line
+    struct Spanne {
+        int x, von, bis; // pixel column, first and last row
+    };
+    std::vector<Spanne> m_spannen; // one per pixel column of a dense line
     QList<QLineF> m_spruenge; // lines between columns that are not neighbours
     QImage m_bild;            // the spans of one line, reused
     MarkenStempel m_stempel;
