@@ -14,7 +14,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqc
   python3-pyftpdlib xvfb xauth qt6-charts-dev libqt6opengl6-dev libsqlite3-dev qt6-svg-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl dbus-daemon dbus-session-bus-common
   libsystemd-dev python3-aiosmtpd libcpp-httplib-dev libssl-dev prometheus-cpp-dev libcivetweb-dev libmicrohttpd-dev
-  libjs-chart.js chromium chromium-driver python3-selenium python3-prometheus-client)
+  libjs-chart.js chromium chromium-driver python3-selenium python3-prometheus-client libqt6sql6-sqlite)
 
 install_missing() {
   local missing=()
@@ -104,7 +104,12 @@ case "$cmd" in
   bench)
     install_missing
     VELQUOR_BUILD_TYPE=Release build
-    for b in "$BUILD_DIR"/bench/bench_*; do [ -x "$b" ] && "$b" "$@"; done
+    # Every benchmark runs; the status is 1 when one of them failed.
+    status=0
+    for b in "$BUILD_DIR"/bench/bench_*; do
+      if [ -f "$b" ] && [ -x "$b" ]; then "$b" "$@" || status=1; fi
+    done
+    exit $status
     ;;
   *)
     echo "usage: $0 demo|test|build|bench|screenshots|fuzz [SECONDS]|package" >&2

@@ -14,6 +14,7 @@
 // Environment: VELQUOR_BENCH_BILDER=DIR leaves a PNG of each replot in DIR (to compare the
 // drawing of two versions); VELQUOR_BENCH_EINZELN=1 thins line after line on this thread only.
 
+#include "BenchMain.h"
 #include "chart/logic/Ausduennung.h"
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -91,6 +92,19 @@ void bildAblegen(const char *name)
         anlage->seite.Chart1->grab().save(ordner + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
+// Fails the benchmark unless the chart shows its lines: pixels of the lines' blue in its picture.
+void linienPruefen(benchmark::State &state)
+{
+    const QImage bild = anlage->seite.Chart1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    qsizetype blau = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            blau += qBlue(bild.pixel(x, y)) > 150 && qRed(bild.pixel(x, y)) < 100 && qGreen(bild.pixel(x, y)) < 100;
+    if (blau < 1000)
+        state.SkipWithError("the replot drew no lines");
+    state.counters["line_pixels"] = double(blau);
+}
+
 // Freed memory back to the system, so that resident growth afterwards measures what is held.
 void speicherZurueck()
 {
@@ -153,6 +167,11 @@ void BM_Aufzeichnung(benchmark::State &state)
         state.counters["bytes_per_point_rss"] = (residentBytes() - vorher) / punkte;
         state.counters["bytes_per_point_held"] = double(belegt) / punkte;
         state.counters["points"] = punkte;
+        qsizetype gespeichert = 0;
+        for (int i = 0; i < Linien; ++i)
+            gespeichert += anlage->c.daten().serie(i).punkte.anzahl();
+        if (gespeichert != qsizetype(punkte))
+            state.SkipWithError("not every value was recorded");
     }
 }
 
@@ -170,6 +189,7 @@ void replot(benchmark::State &state, int punkteProSeite)
         a.seite.aktualisieren(); // axis ranges from the page, then a full replot
     }
     state.counters["replot_ms"] = a.seite.Chart1->replotTime(false);
+    linienPruefen(state);
     bildAblegen(punkteProSeite ? "seite500" : "allePunkte");
 }
 
@@ -198,6 +218,7 @@ void BM_ReplotZoom10Prozent(benchmark::State &state)
         a.seite.aktualisieren(); // zoomed: the ranges stay, a full replot
     }
     state.counters["replot_ms"] = a.seite.Chart1->replotTime(false);
+    linienPruefen(state);
     bildAblegen("zoom10Prozent");
     d.undoZoom();
 }
@@ -221,6 +242,8 @@ void BM_AusduennenAllePunkte(benchmark::State &state)
         }
     }
     state.counters["columns_per_line"] = double(anzahl) / Linien;
+    if (anzahl < Linien * 100)
+        state.SkipWithError("the thinning gave too few columns");
 }
 
 #ifdef VELQUOR_MIT_QTCHARTS
@@ -308,6 +331,11 @@ void qtChartsReplot(benchmark::State &state, double von, double bis)
         const QPixmap bild = qtc->view.grab();
         benchmark::DoNotOptimize(bild.cacheKey());
     }
+    qsizetype punkte = 0;
+    for (const QLineSeries *s : std::as_const(qtc->serien))
+        punkte += s->count();
+    if (punkte != qsizetype(Linien) * WerteProLinie)
+        state.SkipWithError("Qt Charts does not hold every point");
 }
 void BM_QtChartsReplot500ProSeite(benchmark::State &state)
 {
@@ -348,11 +376,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("BM_QtChartsReplotZoom10Prozent/2000000", BM_QtChartsReplotZoom10Prozent)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchmarksLaufen();
 #ifdef VELQUOR_MIT_QTCHARTS
     qtc.reset();
 #endif
     delete anlage;
-    return 0;
+    return status;
 }

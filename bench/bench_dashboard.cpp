@@ -32,6 +32,7 @@ void fuelleTabellen(OwdTabellen &t)
             t.KanalNrGlobal[i] = k;
             t.InstrumententypGlobal[i] = 1 + (i % 3);
             t.OWD_Kanal_vorhanden[o][k] = true;
+            t.OWD_Kanal_empfangen[o][k] = true; // a channel without a reading is not dispatched
             t.ProductsCsvOwdKanalVisible[o][k] = true;
             t.ProductsCsvOwdStil[o][k] = 1 + (i % 3);
             t.ProductsCsvOwdMax[o][k] = 100;
@@ -106,13 +107,22 @@ void BM_LayoutScrollschritt(benchmark::State &state)
 }
 BENCHMARK(BM_LayoutScrollschritt)->Unit(benchmark::kMillisecond);
 
-// A new value on every channel, then the dispatch to the instruments.
-void neueWerte(Dashboard &d, float v)
+// A new value on every channel, then the dispatch to the instruments; how many were shown.
+int neueWerte(Dashboard &d, float v)
 {
     for (int o = 1; o <= MaxOwd; ++o)
         for (int k = 1; k <= MaxKanal; ++k)
             d.t->OWD_Kanal_Wert[o][k] = v + float(k);
-    d.seite->NeuerOwdWert(0);
+    return d.seite->NeuerOwdWert(0);
+}
+
+// Fails the benchmark unless every instrument got its value each time.
+void alleGezeigt(benchmark::State &state, const Dashboard &d, long gezeigt)
+{
+    const long erwartet = long(state.iterations()) * d.t->InstrumentenanzahlGlobal;
+    if (gezeigt != erwartet || erwartet == 0)
+        state.SkipWithError(QStringLiteral("%1 of %2 values shown").arg(gezeigt).arg(erwartet).toUtf8().constData());
+    state.SetItemsProcessed(gezeigt);
 }
 
 void BM_Wertverteilung(benchmark::State &state)
@@ -120,10 +130,12 @@ void BM_Wertverteilung(benchmark::State &state)
     Dashboard d;
     d.seite->FramesAktualisieren();
     float v = 0;
+    long gezeigt = 0;
     for (auto _ : state) {
         v += 1.25f;
-        neueWerte(d, v);
+        gezeigt += neueWerte(d, v);
     }
+    alleGezeigt(state, d, gezeigt);
 }
 BENCHMARK(BM_Wertverteilung)->Unit(benchmark::kMillisecond);
 
@@ -133,11 +145,13 @@ void BM_WertverteilungMitZeichnen(benchmark::State &state)
     Dashboard d;
     d.seite->FramesAktualisieren();
     float v = 0;
+    long gezeigt = 0;
     for (auto _ : state) {
         v += 1.25f;
-        neueWerte(d, v);
+        gezeigt += neueWerte(d, v);
         QApplication::processEvents();
     }
+    alleGezeigt(state, d, gezeigt);
 }
 BENCHMARK(BM_WertverteilungMitZeichnen)->Unit(benchmark::kMillisecond);
 

@@ -53,6 +53,8 @@ void BM_AufnahmeDurchDenArbeiter(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["dropped"] = double(rec.verworfen());
+    if (rec.verworfen() != 0)
+        state.SkipWithError("the recorder dropped values");
 }
 BENCHMARK(BM_AufnahmeDurchDenArbeiter)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -225,6 +227,14 @@ const char *const kTabelle = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL
                              "CREATE TABLE raw(series INTEGER NOT NULL, t INTEGER NOT NULL, value NOT NULL,"
                              " PRIMARY KEY(series, t)) WITHOUT ROWID";
 
+// Fails the benchmark unless the table holds a row for every insert.
+void zeilenPruefen(benchmark::State &state, qint64 zeilen)
+{
+    const qint64 erwartet = qint64(state.iterations()) * kStapel;
+    if (zeilen != erwartet)
+        state.SkipWithError(QStringLiteral("%1 of %2 rows written").arg(zeilen).arg(erwartet).toUtf8().constData());
+}
+
 void BM_StapelC(benchmark::State &state)
 {
     QTemporaryDir tmp;
@@ -246,7 +256,12 @@ void BM_StapelC(benchmark::State &state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(st);
+    qint64 zeilen = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM raw", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        zeilen = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
     sqlite3_close(db);
+    zeilenPruefen(state, zeilen);
     state.SetItemsProcessed(state.iterations() * kStapel);
 }
 BENCHMARK(BM_StapelC)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -277,6 +292,8 @@ void BM_StapelQtSql(benchmark::State &state)
             }
             db.commit();
         }
+        QSqlQuery z(db);
+        zeilenPruefen(state, z.exec(QStringLiteral("SELECT count(*) FROM raw")) && z.next() ? z.value(0).toLongLong() : -1);
         state.SetItemsProcessed(state.iterations() * kStapel);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));

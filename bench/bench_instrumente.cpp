@@ -48,6 +48,7 @@ struct Armaturenbrett {
             t->AutoOwdDragIndicatorMax[owd][kanal] = true;
             t->AutoOwdParametername[owd][kanal] = QStringLiteral("OWD%1_%2:Temperature-Room %1").arg(owd).arg(kanal);
             t->AutoOwdParametername[owd][0] = t->AutoOwdParametername[owd][kanal];
+            t->OWD_Kanal_empfangen[owd][kanal] = true; // a channel without a reading is not dispatched
         }
         if (zeigen)
             fenster.show();
@@ -55,7 +56,8 @@ struct Armaturenbrett {
         for (int n = 0; n < 20; ++n)
             verteilen(); // fills the trend histories and holds
     }
-    void verteilen()
+    // Returns how many instruments were given their value.
+    int verteilen()
     {
         phase += 0.37f;
         for (int i = 1; i <= t->InstrumentenanzahlGlobal; ++i) {
@@ -63,9 +65,10 @@ struct Armaturenbrett {
             t->OWD_Kanal_Wert[owd][kanal] = 50 + 45 * std::sin(phase + i);
             t->OWD_Aktiv[owd] = i % 3 != 0;
         }
-        seite->NeuerOwdWert(0);
+        const int gezeigt = seite->NeuerOwdWert(0);
         // The chart frames redraw on a queued request.
         QCoreApplication::processEvents();
+        return gezeigt;
     }
     std::vector<InstrumentFrame *> frames() const
     {
@@ -112,9 +115,12 @@ static void BM_Verteilung240(benchmark::State &state)
 {
     // Not shown: the value hand-over and the chart frames' redraw only, no screen painting.
     Armaturenbrett a(MaxInstrumente, 0, 50, false);
+    long gezeigt = 0;
     for (auto _ : state)
-        a.verteilen();
-    state.SetItemsProcessed(state.iterations() * MaxInstrumente);
+        gezeigt += a.verteilen();
+    if (gezeigt != long(state.iterations()) * MaxInstrumente)
+        state.SkipWithError("not every instrument was given its value");
+    state.SetItemsProcessed(gezeigt);
 }
 BENCHMARK(BM_Verteilung240)->Unit(benchmark::kMillisecond);
 

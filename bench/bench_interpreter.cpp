@@ -3,6 +3,7 @@
 //
 // One iteration interprets one line, so the time per iteration is the time per line.
 
+#include "BenchMain.h"
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/BefehlsInterpreter.h"
 
@@ -89,4 +90,8 @@ void BM_Mischung(benchmark::State &state) { lauf(state, mischung(), 0); }
 BENCHMARK(BM_Wertzeilen);
 BENCHMARK(BM_WertzeilenMitInfoPanel);
 BENCHMARK(BM_Mischung);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return benchmarksLaufen();
+}

@@ -1,6 +1,7 @@
 // Values per second the MQTT bridge publishes to a mosquitto broker on loopback at QoS 0, on the
 // program's main thread, and the cost of the once-a-second discovery check.
 
+#include "BenchMain.h"
 #include "core/logic/KanalModell.h"
 #include "mqtt/logic/MqttBruecke.h"
 
@@ -161,7 +162,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksLaufen();
 }

@@ -1,6 +1,7 @@
 // Cost of copying controller lines to pass-through clients, and of cutting a burst of received
 // controller text into lines.
 
+#include "BenchMain.h"
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/TcpEmpfang.h"
 
@@ -147,7 +148,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksLaufen();
 }

@@ -51,10 +51,14 @@ struct Programm {
     }
 };
 
+// Made by the first benchmark; gone before the QApplication (a window outliving it crashes).
+std::unique_ptr<Programm> g_programm;
+
 Programm &programm()
 {
-    static Programm p;
-    return p;
+    if (!g_programm)
+        g_programm = std::make_unique<Programm>();
+    return *g_programm;
 }
 } // namespace
 
@@ -76,8 +80,15 @@ static void BM_TaktMit270Zeilen(benchmark::State &state)
         // Wait until the whole burst sits in the program's socket, as after a controller pause.
         while (p.a->tcpVerbindung()->findChild<QTcpSocket *>(QStringLiteral("IdTCPClient1"))->bytesAvailable() < p.burst.size())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        p.a->tabellen().OWD_Kanal_Wert[30][8] = -1; // the burst's last value sets it again
         state.ResumeTiming();
         p.a->zeitgeber().Timer1Timer();
+        state.PauseTiming();
+        if (p.a->tabellen().OWD_Kanal_Wert[30][8] == -1) {
+            state.SkipWithError("the tick did not interpret the burst");
+            break;
+        }
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 270);
 }
@@ -85,5 +96,5 @@ BENCHMARK(BM_TaktMit270Zeilen)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    return benchmarksMitFenstern(argc, argv);
+    return benchmarksMitFenstern(argc, argv, [] { g_programm.reset(); });
 }

@@ -3,6 +3,7 @@
 // (the page, its stylesheet and scripts and the first values) over loopback, one request after
 // another on one connection, as a lower bound of what a browser waits for before drawing.
 
+#include "BenchMain.h"
 #include "web/logic/WebMetriken.h"
 #include "web/logic/WebServer.h"
 
@@ -101,7 +102,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksLaufen();
 }

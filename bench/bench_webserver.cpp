@@ -11,6 +11,7 @@
 // civetweb's HTTPS server runs in a child process only: Debian's build crashes on the first HTTPS
 // connection, and that must not take this program down.
 
+#include "BenchMain.h"
 #include "WebserverBeide.h"
 #include "WebserverKlient.h"
 
@@ -311,10 +312,20 @@ BENCHMARK_TEMPLATE(BM_Get8Clients, HttplibServer, Ueblich)
 BENCHMARK_TEMPLATE(BM_Sse50Push, CivetServer)->Name("BM_Sse50Push/civetweb")->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_TEMPLATE(BM_Sse50Push, HttplibServer)
     ->Name("BM_Sse50Push/cpp-httplib")->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_HttpsGetKeepAlive_Civetweb)
-    ->Name("BM_HttpsGetKeepAlive/civetweb")->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_HttpsGetKeepAlive_Httplib)
     ->Name("BM_HttpsGetKeepAlive/cpp-httplib")->UseRealTime()->MeasureProcessCPUTime();
+
+// Whether civetweb says it can do TLS (asked in a child process: the library may crash). Debian
+// 12's build cannot (see RESULTS.md): then the HTTPS case of civetweb is left out of the run
+// instead of failing it.
+bool civetwebKannTls()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit((mg_init_library(MG_FEATURES_TLS) & MG_FEATURES_TLS) ? 0 : 1);
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // A self-signed certificate for loopback in a temporary folder; its key and certificate also
 // in one file for civetweb.
@@ -345,9 +356,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_webserver: could not make a certificate with openssl\n");
         return 1;
     }
+    if (civetwebKannTls())
+        benchmark::RegisterBenchmark("BM_HttpsGetKeepAlive/civetweb", BM_HttpsGetKeepAlive_Civetweb)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    else
+        std::fprintf(stderr, "bench_webserver: civetweb has no TLS here; BM_HttpsGetKeepAlive/civetweb left out\n");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = benchmarksLaufen();
     std::filesystem::remove_all(g_certDir);
-    return 0;
+    return status;
 }

@@ -270,6 +270,36 @@ private slots:
         QCOMPARE(hi, 1201.0);
     }
 
+    void laengsteLinieBleibtBekannt()
+    {
+        // The longest shown line is kept up to date per recorded value instead of looked for
+        // among all lines: after appends to lines of equal length, hiding and showing lines and
+        // clearing, the pages are those a fresh look at every line gives.
+        Aufbau f;
+        for (int l = 1; l <= 4; ++l)
+            f.binde(l, 3, l);
+        f.d.setPunkteProSeite(7);
+        QRandomGenerator zufall(41);
+        for (int schritt = 0; schritt < 3000; ++schritt) {
+            const int r = int(zufall.bounded(100));
+            if (r < 92)
+                f.a.ChartdarstellungFloat(3, 1 + int(zufall.bounded(4)), float(zufall.bounded(50.0)));
+            else if (r < 99)
+                f.e.setCheck(LinienEinstellungen::zeigenCheck(1 + int(zufall.bounded(4))), zufall.bounded(3) != 0);
+            else
+                f.a.chartLeeren();
+            const int seiten = f.d.seitenAnzahl();
+            double lo = 0, hi = 0;
+            const bool bereich = f.d.seitenBereich(lo, hi);
+            f.d.serie(0); // taken for a change: the next look goes over every line
+            QCOMPARE(f.d.seitenAnzahl(), seiten);
+            double lo2 = 0, hi2 = 0;
+            QCOMPARE(f.d.seitenBereich(lo2, hi2), bereich);
+            QCOMPARE(lo2, lo);
+            QCOMPARE(hi2, hi);
+        }
+    }
+
     void speicherFolgtAnkunft()
     {
         // X that grows with small steps back, as the leader rule makes them, and colour runs.

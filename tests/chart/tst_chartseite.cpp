@@ -1,6 +1,7 @@
 // The chart page offscreen: page buttons and counters, zoom by rectangle, wheel and double click,
 // dense lines thinned on all cores, the value read-out over a right-axis line, legend highlight,
-// help callout and bitmap export.
+// help callout and bitmap export, dense lines drawn as spans per pixel column with the look of the
+// polyline through each column's points.
 
 #include "chart/logic/Chartlines.h"
 #include "chart/ui/ChartSeite.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -242,6 +244,73 @@ private slots:
             for (int x = 0; x < vorab.width() && !rot; ++x)
                 rot = vorab.pixel(x, y) == 0xFFDC143C;
         QVERIFY(rot);
+    }
+
+    void dichteLinienAlsSpannen()
+    {
+        // Dense lines are drawn as one span per pixel column; the picture is that of the
+        // polyline through each column's first, lowest, highest and last point, but for a pixel
+        // at a span's end: few pixels differ, and each near the same colours. Slow and steep waves, noise, a sawtooth, a flat line, X gaps,
+        // two colour runs, both axes, and a window of 1000 x 600 as in the benchmark.
+        Aufbau f;
+        f.seite.resize(1000, 600);
+        for (int l = 1; l <= 8; ++l)
+            f.binde(l, (l - 1) / 4 + 1, (l - 1) % 4 + 1, l > 5);
+        LinienEinstellungen &e = f.c.einstellungen();
+        for (int l = 1; l <= 8; ++l)
+            e.setFarbe(LinienEinstellungen::farbCombo(l), QColor::fromHsv(l * 40, 255, 200).rgba());
+        e.setEdit(5, "0");
+        QRandomGenerator zufall(35);
+        for (int i = 0; i < 60'000; ++i) {
+            if (i == 40'000)
+                e.setFarbe(LinienEinstellungen::farbCombo(2), 0xFFDC143C);
+            f.c.ChartdarstellungFloat(1, 1, 20 + 10 * std::sin(i * 0.0003));
+            f.c.ChartdarstellungFloat(1, 2, 20 + 10 * std::sin(i * 0.05));
+            f.c.ChartdarstellungFloat(1, 3, 15 + zufall.bounded(10.0));
+            f.c.ChartdarstellungFloat(1, 4, 10 + (i % 7000) / 350.0);
+            f.c.ChartdarstellungFloat(2, 1, 25);
+            if ((i / 5000) % 3 != 1)
+                f.c.ChartdarstellungFloat(2, 2, 30 + 5 * std::cos(i * 0.001));
+            f.c.ChartdarstellungFloat(2, 3, 40 + 20 * std::sin(i * 0.002) * std::sin(i * 0.00007));
+            f.c.ChartdarstellungFloat(2, 4, (i % 1000 == 0) ? 60 : 35);
+        }
+        f.seite.aktualisieren();
+        const QImage spannen = f.seite.Chart1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        LinienPlottable::setSpannen(false);
+        f.seite.Chart1->replot();
+        const QImage linie = f.seite.Chart1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        LinienPlottable::setSpannen(true);
+        QCOMPARE(spannen.size(), linie.size());
+        // The colour (within a few levels: the plot's background shades) within r pixels.
+        const auto inDerNaehe = [](const QImage &bild, int x, int y, QRgb farbe, int r) {
+            const auto gleich = [](QRgb p, QRgb q) {
+                return std::abs(qRed(p) - qRed(q)) <= 3 && std::abs(qGreen(p) - qGreen(q)) <= 3
+                    && std::abs(qBlue(p) - qBlue(q)) <= 3;
+            };
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (bild.valid(x + dx, y + dy) && gleich(bild.pixel(x + dx, y + dy), farbe))
+                        return true;
+            return false;
+        };
+        qsizetype anders = 0, farbig = 0;
+        for (int y = 0; y < linie.height(); ++y)
+            for (int x = 0; x < linie.width(); ++x) {
+                const QRgb a = linie.pixel(x, y), b = spannen.pixel(x, y);
+                farbig += a != linie.pixel(0, 0);
+                if (a == b)
+                    continue;
+                ++anders;
+                // A line's pixel stays within a pixel. What shows instead was near in the old
+                // picture too, or lay beneath the end of a span one pixel longer there.
+                const bool spannenEnde = (spannen.valid(x, y - 1) && spannen.pixel(x, y - 1) == a)
+                                      || (spannen.valid(x, y + 1) && spannen.pixel(x, y + 1) == a);
+                if (!inDerNaehe(spannen, x, y, a, 1) || !(inDerNaehe(linie, x, y, b, 1) || spannenEnde))
+                    QFAIL(qPrintable(QString("pixel %1,%2: %3 drawn as %4").arg(x).arg(y).arg(a, 0, 16).arg(b, 0, 16)));
+            }
+        qInfo() << "pixels differing" << anders << "of" << farbig << "coloured";
+        QVERIFY2(anders * 1000 < farbig, qPrintable(QString("%1 of %2").arg(anders).arg(farbig)));
+        QVERIFY(farbig > 50'000);
     }
 
     void wertanzeigeRechteAchse()

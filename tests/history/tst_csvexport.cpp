@@ -1,16 +1,19 @@
 // The CSV export: field quoting and text that would start a formula, the rows of raw values and
 // of rollups on either side of the raw retention, names as they were, local times across a
-// daylight-saving change, the wide form with a column per channel, the command line with its
-// errors, relative times, the list of recorded controllers, a controller given by its serial
-// number, and a file of version 0.
+// daylight-saving change, the time columns made by integer arithmetic against QDateTime's, the
+// wide form with a row per receive block and the main value in channel 1's column, the command
+// line with its errors, relative times, the list of recorded controllers, a controller given by
+// its serial number, and a file of version 0.
 
 #include "support/ExportLauf.h"
 #include "support/HistorieHilfen.h"
 #include "history/logic/CsvExport.h"
 #include "history/logic/ExportKommando.h"
+#include "history/logic/ExportZeit.h"
 
 #include <QBuffer>
 #include <QtTest>
+#include <QRandomGenerator>
 #include <cstdio>
 
 using namespace velquor::historie;
@@ -168,12 +171,14 @@ private slots:
 
         const QStringList k{"--controller", "98,76"};
         const QString lang = QString::fromLatin1(kKopf);
-        const QString breit = "time_utc,time_local,2.0 Cellar,2.1 Cellar\r\n";
+        const QString breit = "time_utc,time_local,2.1 Cellar\r\n";
         QTest::newRow("everything") << k << 0 << "" << 5 << lang;
         QTest::newRow("one channel") << k + QStringList{"--owd", "2", "--channel", "0"} << 0 << "" << 2 << lang;
         QTest::newRow("one OWD, from a date") << k + QStringList{"--owd", "2", "--from", "2026-12-01"} << 0 << "" << 3 << lang;
         // Now is 2026-12-15 00:00 UTC.
         QTest::newRow("the last 24 hours") << k + QStringList{"--from", "-24h"} << 0 << "" << 3 << lang;
+        QTest::newRow("the last 840 minutes") << k + QStringList{"--from", "-840m"} << 0 << "" << 3 << lang;
+        QTest::newRow("the last 830 minutes") << k + QStringList{"--from", "-830m"} << 0 << "" << 1 << lang;
         QTest::newRow("the last 60 days, with =") << k + QStringList{"--from=-60d"} << 0 << "" << 5 << lang;
         QTest::newRow("up to a day ago") << k + QStringList{"--to", "-1d"} << 0 << "" << 3 << lang;
         QTest::newRow("wide") << k + QStringList{"--wide"} << 0 << "" << 5 << breit;
@@ -186,7 +191,7 @@ private slots:
                                           << "";
         QTest::newRow("unknown option") << k + QStringList{"--frmo", "x"} << 2 << "Unknown option" << 0 << "";
         QTest::newRow("bad date") << k + QStringList{"--from", "tomorrow"} << 2 << "not an ISO 8601" << 0 << "";
-        QTest::newRow("bad relative time") << k + QStringList{"--from", "-3w"} << 2 << "-Nh, -Nd" << 0 << "";
+        QTest::newRow("bad relative time") << k + QStringList{"--from", "-3w"} << 2 << "-Nm, -Nh, -Nd" << 0 << "";
         QTest::newRow("from after to") << k + QStringList{"--from", "2026-12-02", "--to", "2026-12-01"} << 2
                                        << "--from lies after --to" << 0 << "";
         QTest::newRow("channel without OWD") << k + QStringList{"--channel", "1"} << 2 << "--channel needs --owd" << 0 << "";
@@ -230,13 +235,15 @@ private slots:
         const QDate heute = QDateTime::fromMSecsSinceEpoch(jetzt).date(); // local date
         QTest::newRow("-24h") << "-24h" << true << jetzt - 24 * StundeMs;
         QTest::newRow("-1h") << "-1h" << true << jetzt - StundeMs;
+        QTest::newRow("-30m") << "-30m" << true << jetzt - 30 * MinuteMs;
+        QTest::newRow("-1440m: a day") << "-1440m" << true << jetzt - TagMs;
         QTest::newRow("-7d: 7 times 24 hours") << "-7d" << true << jetzt - 7 * TagMs;
         QTest::newRow("today: local midnight") << "today" << true << heute.startOfDay().toMSecsSinceEpoch();
         QTest::newRow("yesterday") << "yesterday" << true << heute.addDays(-1).startOfDay().toMSecsSinceEpoch();
         QTest::newRow("ISO with offset") << "2026-12-14T18:00:00Z" << true << utc("2026-12-14T18:00:00Z");
         QTest::newRow("ISO date: local midnight") << "2026-12-01" << true
                                                   << QDate(2026, 12, 1).startOfDay().toMSecsSinceEpoch();
-        for (const char *falsch : {"-24", "24h", "+24h", "-1.5h", "-3w", "- 2h", "-1234567d", "Today", "tomorrow", ""})
+        for (const char *falsch : {"-24", "24h", "+24h", "-1.5h", "-3w", "- 2h", "-1234567d", "-30M", "-30min", "Today", "tomorrow", ""})
             QTest::newRow(falsch) << falsch << false << qint64(0);
     }
 
@@ -253,8 +260,9 @@ private slots:
 
     void breiteForm()
     {
-        // One row per time: channels with a value at the same millisecond share it, the others
-        // leave their cell empty; before the raw retention each minute's mean (see initTestCase).
+        // One row per block: channels with a value in it share it, the others leave their cell
+        // empty; the main value is in channel 1's column (channel 1's value where both are in
+        // the block); before the raw retention each minute's mean (see initTestCase).
         const QString ordner = m_tmp.path() + QStringLiteral("/breit");
         QVERIFY(QDir().mkpath(ordner));
         const qint64 t0 = utc("2026-12-14T10:00:00Z");
@@ -283,19 +291,120 @@ private slots:
             return exportiereCsv(q, a, puffer) ? QString::fromUtf8(puffer.data()) : QStringLiteral("failed");
         };
         QCOMPARE(csv(ordner + QStringLiteral("/Historyb.sqlite"), {}),
-                 QStringLiteral("time_utc,time_local,1.0 Boiler,\"1.1 Boiler / =flow, in\"\r\n"
-                                "2026-12-14T10:00:00.000Z,2026-12-14 11:00:00.000,10.5,-2.5\r\n"
-                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,11,\r\n"
-                                "2026-12-14T10:00:02.000Z,2026-12-14 11:00:02.000,,3\r\n"));
+                 QStringLiteral("time_utc,time_local,\"1.1 Boiler / =flow, in\"\r\n"
+                                "2026-12-14T10:00:00.000Z,2026-12-14 11:00:00.000,-2.5\r\n"
+                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,11\r\n"
+                                "2026-12-14T10:00:02.000Z,2026-12-14 11:00:02.000,3\r\n"));
         // Asked for a channel the file does not hold: no column for it.
         QCOMPARE(csv(ordner + QStringLiteral("/Historyb.sqlite"), {{1, 1}, {1, 5}}).section(QStringLiteral("\r\n"), 0, 0),
                  QStringLiteral("time_utc,time_local,\"1.1 Boiler / =flow, in\""));
         QCOMPARE(csv(m_intern + QStringLiteral("/History98,76.sqlite"), {}),
-                 QStringLiteral("time_utc,time_local,2.0 Cellar,2.1 Cellar\r\n"
-                                "2026-10-25T00:59:00.000Z,2026-10-25 02:59:00.000,,5\r\n"
-                                "2026-10-25T01:00:00.000Z,2026-10-25 02:00:00.000,,8.5\r\n"
-                                "2026-12-14T10:00:00.125Z,2026-12-14 11:00:00.125,,21.37\r\n"
-                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,-3.5,\r\n"));
+                 QStringLiteral("time_utc,time_local,2.1 Cellar\r\n"
+                                "2026-10-25T00:59:00.000Z,2026-10-25 02:59:00.000,5\r\n"
+                                "2026-10-25T01:00:00.000Z,2026-10-25 02:00:00.000,8.5\r\n"
+                                "2026-12-14T10:00:00.125Z,2026-12-14 11:00:00.125,21.37\r\n"
+                                "2026-12-14T10:00:01.000Z,2026-12-14 11:00:01.000,-3.5\r\n"));
+    }
+
+    void zeitspaltenWieQDateTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        // Changes on the hour (Europe, America), at half past (Lord Howe: 30 minutes, at 15:00 or
+        // 15:30 UTC), quarter-hour offsets, none, and no valid zone.
+        for (const char *z : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu",
+                              "America/St_Johns", "UTC", "Not/AZone"})
+            QTest::newRow(z) << QByteArray(z);
+    }
+
+    void zeitspaltenWieQDateTime()
+    {
+        // The integer arithmetic with one offset per hour gives the bytes QDateTime gives, around
+        // each change of offset, in times going forward and jumping back, and at the ends of the
+        // years it handles.
+        QFETCH(QByteArray, zone);
+        const QTimeZone tz = zone == "Not/AZone" ? QTimeZone() : QTimeZone(zone);
+        QCOMPARE(tz.isValid(), zone != "Not/AZone");
+        std::vector<qint64> zeiten{0, -1, 1, 999, -86'400'001, utc("2026-12-14T10:00:00.125Z"),
+                                   -30'610'224'000'001, -30'610'224'000'000, 253'402'300'799'999,
+                                   253'402'300'800'000, -62'135'596'800'000};
+        const qint64 von = utc("1995-01-01T00:00:00Z"), bis = utc("2040-01-01T00:00:00Z");
+        if (tz.isValid())
+            for (const QTimeZone::OffsetData &w : tz.transitions(QDateTime::fromMSecsSinceEpoch(von, Qt::UTC),
+                                                                 QDateTime::fromMSecsSinceEpoch(bis, Qt::UTC))) {
+                const qint64 t = w.atUtc.toMSecsSinceEpoch();
+                for (qint64 d : {-StundeMs - 1, -StundeMs, -30 * MinuteMs, -1LL, 0LL, 1LL, 15 * MinuteMs, 30 * MinuteMs,
+                                 StundeMs - 1, StundeMs, 2 * StundeMs})
+                    zeiten.push_back(t + d);
+            }
+        // Times going forward in steps of up to 7 minutes across a year of changes.
+        QRandomGenerator zufall(41);
+        for (qint64 t = utc("2026-03-01T00:00:00Z"); t < utc("2026-12-01T00:00:00Z"); t += zufall.bounded(420'000))
+            zeiten.push_back(t);
+        for (int i = 0; i < 20'000; ++i)
+            zeiten.push_back(von + qint64(zufall.bounded(double(bis - von))));
+        ExportZeit schnell(tz);
+        char puffer[ExportZeit::Laenge];
+        for (qint64 t : zeiten) {
+            const QByteArray ist(puffer, int(schnell.schreibe(t, puffer) - puffer));
+            const QByteArray soll = ExportZeit::mitQDateTime(t, tz);
+            if (ist != soll)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(t).arg(ist, soll)));
+        }
+    }
+
+    void breiteZeileJeEmpfangsblock()
+    {
+        // A controller burst recorded over a few ms is one row, whose time is its first value's;
+        // the main value shares channel 1's column; a channel coming again in the burst's time
+        // starts the next row, and so does a value BreiteZeileMs after the row's first.
+        const QString ordner = m_tmp.path() + QStringLiteral("/bloecke");
+        QVERIFY(QDir().mkpath(ordner));
+        const qint64 t0 = utc("2026-12-14T10:00:00Z");
+        {
+            Aufnahme a(ordner);
+            a.rec->setzeMetadatenQuelle([](int owd, int kanal) {
+                return Metadaten{QStringLiteral("D%1").arg(owd), 2100, kanal == 2 ? QStringLiteral("Flow") : QString()};
+            });
+            a.rec->setzeController(QStringLiteral("k"));
+            // First block: OWD 1's main value and channels 1 and 2, OWD 2's channel 1.
+            a.wert(t0, 1, 0, 21.5);
+            a.wert(t0 + 1, 1, 1, 21.5);
+            a.wert(t0 + 1, 1, 2, 3.25);
+            a.wert(t0 + 2, 2, 0, 40.0);
+            a.wert(t0 + 2, 2, 1, 40.0);
+            // Second block: the main value only; channel 2 twice within a few ms.
+            a.wert(t0 + 100, 1, 0, 22.0);
+            a.wert(t0 + 101, 1, 2, 3.5);
+            a.wert(t0 + 103, 1, 2, 3.75);
+            // Third block, just BreiteZeileMs after the row's first value: its own row.
+            a.wert(t0 + 200, 1, 1, 23.0);
+            a.wert(t0 + 200 + BreiteZeileMs, 1, 2, 4.0);
+            a.rec->flush();
+        }
+        Abfrage q(ordner + QStringLiteral("/Historyk.sqlite"));
+        QVERIFY(q.offen());
+        ExportAuftrag a;
+        a.controller = QStringLiteral("k");
+        a.bis = utc("2027-01-01T00:00:00Z");
+        a.zone = QTimeZone("Europe/Berlin");
+        a.breit = true;
+        QBuffer puffer;
+        puffer.open(QIODevice::WriteOnly);
+        QVERIFY(exportiereCsv(q, a, puffer));
+        QCOMPARE(QString::fromUtf8(puffer.data()),
+                 QStringLiteral("time_utc,time_local,1.1 D1,1.2 D1 / Flow,2.1 D2\r\n"
+                                "2026-12-14T10:00:00.000Z,2026-12-14 11:00:00.000,21.5,3.25,40\r\n"
+                                "2026-12-14T10:00:00.100Z,2026-12-14 11:00:00.100,22,3.5,\r\n"
+                                "2026-12-14T10:00:00.103Z,2026-12-14 11:00:00.103,,3.75,\r\n"
+                                "2026-12-14T10:00:00.200Z,2026-12-14 11:00:00.200,23,,\r\n"
+                                "2026-12-14T10:00:00.250Z,2026-12-14 11:00:00.250,,4,\r\n"));
+        // Only the main value asked for: it keeps its own column.
+        a.kanaele = {{1, 0}};
+        QBuffer nurHaupt;
+        nurHaupt.open(QIODevice::WriteOnly);
+        QVERIFY(exportiereCsv(q, a, nurHaupt));
+        QCOMPARE(QString::fromUtf8(nurHaupt.data()).section(QStringLiteral("\r\n"), 0, 1),
+                 QStringLiteral("time_utc,time_local,1.0 D1\r\n2026-12-14T10:00:00.000Z,2026-12-14 11:00:00.000,21.5"));
     }
 
     void listeDerController()

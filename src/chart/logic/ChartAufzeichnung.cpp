@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <utility>
 
 namespace velquor {
 
@@ -99,15 +100,15 @@ void ChartAufzeichnung::ChartdarstellungFloat(int OwdNr, int KanalNr, double PWe
             continue;
         }
 
-        ChartSerie &s = m_d.serie(i - 1);
-        s.punkte.anhaengen(double(XPosition), PWert, m_uhr(), m_e.linienFarbe(i));
+        m_d.anhaengen(i - 1, double(XPosition), PWert, m_uhr(), m_e.linienFarbe(i));
+        const ChartSerie &s = std::as_const(m_d).serie(i - 1);
         if (s.titel.contains(QLatin1Char('-'))) {
             const QLatin1String vorsatz = m_e.rechts(i) ? QLatin1String("R-") : QLatin1String("L-");
             const QString &name = LinienName[i];
             const bool gleich = s.titel.size() == name.size() + 2 && s.titel.startsWith(vorsatz)
                              && QStringView(s.titel).mid(2) == name;
             if (!gleich)
-                s.titel = vorsatz + name;
+                m_d.serie(i - 1).titel = vorsatz + name;
         }
         gezeichnet = true;
     }

@@ -82,6 +82,8 @@ void ChartDaten::setPunkteProSeite(int n)
 
 int ChartDaten::laengsteSerie() const
 {
+    if (m_laengsteBekannt)
+        return m_laengste;
     int beste = -1;
     qsizetype n = 0;
     for (int i = 0; i < SerienAnzahl; ++i)
@@ -89,7 +91,23 @@ int ChartDaten::laengsteSerie() const
             n = m_serien[i].punkte.anzahl();
             beste = i;
         }
+    m_laengste = beste;
+    m_laengsteBekannt = true;
     return beste;
+}
+
+void ChartDaten::anhaengen(int index, double x, double y, qint64 zeitMs, quint32 farbe)
+{
+    ChartSerie &s = m_serien[index];
+    s.punkte.anhaengen(x, y, zeitMs, farbe);
+    if (!m_laengsteBekannt || !s.aktiv)
+        return;
+    // Only this series grew: it leads when it now has more points than the leader, or as
+    // many and comes first.
+    const qsizetype n = s.punkte.anzahl();
+    const qsizetype l = m_laengste < 0 ? 0 : m_serien[m_laengste].punkte.anzahl();
+    if (n > l || (n == l && index < m_laengste))
+        m_laengste = index;
 }
 
 int ChartDaten::seitenAnzahl() const
@@ -110,8 +128,9 @@ int ChartDaten::seite() const
 
 void ChartDaten::naechsteSeite()
 {
-    const int s = seite();
-    const int neu = s < seitenAnzahl() ? s + 1 : s;
+    const int n = seitenAnzahl(); // one look at the series per call: it runs with every value
+    const int s = qBound(1, m_seite, n);
+    const int neu = s < n ? s + 1 : s;
     if (neu != m_seite) {
         m_seite = neu;
         melde();

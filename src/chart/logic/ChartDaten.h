@@ -45,10 +45,18 @@ public:
 
     explicit ChartDaten(QObject *parent = nullptr);
 
-    ChartSerie &serie(int index) { return m_serien[index]; }             // index 0..19
+    // index 0..19. Whoever takes a series to change it makes the longest shown series unknown
+    // until the next look; anhaengen keeps it known.
+    ChartSerie &serie(int index)
+    {
+        m_laengsteBekannt = false;
+        return m_serien[index];
+    }
     const ChartSerie &serie(int index) const { return m_serien[index]; }
     ChartAchse &achse(bool rechts) { return rechts ? m_rechts : m_links; }
     const ChartAchse &achse(bool rechts) const { return rechts ? m_rechts : m_links; }
+    // Appends a point to the series (as LinienSpeicher::anhaengen), with every recorded value.
+    void anhaengen(int index, double x, double y, qint64 zeitMs, quint32 farbe);
     bool view3D() const { return m_view3D; }
     void setView3D(bool an);
 
@@ -77,8 +85,8 @@ public:
     // Kept as numbers and turned into text only when shown: they are written with every value.
     void schreibeSeitenAnzeige()
     {
-        m_text10Seite = seite();
         m_text10Seiten = seitenAnzahl();
+        m_text10Seite = qBound(1, m_seite, m_text10Seiten);
     }
     void schreibePunkteAnzeige() { m_text12 = m_serien[0].punkte.anzahl(); }
     QString Text10() const;
@@ -91,7 +99,7 @@ signals:
     void geaendert();
 
 private:
-    int laengsteSerie() const; // index of the longest shown series, -1 without points
+    int laengsteSerie() const; // index of the longest shown series (the first of equals), -1 without points
 
     std::array<ChartSerie, SerienAnzahl> m_serien;
     ChartAchse m_links, m_rechts;
@@ -102,6 +110,9 @@ private:
     int m_text10Seite = -1; // -1: not written yet, the design text "0/0" shows
     int m_text10Seiten = 0;
     qsizetype m_text12 = 0;
+    // laengsteSerie() as last found, while no series was taken for a change but by anhaengen.
+    mutable int m_laengste = -1;
+    mutable bool m_laengsteBekannt = false;
 };
 
 } // namespace velquor

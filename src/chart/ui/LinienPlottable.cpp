@@ -21,7 +21,111 @@ QColor mische(const QColor &c, double anteil, int alpha)
                   int(c.blue() + (255 - c.blue()) * anteil), alpha);
 }
 
+// Rows of column x that the line from (xa, ya) to (xb, yb) covers on the side of a, and on the
+// side of b, when b lies in the next pixel column: split where it crosses into that column.
+struct Uebergang {
+    int aVon, aBis, bVon, bBis; // rows, both ends included; aVon > aBis: none
+};
+Uebergang uebergang(double xa, double ya, double xb, double yb)
+{
+    const double grenze = std::floor(xb);
+    const double yc = ya + (yb - ya) * (grenze - xa) / (xb - xa);
+    const int a = int(std::floor(ya)), c = int(std::floor(yc)), b = int(std::floor(yb));
+    if (yb >= ya)
+        return {a, c - 1, c, b};
+    return {c + 1, a, b, c};
+}
+
 } // namespace
+
+bool LinienPlottable::zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c,
+                                     const QList<QPointF> &marken)
+{
+    // One span per pixel column: its points from lowest to highest and the parts of the lines
+    // to its neighbours that fall into it, as the aliased polyline through first, lowest,
+    // highest and last point covers them (an end may differ by a pixel). Only for a pen of one
+    // pixel, an opaque colour and a painter that does not scale and paints over.
+    const QTransform &tr = painter->transform();
+    if (serie().stiftBreite > 1 || c.alpha() != 255 || tr.type() > QTransform::TxTranslate || tr.dx() != std::floor(tr.dx())
+        || tr.dy() != std::floor(tr.dy()) || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    m_spannen.clear();
+    m_spannen.reserve(spalten.size());
+    m_spruenge.clear();
+    const double grenze = 1e6;
+    for (size_t k = 0; k < spalten.size(); ++k) {
+        const PixelSpalte &sp = spalten[k];
+        const int x = int(std::floor(sp.x));
+        int von = int(std::floor(sp.minY)), bis = int(std::floor(sp.maxY));
+        if (k > 0) {
+            const PixelSpalte &vor = spalten[k - 1];
+            if (int(std::floor(vor.x)) + 1 == x) {
+                const Uebergang u = uebergang(vor.x, vor.letzterY, sp.x, sp.ersterY);
+                von = std::min(von, u.bVon);
+                bis = std::max(bis, u.bBis);
+                if (u.aVon <= u.aBis && !m_spannen.empty()) {
+                    Spanne &r = m_spannen.back();
+                    r.von = std::min(r.von, u.aVon);
+                    r.bis = std::max(r.bis, u.aBis);
+                }
+            } else {
+                m_spruenge.append(QLineF(vor.x, vor.letzterY, sp.x, sp.ersterY)); // a gap, or X stepped back
+            }
+        }
+        if (std::abs(sp.minY) < grenze && std::abs(sp.maxY) < grenze)
+            m_spannen.push_back({x, von, bis});
+    }
+    // The spans are set into a picture of their bounding box, clipped as the painter clips,
+    // and that is drawn once: the pixels of drawRects, without its cost per row of each span.
+    // The marks go into the same picture after the spans (all fills, then all rings, as
+    // MarkenStempel draws them), unless lines between distant columns come in between.
+    const bool mitMarken = m_spruenge.isEmpty();
+    QRect kasten;
+    if (!m_spannen.empty()) {
+        int x0 = m_spannen.front().x, x1 = x0, y0 = m_spannen.front().von, y1 = m_spannen.front().bis;
+        for (const Spanne &r : m_spannen) {
+            x0 = std::min(x0, r.x);
+            x1 = std::max(x1, r.x);
+            y0 = std::min(y0, r.von);
+            y1 = std::max(y1, r.bis);
+        }
+        kasten = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
+    if (mitMarken)
+        kasten |= MarkenStempel::umfang(marken);
+    if (painter->hasClipping())
+        kasten &= painter->clipBoundingRect().toAlignedRect();
+    if (!kasten.isEmpty()) {
+        if (m_bild.width() < kasten.width() || m_bild.height() < kasten.height())
+            m_bild = QImage(kasten.size().expandedTo(m_bild.size()), QImage::Format_ARGB32_Premultiplied);
+        const qsizetype zeile = m_bild.bytesPerLine() / 4;
+        quint32 *bits = reinterpret_cast<quint32 *>(m_bild.bits());
+        for (int y = 0; y < kasten.height(); ++y)
+            std::fill_n(bits + y * zeile, kasten.width(), 0u);
+        const quint32 farbe = qPremultiply(c.rgba());
+        for (const Spanne &r : m_spannen) {
+            if (r.x < kasten.left() || r.x > kasten.right())
+                continue;
+            const int von = std::max(r.von, kasten.top()), bis = std::min(r.bis, kasten.bottom());
+            quint32 *p = bits + qsizetype(von - kasten.top()) * zeile + (r.x - kasten.left());
+            for (int y = von; y <= bis; ++y, p += zeile)
+                *p = farbe;
+        }
+        if (mitMarken)
+            MarkenStempel::setze(bits, zeile, kasten, marken, farbe, qPremultiply(c.darker(160).rgba()));
+        painter->drawImage(kasten.topLeft(), m_bild, QRect(QPoint(0, 0), kasten.size()));
+    }
+    if (!m_spruenge.isEmpty()) {
+        QPen stift(c);
+        stift.setWidthF(serie().stiftBreite);
+        painter->setPen(stift);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawLines(m_spruenge);
+    }
+    if (!mitMarken)
+        m_stempel.zeichne(painter, marken, c);
+    return true;
+}
 
 PixelAbbildung LinienPlottable::abbildung(const QCPAxis *achse)
 {
@@ -230,6 +334,19 @@ void LinienPlottable::draw(QCPPainter *painter)
             if (!vorab)
                 duenneAus(p, start, b, px, py, m_spalten);
             const std::vector<PixelSpalte> &spalten = vorab ? m_vorab[laufNr] : m_spalten;
+            if (tiefe == 0 && s_spannen) {
+                marken.reserve(2 * qsizetype(spalten.size()));
+                for (const PixelSpalte &sp : spalten) {
+                    marke(sp.x, sp.minY);
+                    if (sp.minY != sp.maxY)
+                        marke(sp.x, sp.maxY);
+                }
+                if (zeichneSpalten(painter, spalten, punktFarbe(farbe), marken)) {
+                    ++laufNr;
+                    return;
+                }
+                marken.clear();
+            }
             linie.reserve(4 * qsizetype(spalten.size()));
             marken.reserve(2 * qsizetype(spalten.size()));
             for (const PixelSpalte &sp : spalten) {

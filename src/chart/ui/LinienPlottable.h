@@ -5,8 +5,10 @@
 // and thins dense ranges to the first, lowest, highest and last point per pixel column from the
 // store's group summaries (duenneAus), so a replot reads about as many summaries and points as
 // there are pixel columns and nothing is copied; the first dense line of a replot thins all
-// lines at once on the processor's cores. The point marks are drawn by MarkenStempel, with the
-// pixels drawRects gives but without its cost per mark.
+// lines at once on the processor's cores. A dense line without antialiasing is drawn as one
+// vertical span per pixel column, set into a picture and drawn at once, with the pixels of the
+// polyline through each column's points but for a span's end pixel (zeichneSpalten). The point
+// marks are drawn by MarkenStempel, with the pixels drawRects gives but without its cost per mark.
 
 #include "MarkenStempel.h"
 
@@ -45,6 +47,9 @@ public:
     static void alleVorbereiten(QCustomPlot *plot);
     // Off: each line thins its range in its own draw(), one after the other (for the tests).
     static void setAlleVorab(bool an) { s_alleVorab = an; }
+    // Off: dense lines are drawn as a polyline through each column's points instead of one span
+    // per pixel column (for the tests, which compare both).
+    static void setSpannen(bool an) { s_spannen = an; }
 
 protected:
     void draw(QCPPainter *painter) override;
@@ -67,10 +72,15 @@ private:
     // Calls f(start, b, farbe) for each colour run of the view: the points [start, b), which
     // begin at the last point of the run before so the line stays connected.
     template <typename F> void fuerLaeufe(const Sicht &v, F &&f) const;
+    // Draws thinned columns as spans, and the marks at the centres marken; false (nothing
+    // drawn) where the painter or the pen does not allow it.
+    bool zeichneSpalten(QPainter *painter, const std::vector<PixelSpalte> &spalten, const QColor &c,
+                        const QList<QPointF> &marken);
 
     const ChartDaten &m_daten;
     int m_index;
     static inline bool s_alleVorab = true;
+    static inline bool s_spannen = true;
     // Thinned ahead by alleVorbereiten(): the columns of each colour run of the view m_vorabSicht.
     std::vector<std::vector<PixelSpalte>> m_vorab;
     Sicht m_vorabSicht;
@@ -79,6 +89,12 @@ private:
     std::vector<PixelSpalte> m_spalten;
     QPolygonF m_linie;
     QList<QPointF> m_marken;
+    struct Spanne {
+        int x, von, bis; // pixel column, first and last row
+    };
+    std::vector<Spanne> m_spannen; // one per pixel column of a dense line
+    QList<QLineF> m_spruenge; // lines between columns that are not neighbours
+    QImage m_bild;            // the spans of one line, reused
     MarkenStempel m_stempel;
 };
 

@@ -177,6 +177,71 @@ void MarkenStempel::zeichneStreifen(QPainter *painter, const QList<QPointF> &mit
     }
 }
 
+namespace {
+
+// The whole pixel at which drawRects without antialiasing centres the mark (see zeichneStreifen).
+QPoint ganzerPunkt(const QPointF &m)
+{
+    return QPoint(int(std::floor(qBound(-1e6, m.x(), 1e6) + 0.5)), int(std::floor(qBound(-1e6, m.y(), 1e6) + 0.5)));
+}
+
+} // namespace
+
+QRect MarkenStempel::umfang(const QList<QPointF> &mitten)
+{
+    if (mitten.isEmpty())
+        return QRect();
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const QPointF &m : mitten) {
+        const QPoint c = ganzerPunkt(m);
+        x0 = std::min(x0, c.x());
+        x1 = std::max(x1, c.x());
+        y0 = std::min(y0, c.y());
+        y1 = std::max(y1, c.y());
+    }
+    return QRect(QPoint(x0 - 3, y0 - 3), QPoint(x1 + 2, y1 + 2));
+}
+
+void MarkenStempel::setze(quint32 *bits, qsizetype zeile, const QRect &flaeche, const QList<QPointF> &mitten,
+                          quint32 fuellung, quint32 rand)
+{
+    const auto fuelle = [&](int x, int y, int w, int h, quint32 farbe) {
+        const QRect r = QRect(x, y, w, h) & flaeche;
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            quint32 *z = bits + qsizetype(yy - flaeche.top()) * zeile;
+            for (int xx = r.left(); xx <= r.right(); ++xx)
+                z[xx - flaeche.left()] = farbe;
+        }
+    };
+    // A mark wholly inside is written directly, one at the edge cut to flaeche.
+    const QRect innen = flaeche.adjusted(3, 3, -2, -2);
+    for (const QPointF &m : mitten) {
+        const QPoint c = ganzerPunkt(m);
+        if (!innen.contains(c)) {
+            fuelle(c.x() - 2, c.y() - 2, 4, 4, fuellung);
+            continue;
+        }
+        quint32 *z = bits + qsizetype(c.y() - 2 - flaeche.top()) * zeile + (c.x() - 2 - flaeche.left());
+        for (int r = 0; r < 4; ++r, z += zeile)
+            z[0] = z[1] = z[2] = z[3] = fuellung;
+    }
+    for (const QPointF &m : mitten) {
+        const QPoint c = ganzerPunkt(m);
+        if (!innen.contains(c)) {
+            fuelle(c.x() - 3, c.y() - 3, 6, 1, rand);
+            fuelle(c.x() - 3, c.y() + 2, 6, 1, rand);
+            fuelle(c.x() - 3, c.y() - 2, 1, 4, rand);
+            fuelle(c.x() + 2, c.y() - 2, 1, 4, rand);
+            continue;
+        }
+        quint32 *z = bits + qsizetype(c.y() - 3 - flaeche.top()) * zeile + (c.x() - 3 - flaeche.left());
+        for (int i = 0; i < 6; ++i)
+            z[i] = z[5 * zeile + i] = rand;
+        for (int r = 1; r < 5; ++r)
+            z[r * zeile] = z[r * zeile + 5] = rand;
+    }
+}
+
 const QImage &MarkenStempel::bild(QRgb farbe, bool rand, int qx, int qy)
 {
     const quint64 schluessel = quint64(farbe) << 32 | quint64(rand) << 16 | quint64(qx) << 8 | quint64(qy);

@@ -36,6 +36,14 @@ public:
     enum class Weg { Einzeln, Streifen, Bilder };
     Weg letzterWeg() const { return m_weg; }
 
+    // Without antialiasing, on a painter that moves by whole pixels only: the pixels the marks
+    // around mitten cover (device pixels with no move), and the marks set into the picture
+    // bits (rows of zeile pixels) whose first pixel is flaeche's top left, cut to flaeche:
+    // all fills, then all rings, as zeichne draws them (colours premultiplied).
+    static QRect umfang(const QList<QPointF> &mitten);
+    static void setze(quint32 *bits, qsizetype zeile, const QRect &flaeche, const QList<QPointF> &mitten, quint32 fuellung,
+                      quint32 rand);
+
     // The marks as drawRects draws them (the comparison for the fast ways).
     static void zeichneEinzeln(QPainter *painter, const QList<QPointF> &mitten, const QColor &farbe);
 

@@ -100,11 +100,11 @@ void DashboardSeite::AlleFramesLoeschen()
     m_tabelle.AlleFramesLoeschen();
 }
 
-void DashboardSeite::NeuerOwdWert(int modus)
+int DashboardSeite::NeuerOwdWert(int modus)
 {
     if (modus == 0 && m_platzhalter)
         m_platzhalter();
-    velquor::NeuerOwdWert(m_t, m_tabelle, m_fabrik, modus);
+    return velquor::NeuerOwdWert(m_t, m_tabelle, m_fabrik, modus);
 }
 
 void DashboardSeite::Rectangle7Resize()

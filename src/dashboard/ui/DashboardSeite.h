@@ -35,7 +35,8 @@ public:
 
     void FramesAktualisieren();
     void AlleFramesLoeschen();
-    void NeuerOwdWert(int modus);
+    // Hands the stored values to the instruments; returns how many were shown.
+    int NeuerOwdWert(int modus);
     void Rectangle7Resize();
     void ScrollBar1Change();
     // The main timer's tick for the trend instrument of one channel.

@@ -1,8 +1,8 @@
 #include "CsvExport.h"
+#include "ExportZeit.h"
 #include "HistorieDatei.h"
 #include "core/logic/Aussentext.h"
 
-#include <QDateTime>
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
@@ -28,17 +28,24 @@ QByteArray csvText(const QString &text)
     return csvFeld(text);
 }
 
-QByteArray zahlText(double w)
+namespace {
+
+// A value as zahlText gives it, written at p (room for 32 bytes); returns the end.
+char *zahlSchreiben(double w, char *p)
 {
-    char puffer[64];
-    std::to_chars_result r;
     // Values arrive in single precision; their shortest single-precision form is what was sent.
     const float f = float(w);
     if (double(f) == w)
-        r = std::to_chars(puffer, puffer + sizeof puffer, f);
-    else
-        r = std::to_chars(puffer, puffer + sizeof puffer, w);
-    return QByteArray(puffer, int(r.ptr - puffer));
+        return std::to_chars(p, p + 32, f).ptr;
+    return std::to_chars(p, p + 32, w).ptr;
+}
+
+} // namespace
+
+QByteArray zahlText(double w)
+{
+    char puffer[32];
+    return QByteArray(puffer, int(zahlSchreiben(w, puffer) - puffer));
 }
 
 QString anzeigeName(const Metadaten &m)
@@ -54,41 +61,66 @@ QString anzeigeName(const Metadaten &m)
 
 namespace {
 
-// Rows gathered and written in blocks; remembers a failed write.
+// Rows gathered in a buffer and written in blocks; remembers a failed write.
 class Ausgabe {
 public:
-    Ausgabe(QIODevice &aus, const QTimeZone &zone) : m_aus(aus), m_zone(zone) {}
+    Ausgabe(QIODevice &aus, const QTimeZone &zone) : m_aus(aus), m_zeit(zone), m_puffer(new char[Groesse]) {}
 
     // time_utc and time_local, each followed by a comma.
-    void zeiten(qint64 t)
+    void zeiten(qint64 t) { m_ende = m_zeit.schreibe(t, platz(ExportZeit::Laenge)); }
+    void text(const QByteArray &b) { text(b.constData(), size_t(b.size())); }
+    void text(const char *b, size_t n)
     {
-        const QDateTime utc = QDateTime::fromMSecsSinceEpoch(t, Qt::UTC);
-        m_puffer += utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toLatin1();
-        m_puffer += ',';
-        m_puffer += utc.toTimeZone(m_zone).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        m_puffer += ',';
+        if (n > Groesse / 2) {
+            if (leeren())
+                m_ok = m_aus.write(b, qint64(n)) == qint64(n);
+            return;
+        }
+        m_ende = std::copy_n(b, n, platz(n));
     }
-    void text(const QByteArray &b) { m_puffer += b; }
+    void zeichen(char c)
+    {
+        char *p = platz(1);
+        *p = c;
+        m_ende = p + 1;
+    }
+    void zahl(double w) { m_ende = zahlSchreiben(w, platz(32)); }
+    void ganzzahl(qint64 n)
+    {
+        char *p = platz(24);
+        m_ende = std::to_chars(p, p + 24, n).ptr;
+    }
     void zeilenende()
     {
-        m_puffer += "\r\n";
-        if (m_puffer.size() > (1 << 16))
-            leeren();
+        char *p = platz(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        m_ende = p + 2;
     }
     bool leeren()
     {
-        if (!m_ok || m_puffer.isEmpty())
-            return m_ok;
-        m_ok = m_aus.write(m_puffer) == m_puffer.size();
-        m_puffer.clear();
+        const qint64 n = m_ende - m_puffer.get();
+        m_ende = m_puffer.get();
+        if (m_ok && n > 0)
+            m_ok = m_aus.write(m_puffer.get(), n) == n;
         return m_ok;
     }
     bool ok() const { return m_ok; }
 
 private:
+    static constexpr size_t Groesse = 1 << 18;
+    // Room for n more bytes (n at most half the buffer) at the end, which it returns.
+    char *platz(size_t n)
+    {
+        if (size_t(m_ende - m_puffer.get()) + n > Groesse)
+            leeren();
+        return m_ende;
+    }
+
     QIODevice &m_aus;
-    const QTimeZone &m_zone;
-    QByteArray m_puffer;
+    ExportZeit m_zeit;
+    std::unique_ptr<char[]> m_puffer;
+    char *m_ende = m_puffer.get();
     bool m_ok = true;
 };
 
@@ -98,7 +130,8 @@ void lang(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<
     const QByteArray controller = csvText(a.controller);
     for (const auto &[owd, kanal] : kanaele) {
         const Namensverlauf namen = abfrage.namen(owd, kanal);
-        QByteArray name;
+        // controller,owd,channel,name, for the names in effect
+        QByteArray vorne;
         const Metadaten *letzte = nullptr;
         const QByteArray mitte = controller + ',' + QByteArray::number(owd) + ',' + QByteArray::number(kanal) + ',';
         Abfrage::Durchlauf d(abfrage, owd, kanal, a.von, a.bis);
@@ -106,14 +139,21 @@ void lang(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<
             const Metadaten &m = namen.bei(d.t);
             if (&m != letzte) {
                 letzte = &m;
-                name = csvText(anzeigeName(m));
+                vorne = mitte + csvText(anzeigeName(m)) + ',';
             }
             z.zeiten(d.t);
-            z.text(mitte + name + ',' + zahlText(d.wert) + ',');
-            if (d.n >= 0)
-                z.text(zahlText(d.lo) + ',' + zahlText(d.hi) + ',' + QByteArray::number(d.n));
-            else
-                z.text(",,");
+            z.text(vorne);
+            z.zahl(d.wert);
+            z.zeichen(',');
+            if (d.n >= 0) {
+                z.zahl(d.lo);
+                z.zeichen(',');
+                z.zahl(d.hi);
+                z.zeichen(',');
+                z.ganzzahl(d.n);
+            } else {
+                z.text(",,", 2);
+            }
             z.zeilenende();
         }
         if (!z.leeren())
@@ -123,8 +163,24 @@ void lang(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<
 
 void breit(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair<int, int>> &kanaele, Ausgabe &z)
 {
-    z.text("time_utc,time_local");
+    // The main value (channel 0) is channel 1's value scaled by channel 1's rule: where both are
+    // exported they share channel 1's column, and channel 1's value goes first.
+    const auto gewaehlt = [&](int owd, int kanal) {
+        return std::find(kanaele.begin(), kanaele.end(), std::pair{owd, kanal}) != kanaele.end();
+    };
+    std::vector<size_t> spalteVon; // column of each channel
+    std::vector<std::pair<int, int>> spalten;
     for (const auto &[owd, kanal] : kanaele) {
+        if (kanal == 0 && gewaehlt(owd, 1))
+            continue;
+        spalten.emplace_back(owd, kanal);
+    }
+    for (const auto &[owd, kanal] : kanaele)
+        spalteVon.push_back(size_t(std::find(spalten.begin(), spalten.end(), std::pair{owd, kanal == 0 && gewaehlt(owd, 1) ? 1 : kanal})
+                                   - spalten.begin()));
+
+    z.text("time_utc,time_local");
+    for (const auto &[owd, kanal] : spalten) {
         const Namensverlauf namen = abfrage.namen(owd, kanal);
         const QString name = namen.meta.empty() ? QString() : anzeigeName(namen.meta.back());
         z.text(',' + csvText(QStringLiteral("%1.%2 %3").arg(owd).arg(kanal).arg(name).trimmed()));
@@ -132,30 +188,41 @@ void breit(Abfrage &abfrage, const ExportAuftrag &a, const std::vector<std::pair
     z.text("\r\n");
     // One pass through every channel at once, always taking the earliest time next.
     std::vector<std::unique_ptr<Abfrage::Durchlauf>> d;
-    std::vector<bool> offen;
-    for (const auto &[owd, kanal] : kanaele) {
+    for (const auto &[owd, kanal] : kanaele)
         d.push_back(std::make_unique<Abfrage::Durchlauf>(abfrage, owd, kanal, a.von, a.bis));
-        offen.push_back(d.back()->weiter());
-    }
     using Kopf = std::pair<qint64, size_t>;
     std::priority_queue<Kopf, std::vector<Kopf>, std::greater<>> warteschlange;
     for (size_t i = 0; i < d.size(); ++i)
-        if (offen[i])
+        if (d[i]->weiter())
             warteschlange.emplace(d[i]->t, i);
-    std::vector<QByteArray> zellen(d.size());
+    // A row is one receive block: the values recorded from its first time on for
+    // BreiteZeileMs, as long as no column comes twice.
+    std::vector<double> wert(spalten.size());
+    std::vector<int> hat(spalten.size()); // bit 0: the main value is in the cell, bit 1: another
     while (!warteschlange.empty() && z.ok()) {
-        const qint64 t = warteschlange.top().first;
-        std::fill(zellen.begin(), zellen.end(), QByteArray());
-        while (!warteschlange.empty() && warteschlange.top().first == t) {
+        const qint64 t0 = warteschlange.top().first;
+        std::fill(hat.begin(), hat.end(), 0);
+        while (!warteschlange.empty() && warteschlange.top().first - t0 < BreiteZeileMs) {
             const size_t i = warteschlange.top().second;
+            const size_t s = spalteVon[i];
+            const int bit = kanaele[i].second == 0 ? 1 : 2;
+            if (hat[s] & bit)
+                break; // the same channel again: the next block
             warteschlange.pop();
-            zellen[i] = zahlText(d[i]->wert);
+            // Of the main value and channel 1 in one block the cell shows channel 1's.
+            if (bit == 2 || hat[s] == 0)
+                wert[s] = d[i]->wert;
+            hat[s] |= bit;
             if (d[i]->weiter())
                 warteschlange.emplace(d[i]->t, i);
         }
-        z.zeiten(t);
-        for (size_t i = 0; i < zellen.size(); ++i)
-            z.text(i == 0 ? zellen[i] : ',' + zellen[i]);
+        z.zeiten(t0);
+        for (size_t s = 0; s < spalten.size(); ++s) {
+            if (s > 0)
+                z.zeichen(',');
+            if (hat[s])
+                z.zahl(wert[s]);
+        }
         z.zeilenende();
     }
 }

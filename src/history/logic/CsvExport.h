@@ -3,8 +3,13 @@
 // time_utc, time_local, controller, owd, channel, name, value, min, max, count. Where raw values
 // are kept they are written as they are (min, max, count empty); before that, each minute's
 // rollup with its mean as the value. Rows go by OWD, channel, then time.
-// The wide form has one row per time and one column per channel instead: time_utc, time_local,
-// then "OWD.channel name" for each channel; a cell is empty where that channel has no value then.
+// The wide form has one row per receive block and one column per channel instead: time_utc,
+// time_local, then "OWD.channel name" for each channel; a cell is empty where that channel has no
+// value in the block. The file knows a value's time only: a row takes the values from its first
+// time on for BreiteZeileMs (the link is read every 100 ms, and a block's values are recorded
+// within a few ms), until a channel comes a second time; the row's time is its first value's.
+// The main value (channel 0) is channel 1's value by channel 1's rule: where both are exported
+// they share channel 1's column (channel 1's value where both are in a block).
 // Text that a spreadsheet would take for a formula (=, +, -, @ first) gets a leading "'" in the
 // name and controller columns and in the wide form's headers; values are never touched.
 
@@ -17,6 +22,9 @@
 class QIODevice;
 
 namespace velquor::historie {
+
+// How long after a row's first value the wide form's row takes values (ms).
+constexpr qint64 BreiteZeileMs = 50;
 
 // One field, quoted when it holds a comma, a quote, CR or LF.
 QByteArray csvFeld(const QString &text);

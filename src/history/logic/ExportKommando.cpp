@@ -20,9 +20,10 @@ const char *const ExportAufruf = "velquor export [--controller KEY|SERIAL] [--fr
 
 bool leseExportZeit(const QString &text, qint64 jetzt, qint64 *ms)
 {
-    static const QRegularExpression relativ(QStringLiteral("^-(\\d{1,6})([hd])$"));
+    static const QRegularExpression relativ(QStringLiteral("^-(\\d{1,6})([mhd])$"));
     if (const QRegularExpressionMatch m = relativ.match(text); m.hasMatch()) {
-        const qint64 einheit = m.captured(2) == u"h" ? StundeMs : TagMs;
+        const QString e = m.captured(2);
+        const qint64 einheit = e == u"m" ? MinuteMs : e == u"h" ? StundeMs : TagMs;
         *ms = jetzt - m.captured(1).toLongLong() * einheit;
         return true;
     }
@@ -118,8 +119,9 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     if (p.isSet(hilfe)) {
         std::fprintf(aus, "usage: %s\n"
                           "Writes a controller's recorded values as CSV; without --controller lists the recorded\n"
-                          "controllers. TIME: ISO 8601, -Nh, -Nd, today or yesterday. --wide: one row per time,\n"
-                          "one column per channel. --calibrations: the changes of calibration instead of values.\n",
+                          "controllers. TIME: ISO 8601, -Nm, -Nh, -Nd, today or yesterday. --wide: one row per\n"
+                          "receive block, one column per channel. --calibrations: the changes of calibration\n"
+                          "instead of values.\n",
                      ExportAufruf);
         return 0;
     }
@@ -148,10 +150,10 @@ int exportKommando(const QStringList &argumente, const QString &programmOrdner, 
     a.von = 0;
     a.bis = jetzt;
     if (p.isSet(von) && !leseExportZeit(p.value(von), jetzt, &a.von))
-        return falsch(QStringLiteral("--from \"%1\" is not an ISO 8601 date or time, -Nh, -Nd, today or yesterday")
+        return falsch(QStringLiteral("--from \"%1\" is not an ISO 8601 date or time, -Nm, -Nh, -Nd, today or yesterday")
                           .arg(p.value(von)));
     if (p.isSet(bis) && !leseExportZeit(p.value(bis), jetzt, &a.bis))
-        return falsch(QStringLiteral("--to \"%1\" is not an ISO 8601 date or time, -Nh, -Nd, today or yesterday")
+        return falsch(QStringLiteral("--to \"%1\" is not an ISO 8601 date or time, -Nm, -Nh, -Nd, today or yesterday")
                           .arg(p.value(bis)));
     if (a.bis < a.von)
         return falsch(QStringLiteral("--from lies after --to"));

@@ -3,12 +3,12 @@
 //   export [--controller KEY|SERIAL] [--from TIME] [--to TIME] [--owd N [--channel K]]
 //          [--wide | --calibrations] [--output FILE] [--data-dir DIR]
 // Without --controller it lists the recorded controllers (key, serial number, first and last
-// time). A TIME is ISO 8601 (local time without an offset), "-24h" or "-7d" (hours or days before
-// now), "today" or "yesterday" (local midnight at their start). --calibrations writes the changes
-// of the user's corrections instead of the values (exportiereKalibrierungen), so that values
-// recorded with and without a correction can be told apart. Writes to standard output unless
-// --output is given. Exit status 0 on success, 1 when the history cannot be read or the output
-// not written, 2 for bad arguments.
+// time). A TIME is ISO 8601 (local time without an offset), "-30m", "-24h" or "-7d" (minutes, hours
+// or days before now), "today" or "yesterday" (local midnight at their start). --calibrations
+// writes the changes of the user's corrections instead of the values (exportiereKalibrierungen),
+// so that values recorded with and without a correction can be told apart. Writes to standard
+// output unless --output is given. Exit status 0 on success, 1 when the history cannot be read or
+// the output not written, 2 for bad arguments.
 
 #include <QStringList>
 #include <cstdio>
