@@ -57,7 +57,7 @@ struct Datei {
         for (int i = 0; i < kWerte; ++i) {
             t = kT0 + i * kSchritt;
             for (int s = 0; s < kKanaele; ++s)
-                rec.wert(1 + s / 4, 1 + s % 4, double(float(std::lround(2000.0 + 500.0 * std::sin(i / 300.0 + s)) / 100.0f)));
+                rec.wert(1 + s / 4, 1 + s % 4, double(float(std::lround(2000.0 + 500.0 * std::sin(i / 300.0 + s)) / 100.0f)), t);
             if (i % 1000 == 999)
                 rec.flush();
         }
