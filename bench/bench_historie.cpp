@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 #include <qcustomplot.h>
 #include <sqlite3.h>
 
@@ -300,6 +302,110 @@ void BM_StapelQtSql(benchmark::State &state)
 }
 BENCHMARK(BM_StapelQtSql)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
+
+// The recorder against a plain batched insert of the same rows, in the same run: 100,000 values
+// a batch over 270 channels in turn (as a flood of the whole bus arrives), ten batches into one
+// growing file. The plain insert is the raw rows alone, in order of arrival, one prepared INSERT
+// and one transaction a batch, with the recorder's former settings (WAL, synchronous=NORMAL,
+// page cache in KiB as given; 0: SQLite's default); with sorted=1 each batch is sorted by
+// (channel, time) first. The recorder writes the rollups as well.
+constexpr int kGleicheStapel = 10;
+constexpr int kGleicheWerte = 100'000;
+
+qint64 zeilenIn(const QString &datei, const char *tabelle)
+{
+    sqlite3 *db = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(datei).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray q = QByteArray("SELECT count(*) FROM ") + tabelle;
+        if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+void BM_RekorderGleicheZeilen(benchmark::State &state)
+{
+    QTemporaryDir tmp;
+    qint64 t = kT0;
+    Rekorder rec(tmp.path(), {}, [&t] { return t; });
+    rec.setzeController(QStringLiteral("bench"));
+    for (auto _ : state) {
+        for (int i = 0; i < kGleicheWerte; ++i) {
+            ++t;
+            rec.wert(1 + (i / 9) % 30, i % 9, messwert(t, i % 9), t);
+        }
+        rec.flush();
+    }
+    const qint64 soll = state.iterations() * kGleicheWerte;
+    if (rec.verworfen() != 0 || zeilenIn(rec.datei(QStringLiteral("bench")), "raw") != soll)
+        state.SkipWithError("not every value was written");
+    state.SetItemsProcessed(soll);
+}
+BENCHMARK(BM_RekorderGleicheZeilen)->Iterations(kGleicheStapel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EinfachGleicheZeilen(benchmark::State &state)
+{
+    const int cacheKiB = int(state.range(0));
+    const bool sortiert = state.range(1) != 0;
+    QTemporaryDir tmp;
+    const QString datei = tmp.path() + QStringLiteral("/einfach.sqlite");
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(datei).constData(), &db);
+    sqlite3_exec(db, kTabelle, nullptr, nullptr, nullptr);
+    if (cacheKiB > 0)
+        sqlite3_exec(db, ("PRAGMA cache_size=-" + QByteArray::number(cacheKiB)).constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO raw VALUES(?1, ?2, ?3)", -1, &st, nullptr);
+    struct Z {
+        int serie;
+        qint64 t;
+        double w;
+    };
+    std::vector<Z> stapel(kGleicheWerte);
+    qint64 t = kT0;
+    for (auto _ : state) {
+        for (int i = 0; i < kGleicheWerte; ++i) {
+            ++t;
+            stapel[size_t(i)] = {serie(1 + (i / 9) % 30, i % 9), t, messwert(t, i % 9)};
+        }
+        if (sortiert)
+            std::sort(stapel.begin(), stapel.end(),
+                      [](const Z &a, const Z &b) { return a.serie != b.serie ? a.serie < b.serie : a.t < b.t; });
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const Z &z : stapel) {
+            sqlite3_bind_int(st, 1, z.serie);
+            sqlite3_bind_int64(st, 2, z.t);
+            const GepackterWert p = packe(z.w);
+            if (p.ganz)
+                sqlite3_bind_int64(st, 3, p.c);
+            else
+                sqlite3_bind_double(st, 3, p.real);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    const qint64 soll = state.iterations() * kGleicheWerte;
+    if (zeilenIn(datei, "raw") != soll)
+        state.SkipWithError("not every row was written");
+    state.SetItemsProcessed(soll);
+}
+BENCHMARK(BM_EinfachGleicheZeilen)
+    ->ArgNames({"cacheKiB", "sorted"})
+    ->Args({512, 0})
+    ->Args({0, 0})
+    ->Args({2048, 0})
+    ->Args({4096, 0})
+    ->Args({512, 1})
+    ->Iterations(kGleicheStapel)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -43,42 +43,58 @@ private slots:
     void eigeneZeitJeWert_data()
     {
         // Arrival times in order (-1: the recorder ends and a new one opens the file) and the
-        // times stored, value by value.
+        // times stored, value by value. Each sequence runs twice: every value in a transaction of
+        // its own, and all in one transaction (the recorder writes a batch sorted by channel and
+        // time) between the values of another channel.
         QTest::addColumn<Zeiten>("ankuenfte");
         QTest::addColumn<Zeiten>("gespeichert");
-        QTest::newRow("three in one millisecond") << Zeiten{1000, 1000, 1000, 1005} << Zeiten{1000, 1001, 1002, 1005};
-        QTest::newRow("a flood runs ahead, in order") << Zeiten{1000, 1000, 1001, 1001, 1002, 1010}
-                                                      << Zeiten{1000, 1001, 1002, 1003, 1004, 1010};
-        QTest::newRow("clock set back: own time") << Zeiten{10000, 10001, 5000, 5001} << Zeiten{10000, 10001, 5000, 5001};
-        QTest::newRow("set back onto stored rows: the next free millisecond")
-            << Zeiten{10000, 10001, 5000, 10000, 10000} << Zeiten{10000, 10001, 5000, 10002, 10003};
-        QTest::newRow("opened again in the same millisecond") << Zeiten{1000, 1001, -1, 1001, 1500}
-                                                              << Zeiten{1000, 1001, 1002, 1500};
+        QTest::addColumn<bool>("einStapel");
+        const auto zeile = [](const char *name, const Zeiten &ankuenfte, const Zeiten &gespeichert) {
+            QTest::addRow("%s, one transaction each", name) << ankuenfte << gespeichert << false;
+            QTest::addRow("%s, one batch", name) << ankuenfte << gespeichert << true;
+        };
+        zeile("three in one millisecond", {1000, 1000, 1000, 1005}, {1000, 1001, 1002, 1005});
+        zeile("a flood runs ahead, in order", {1000, 1000, 1001, 1001, 1002, 1010}, {1000, 1001, 1002, 1003, 1004, 1010});
+        zeile("clock set back: own time", {10000, 10001, 5000, 5001}, {10000, 10001, 5000, 5001});
+        zeile("set back onto stored rows: the next free millisecond", {10000, 10001, 5000, 10000, 10000},
+              {10000, 10001, 5000, 10002, 10003});
+        zeile("set back by one onto a run", {100, 100, 99, 100, 100}, {100, 101, 99, 102, 103});
+        zeile("opened again in the same millisecond", {1000, 1001, -1, 1001, 1500}, {1000, 1001, 1002, 1500});
     }
 
     void eigeneZeitJeWert()
     {
         QFETCH(Zeiten, ankuenfte);
         QFETCH(Zeiten, gespeichert);
+        QFETCH(bool, einStapel);
         const QString ordner = neuerOrdner();
         auto a = std::make_unique<Aufnahme>(ordner);
         a->rec->setzeController(QStringLiteral("k"));
         int i = 0;
         for (qint64 t : ankuenfte) {
             if (t < 0) {
+                a->rec->flush();
                 a.reset();
                 a = std::make_unique<Aufnahme>(ordner);
                 a->rec->setzeController(QStringLiteral("k"));
                 continue;
             }
+            if (einStapel)
+                a->wert(t, 2, 1, 7); // another channel in between, earlier in the sort
             a->wert(t, 1, 1, i++);
-            a->rec->flush(); // each its own transaction: the recorder remembers across them
+            if (einStapel)
+                a->wert(t, 3, 1, 7); // and one later
+            if (!einStapel)
+                a->rec->flush(); // each its own transaction: the recorder remembers across them
         }
+        a->rec->flush();
         QStringList erwartet;
         for (qint64 t : gespeichert)
             erwartet << QString::number(t);
         // The values are 0, 1, 2, ... in order of arrival.
-        QCOMPARE(sql(a->rec->datei(QStringLiteral("k")), "SELECT t FROM raw ORDER BY value"), erwartet);
+        const QString datei = a->rec->datei(QStringLiteral("k"));
+        QCOMPARE(sql(datei, "SELECT t FROM raw WHERE series = 11 ORDER BY value"), erwartet);
+        QCOMPARE(sql(datei, "SELECT sum(n) FROM minute WHERE series = 11"), QStringList{QString::number(i)});
     }
 
     void flutAufEinemKanal()

@@ -260,7 +260,8 @@ int einrichten(sqlite3 *db)
     // size the next time it starts over.
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, "PRAGMA journal_size_limit=" + QByteArray::number(JournalGrenze));
-    // Appends touch only the last pages of each channel; a small cache keeps memory flat.
+    // The recorder writes each batch sorted by channel, so a batch touches each page of a channel
+    // once: caches of 2 to 8 MiB wrote no faster than this one, which keeps memory flat.
     if (rc == SQLITE_OK)
         rc = fuehreAus(db, "PRAGMA cache_size=-512");
     if (rc == SQLITE_OK)

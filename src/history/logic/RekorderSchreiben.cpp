@@ -4,6 +4,7 @@
 #include "HistorieLog.h"
 #include "RekorderSchreiber.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <sqlite3.h>
@@ -35,7 +36,7 @@ int Rekorder::Schreiber::standLesen(int serie, SerienStand &st)
     st.bekannt = true;
     if (rc == SQLITE_ROW && sqlite3_column_type(q, 0) != SQLITE_NULL) {
         st.leer = false;
-        st.t = sqlite3_column_int64(q, 0);
+        st.t = st.hoechste = sqlite3_column_int64(q, 0);
         // Whatever arrives now goes after it (a flood before a restart may have run ahead).
         st.ankunft = std::numeric_limits<qint64>::min();
     }
@@ -69,6 +70,133 @@ int Rekorder::Schreiber::rohSchreiben(int serie, double wert, qint64 &t)
             return rc == SQLITE_DONE ? SQLITE_INTERNAL : rc;
     }
     return SQLITE_INTERNAL;
+}
+
+namespace {
+
+// A raw row: its series, its time (for a value written in order of arrival, its arrival), its value.
+struct Zeile {
+    qint32 serie;
+    qint64 t;
+    double wert;
+};
+
+// Rollups of one table, in order of (series, start of the minute or hour).
+struct Rollups {
+    std::vector<std::pair<qint64, Aggregat>> liste; // by schluessel(): start * 512 + series
+    QHash<qint64, size_t> ort;                      // key -> place in liste, for values out of order
+    static qint64 schluessel(int serie, qint64 beginn) { return beginn * 512 + serie; }
+    void nimm(int serie, qint64 t, qint64 breite, double w)
+    {
+        const qint64 k = schluessel(serie, t - ((t % breite) + breite) % breite);
+        // Sorted rows fill one rollup after another, so the last one is nearly always the one.
+        if (!liste.empty() && liste.back().first == k) {
+            liste.back().second.nimm(w);
+            return;
+        }
+        const auto it = ort.constFind(k);
+        if (it != ort.cend()) {
+            liste[*it].second.nimm(w);
+            return;
+        }
+        ort.insert(k, liste.size());
+        liste.push_back({k, {w, w, w, 1}});
+    }
+};
+
+} // namespace
+
+int Rekorder::Schreiber::werteSchreiben(std::array<SerienStand, 310> &stand, const std::vector<Eintrag> &werte)
+{
+    Schreiber &s = *this;
+    // Each value's time is chosen in order of arrival, as it always was. A value whose time lies
+    // after its series' newest row cannot meet a row already there: those go in sorted by (series,
+    // time), so each page of the table is touched once per batch, not once per value. A series
+    // whose value lands at or before its newest row (the clock was set back) is written from that
+    // value on in order of arrival, each row after those of the series before it, so the first
+    // free millisecond is looked up among the same rows as before.
+    std::vector<Zeile> schnell, geordnet;
+    schnell.reserve(werte.size());
+    std::array<size_t, 311> jeSerie{}; // rows of the quick part per series, then where each series begins
+    std::array<bool, 310> nachAnkunft{};
+    int rc = SQLITE_OK;
+    for (size_t i = 0; i < werte.size(); ++i) {
+        const Eintrag &e = werte[i];
+        SerienStand &st = stand[size_t(e.serie)];
+        if (!st.bekannt) {
+            rc = s.standLesen(e.serie, st);
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        if (nachAnkunft[size_t(e.serie)]) {
+            geordnet.push_back({e.serie, e.t, e.wert});
+            continue;
+        }
+        qint64 t = e.t;
+        if (!st.leer && e.t >= st.ankunft && t <= st.t)
+            t = st.t + 1;
+        if (!st.leer && t <= st.hoechste) {
+            nachAnkunft[size_t(e.serie)] = true;
+            geordnet.push_back({e.serie, e.t, e.wert});
+            continue;
+        }
+        st.leer = false;
+        st.t = st.hoechste = t;
+        st.ankunft = e.t;
+        schnell.push_back({e.serie, t, e.wert});
+        ++jeSerie[size_t(e.serie) + 1];
+    }
+    // Within a series the times rise in order of arrival, so grouping by series, each keeping
+    // its order, sorts by (series, time).
+    for (size_t i = 1; i < jeSerie.size(); ++i)
+        jeSerie[i] += jeSerie[i - 1];
+    std::vector<Zeile> sortiert(schnell.size());
+    for (const Zeile &z : schnell)
+        sortiert[jeSerie[size_t(z.serie)]++] = z;
+    Rollups minuten, stunden;
+    for (const Zeile &z : sortiert) {
+        qint64 t = z.t;
+        rc = s.rohSchreiben(z.serie, z.wert, t);
+        if (rc != SQLITE_DONE)
+            return rc;
+        minuten.nimm(z.serie, t, MinuteMs, z.wert);
+        stunden.nimm(z.serie, t, StundeMs, z.wert);
+    }
+    for (size_t j = 0; j < geordnet.size(); ++j) {
+        const Zeile &z = geordnet[j];
+        SerienStand &st = stand[size_t(z.serie)];
+        qint64 t = z.t; // the arrival
+        if (!st.leer && z.t >= st.ankunft && t <= st.t)
+            t = st.t + 1;
+        rc = s.rohSchreiben(z.serie, z.wert, t);
+        if (rc != SQLITE_DONE)
+            return rc;
+        st.leer = false;
+        st.t = t;
+        st.hoechste = std::max(st.hoechste, t);
+        st.ankunft = z.t;
+        minuten.nimm(z.serie, t, MinuteMs, z.wert);
+        stunden.nimm(z.serie, t, StundeMs, z.wert);
+    }
+    for (auto [r, st] : {std::pair{&minuten, s.minute.get()}, std::pair{&stunden, s.stunde.get()}}) {
+        std::sort(r->liste.begin(), r->liste.end(), [](const auto &a, const auto &b) {
+            const qint64 sa = a.first & 511, sb = b.first & 511;
+            return sa != sb ? sa < sb : (a.first >> 9) < (b.first >> 9);
+        });
+        for (const auto &[k, g] : r->liste) {
+            sqlite3_bind_int(st, 1, int(k & 511));
+            sqlite3_bind_int64(st, 2, k >> 9);
+            sqlite3_bind_double(st, 3, g.lo);
+            sqlite3_bind_double(st, 4, g.hi);
+            sqlite3_bind_double(st, 5, g.total);
+            sqlite3_bind_int64(st, 6, g.n);
+            rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE)
+                return rc;
+        }
+    }
+    return SQLITE_OK;
 }
 
 // Writes the values (and names) of one controller in one transaction. On success the vectors are
@@ -106,52 +234,9 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
         int rc = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && s.kennungOffen)
             rc = schreibeKennung(s.db, s.key, s.seriennummer);
-        QHash<qint64, Aggregat> minuten, stunden;
         // Changed only when the transaction commits.
         std::array<Schreiber::SerienStand, 310> stand = s.stand;
-        for (size_t i = 0; rc == SQLITE_OK && i < werte.size(); ++i) {
-            const Eintrag &e = werte[i];
-            Schreiber::SerienStand &st = stand[size_t(e.serie)];
-            if (!st.bekannt) {
-                rc = s.standLesen(e.serie, st);
-                if (rc != SQLITE_OK)
-                    break;
-            }
-            qint64 t = e.t;
-            if (!st.leer && e.t >= st.ankunft && t <= st.t)
-                t = st.t + 1;
-            rc = s.rohSchreiben(e.serie, e.wert, t);
-            if (rc != SQLITE_DONE)
-                break;
-            st.leer = false;
-            st.t = t;
-            st.ankunft = e.t;
-            rc = SQLITE_OK;
-            const auto sammle = [&](QHash<qint64, Aggregat> &h, qint64 breite) {
-                const qint64 beginn = t - ((t % breite) + breite) % breite;
-                const qint64 schluessel = beginn * 512 + e.serie;
-                auto it = h.find(schluessel);
-                if (it == h.end())
-                    h.insert(schluessel, {e.wert, e.wert, e.wert, 1});
-                else
-                    it->nimm(e.wert);
-            };
-            sammle(minuten, MinuteMs);
-            sammle(stunden, StundeMs);
-        }
-        for (auto [h, st] : {std::pair{&minuten, s.minute.get()}, std::pair{&stunden, s.stunde.get()}}) {
-            for (auto it = h->cbegin(); rc == SQLITE_OK && it != h->cend(); ++it) {
-                sqlite3_bind_int(st, 1, int(it.key() & 511));
-                sqlite3_bind_int64(st, 2, it.key() >> 9);
-                sqlite3_bind_double(st, 3, it->lo);
-                sqlite3_bind_double(st, 4, it->hi);
-                sqlite3_bind_double(st, 5, it->total);
-                sqlite3_bind_int64(st, 6, it->n);
-                rc = sqlite3_step(st);
-                sqlite3_reset(st);
-                rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-            }
-        }
+        rc = rc == SQLITE_OK ? s.werteSchreiben(stand, werte) : rc;
         for (size_t i = 0; rc == SQLITE_OK && i < meta.size(); ++i) {
             const MetaEintrag &m = meta[i];
             // Only a change is written: the file may hold these names already.

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <array>
+#include <vector>
 
 namespace velquor::historie {
 
@@ -25,6 +26,7 @@ struct Rekorder::Schreiber {
         bool bekannt = false; // read from the file (or written since it was opened)
         bool leer = true;     // no row yet
         qint64 t = 0, ankunft = 0;
+        qint64 hoechste = 0; // the newest time of any row of the series (after the clock was set back, later than t)
     };
     std::array<SerienStand, 310> stand{};
     // The newest row of a series, read at its first value since the file was opened.
@@ -32,6 +34,9 @@ struct Rekorder::Schreiber {
     // One raw row at t; where t is taken (the clock was set back onto older rows), at the first
     // free millisecond after it, which one lookup finds. SQLITE_DONE when written, t where.
     int rohSchreiben(int serie, double wert, qint64 &t);
+    // The raw rows and rollups of a batch, part of the caller's transaction; stand is updated.
+    // SQLite result code, SQLITE_OK when written.
+    int werteSchreiben(std::array<SerienStand, 310> &stand, const std::vector<Eintrag> &werte);
     qint64 letzteBereinigung = 0;
     // The names last written per series, so that a new file gets them too.
     QHash<int, Metadaten> meta;

@@ -74,6 +74,7 @@ MqttVerbindung::~MqttVerbindung()
     abbauen();
     if (m_mosq)
         mosquitto_destroy(m_mosq);
+    mosquitto_property_free_all(&m_ablauf);
 }
 
 bool MqttVerbindung::aktiv() const
@@ -290,13 +291,15 @@ bool MqttVerbindung::veroeffentliche(const QByteArray &thema, const QByteArray &
 {
     if (!m_verbunden)
         return false;
-    mosquitto_property *eigenschaften = nullptr;
-    if (ablaufS > 0
-        && mosquitto_property_add_int32(&eigenschaften, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, quint32(ablaufS)) != MOSQ_ERR_SUCCESS)
-        return false;
+    if (ablaufS > 0 && ablaufS != m_ablaufS) {
+        mosquitto_property_free_all(&m_ablauf);
+        m_ablaufS = 0;
+        if (mosquitto_property_add_int32(&m_ablauf, MQTT_PROP_MESSAGE_EXPIRY_INTERVAL, quint32(ablaufS)) != MOSQ_ERR_SUCCESS)
+            return false;
+        m_ablaufS = ablaufS;
+    }
     const int rc = mosquitto_publish_v5(m_mosq, nullptr, thema.constData(), int(inhalt.size()), inhalt.constData(), qos,
-                                        retain, eigenschaften);
-    mosquitto_property_free_all(&eigenschaften);
+                                        retain, ablaufS > 0 ? m_ablauf : nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         return false;
     if (m_schreiben && mosquitto_want_write(m_mosq))
@@ -337,8 +340,13 @@ void MqttVerbindung::beiNachricht(mosquitto *, void *obj, const mosquitto_messag
 void MqttVerbindung::beiLog(mosquitto *, void *obj, int level, const char *text)
 {
     auto *self = static_cast<MqttVerbindung *>(obj);
+    const bool fehler = level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING);
+    // The library reports every packet it sends at debug level: the text is made only where it
+    // is kept or logged.
+    if (!fehler && !mqttLog().isDebugEnabled())
+        return;
     const QString t = QString::fromUtf8(text);
-    if (level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING)) {
+    if (fehler) {
         // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed" keeps
         // its last part, which says what went wrong.
         const int i = t.lastIndexOf(QLatin1String("::"));

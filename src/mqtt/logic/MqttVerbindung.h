@@ -10,6 +10,7 @@
 #include <QTimer>
 
 struct mosquitto;
+struct mqtt5__property;
 struct mosquitto_message;
 class QSocketNotifier;
 class QThread;
@@ -72,6 +73,9 @@ private:
     static void beiLog(mosquitto *, void *obj, int level, const char *text);
 
     mosquitto *m_mosq = nullptr;
+    // The expiry property of the values, made once for the seconds it holds.
+    mqtt5__property *m_ablauf = nullptr;
+    int m_ablaufS = 0;
     QThread *m_verbinder = nullptr;
     int m_verbinderRc = 0;
     QSocketNotifier *m_lesen = nullptr;
