@@ -159,7 +159,7 @@ Anwendung::~Anwendung()
 MqttFenster *Anwendung::mqttFenster()
 {
     if (!m_mqttFenster) {
-        m_mqttFenster = new MqttFenster(m_mqtt->bruecke(), m_t->PfadDateienIntern + VisuSetup::dateiName());
+        m_mqttFenster = new MqttFenster(*m_mqtt, m_t->PfadDateienIntern + VisuSetup::dateiName());
         connect(m_mqttFenster, &MqttFenster::speicherFehler, this, [](const QString &pfad) {
             QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
                                      QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));

@@ -62,8 +62,9 @@ private slots:
         QFETCH(QString, anfang);
         OwdTabellen t;
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        MqttBruecke &b = mqtt.bruecke();
+        MqttFenster f(mqtt, datei());
         f.show();
         kind<QLineEdit>(f, "Host")->setText("127.0.0.1");
         kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : testhilfe::freierPort());
@@ -80,8 +81,9 @@ private slots:
         OwdTabellen t;
         t.ControllerSerienNr = QStringLiteral("4711");
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        MqttBruecke &b = mqtt.bruecke();
+        MqttFenster f(mqtt, datei());
         f.show();
         QCOMPARE(kind<QLabel>(f, "Zustand")->text(), QStringLiteral("OFF"));
         kind<QLineEdit>(f, "Host")->setText(" 127.0.0.1 ");
@@ -109,9 +111,9 @@ private slots:
         qputenv(MqttEinstellungen::passwortVariable(), geheim.toUtf8());
         OwdTabellen t;
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        b.setzeEinstellungen(MqttEinstellungen::lese(datei()));
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        mqtt.einstellungenLesen(IniDatei(datei()));
+        MqttFenster f(mqtt, datei());
         f.show();
         QLineEdit *pw = kind<QLineEdit>(f, "Password");
         QVERIFY(!pw->isEnabled());
