@@ -129,6 +129,33 @@ private slots:
         QVERIFY(!text.contains(geheim.toUtf8()));
     }
 
+    // Paused beside a service, the window still edits the settings from the file: the broker
+    // is kept when another field changes, and the edit is in force once the pause ends.
+    void bearbeitenWaehrendPause()
+    {
+        QFile ini(datei());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MQTT]\nHost=127.0.0.1\nPort=1\n");
+        ini.close();
+        OwdTabellen t;
+        t.ControllerSerienNr = QStringLiteral("4711");
+        const KanalModell m(t);
+        MqttAnbindung mqtt(t, m);
+        mqtt.einstellungenLesen(IniDatei(datei()));
+        mqtt.setPausiert(true);
+        QCOMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Aus);
+        MqttFenster f(mqtt, datei());
+        f.show();
+        QCOMPARE(kind<QLineEdit>(f, "Host")->text(), QStringLiteral("127.0.0.1"));
+        kind<QSpinBox>(f, "Port")->setValue(m_broker.port());
+        f.close();
+        QCOMPARE(MqttEinstellungen::lese(datei()).Host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Aus);
+        mqtt.setPausiert(false);
+        QCOMPARE(mqtt.bruecke().einstellungen().Port, int(m_broker.port()));
+        QTRY_COMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Verbunden);
+    }
+
     // The whole program: the controller window's MQTT button opens the window, and a
     // simulated controller's identity, discovery and values reach the broker. Discovery follows
     // once the dashboard has loaded the captions, after the first pause between bursts.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <climits>
 #include <initializer_list>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -42,7 +43,7 @@ public:
     struct Gleitzahl {
         double S::*feld;
         double vorgabe;
-        double min = -1e300, max = 1e300;
+        double min = -std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::infinity();
         Ausserhalb ausserhalb = Ausserhalb::Vorgabe;
     };
     struct Wahr {
@@ -127,7 +128,7 @@ private:
             return v;
         if (a.ausserhalb == Ausserhalb::Vorgabe)
             return a.vorgabe;
-        return v < a.min ? a.min : a.max;
+        return v > a.max ? a.max : a.min; // not a number: the lower bound
     }
     void lies(const Zahl &a, const IniDatei &ini, const QString &n, S &s) const
     {
