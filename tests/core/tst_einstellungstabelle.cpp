@@ -1,6 +1,9 @@
 // A settings section declared once: defaults, bad values, bounds, the write rules and the
 // round trip through the file, on a small section of every kind of key and on [MQTT] itself.
 #include "core/logic/Einstellungstabelle.h"
+#include "alerts/logic/AlertEinstellungen.h"
+#include "health/logic/HealthSettings.h"
+#include "core/logic/SettingEinstellungen.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 
 #include <QtTest>
@@ -130,18 +133,49 @@ private slots:
         QCOMPARE(q.geheim, p.geheim);
     }
 
-    // [MQTT] as the program has always written it: every key in its order, Booleans as 1/0.
-    void mqttWieBisher()
+    // Each declared section writes its defaults as the program always has: its keys in their
+    // order, Booleans as 1/0, nothing for a key whose rule says not yet.
+    void vorgabenWieBisher_data()
+    {
+        QTest::addColumn<QString>("geschrieben");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("MQTT") << geschrieben(MqttEinstellungen::tabelle())
+                              << "[MQTT]\nHost=\nPort=1883\nTLS=0\nCAFile=\nUsername=\nPassword=\nClientId=\n"
+                                 "BaseTopic=velquor\nDiscoveryPrefix=homeassistant\nDiscovery=1\nExpireAfter=300\n";
+        QTest::newRow("SETTING") << geschrieben(SettingEinstellungen::tabelle())
+                                 << "[SETTING]\nEthernetIPAddress=192.168.178.000\nEthernetPort=5000\nProtokoll=TCP\n";
+        QTest::newRow("Health") << geschrieben(HealthSettings::table())
+                                << "[Health]\nStaleSeconds=0\nPowerOnFilter=1\nPowerOnJump=10\nAlarmHysteresis=0\n"
+                                   "AlarmDelay=0\nNotify=0\nMute=\n";
+        QTest::newRow("Alerts") << geschrieben(alerts::AlertEinstellungen::tabelle())
+                                << "[Alerts]\nNtfyUrl=\nNtfyToken=\nWebhookUrl=\nSmtpUrl=\nSmtpUser=\nSmtpPassword=\n"
+                                   "MailFrom=\nMailTo=\nCAFile=\nRepeatMinutes=0\nLinkLostMinutes=5\nStaleMinutes=15\n";
+    }
+    void vorgabenWieBisher()
+    {
+        QFETCH(QString, geschrieben);
+        QFETCH(QString, erwartet);
+        QCOMPARE(geschrieben, erwartet);
+    }
+
+    // Out of bounds in [MQTT]: the port reads as its default, the expiry as its lower bound, a
+    // topic prefix cleaned to nothing as its default.
+    void mqttGrenzen()
     {
         IniDatei d;
-        MqttEinstellungen::tabelle().schreibe(d, MqttEinstellungen{});
-        QCOMPARE(d.alsText(), QStringLiteral("[MQTT]\nHost=\nPort=1883\nTLS=0\nCAFile=\nUsername=\nPassword=\nClientId=\n"
-                                             "BaseTopic=velquor\nDiscoveryPrefix=homeassistant\nDiscovery=1\nExpireAfter=300\n"));
         d.ladeText(QStringLiteral("[MQTT]\nPort=70000\nExpireAfter=-5\nBaseTopic=/#/\n"));
         const MqttEinstellungen e = MqttEinstellungen::tabelle().lese(d);
         QCOMPARE(e.Port, 1883);
         QCOMPARE(e.ExpireAfter, 0);
         QCOMPARE(e.BaseTopic, QStringLiteral("velquor"));
+    }
+
+private:
+    template <class S> static QString geschrieben(const Einstellungstabelle<S> &tabelle)
+    {
+        IniDatei d;
+        tabelle.schreibe(d, S{});
+        return d.alsText();
     }
 };
 
