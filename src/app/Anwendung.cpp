@@ -20,6 +20,7 @@
 #include "health/ui/DesktopNotifier.h"
 #include "history/ui/HistorieAnbindung.h"
 #include "history/ui/HistorieFenster.h"
+#include "link/logic/Befehle.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/PassThroughServer.h"
@@ -159,7 +160,7 @@ Anwendung::~Anwendung()
 MqttFenster *Anwendung::mqttFenster()
 {
     if (!m_mqttFenster) {
-        m_mqttFenster = new MqttFenster(m_mqtt->bruecke(), m_t->PfadDateienIntern + VisuSetup::dateiName());
+        m_mqttFenster = new MqttFenster(*m_mqtt, m_t->PfadDateienIntern + VisuSetup::dateiName());
         connect(m_mqttFenster, &MqttFenster::speicherFehler, this, [](const QString &pfad) {
             QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
                                      QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));
@@ -198,10 +199,6 @@ void Anwendung::FormShow()
     m_endfarbe = v.Endfarbe;
     const SettingEinstellungen &link = v.setting;
     m_t->Schnittstelle = link.schnittstelle;
-    m_form6->setIpAdresse(link.ipAdresse);
-    m_form6->setPort(link.port);
-    m_form6->setSubnet(link.subnet);
-    m_form6->setProtokoll(link.tcp, link.udp);
     m_internetHost = link.internetHost;
     m_internetPort = quint16(qBound(1, link.internetPort, 65535));
 
@@ -220,6 +217,13 @@ void Anwendung::FormShow()
     updateAufraeumen();
     OwdWerteLoeschen();
     einstellungenAnwenden(ini);
+    // The controller window shows the link target its settings own; what the fields make of
+    // it (a port within their bounds) goes back to them, field by field.
+    const SettingEinstellungen ziel = linkEinstellungen();
+    m_form6->setIpAdresse(ziel.ipAdresse);
+    m_form6->setPort(ziel.port);
+    m_form6->setSubnet(ziel.subnet);
+    m_form6->setProtokoll(ziel.tcp, ziel.udp);
     healthEinstellungen();
     taktStarten();
 }
@@ -411,7 +415,8 @@ void Anwendung::setzeArtikelnummer(const QString &text)
 
 void Anwendung::systemInfoAnfordern()
 {
-    m_form6->Button10Click();
+    Kern::systemInfoAnfordern();
+    m_form6->infoFelderLeeren();
 }
 
 void Anwendung::geraetelisteAnfordern()
@@ -425,7 +430,7 @@ void Anwendung::ListBox1Change(const QString &eintrag)
     m_t->AusgewaehlteOwd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
     if (m_t->AusgewaehlteOwd < 0 || m_t->AusgewaehlteOwd > MaxOwd)
         m_t->AusgewaehlteOwd = 0;
-    SchnittstellenweicheSenden(QStringLiteral("get,sys,data"));
+    SchnittstellenweicheSenden(befehl::systemDaten());
     OwdWerteLoeschen();
 }
 

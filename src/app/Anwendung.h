@@ -78,11 +78,8 @@ public:
     void OwdWerteLoeschen() override;
     void MenuItem1Click();      // chart menu SETTINGS ...: the chart lines window
 
-    // Text of the selected entry of the controller window's interface list, and its target.
+    // Text of the selected entry of the controller window's interface list.
     QString ausgewaehlteSchnittstelle() const override;
-    QString zielAdresse() const override;
-    int zielPort() const override;
-    bool tcpGewaehlt() const override;
     // The MQTT settings window.
     MqttFenster *mqttFenster();
     // The ALERTS window (reached from the ALARMS list).

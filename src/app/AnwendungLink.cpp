@@ -86,9 +86,6 @@ QString Anwendung::ausgewaehlteSchnittstelle() const
     return m_form6->ausgewaehlteSchnittstelle();
 }
 
-QString Anwendung::zielAdresse() const { return m_form6->ipAdresse(); }
-int Anwendung::zielPort() const { return m_form6->port(); }
-bool Anwendung::tcpGewaehlt() const { return m_form6->tcpGewaehlt(); }
 
 void Anwendung::nebenDemServicePruefen()
 {

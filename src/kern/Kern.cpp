@@ -12,6 +12,7 @@
 #include "alerts/logic/Zusteller.h"
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieEinstellungen.h"
+#include "link/logic/Befehle.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/ComZuordnung.h"
 #include "link/logic/PassThroughServer.h"
@@ -251,14 +252,22 @@ void Kern::SchnittstellenweicheSenden(const QString &text)
     m_interpreter->SchnittstellenweicheSenden(text);
 }
 
+void Kern::linkZielBearbeitet(const SettingEinstellungen &e)
+{
+    m_setting.ipAdresse = e.ipAdresse;
+    m_setting.port = e.port;
+    m_setting.tcp = e.tcp;
+    m_setting.udp = e.udp;
+}
+
 void Kern::systemInfoAnfordern()
 {
-    SchnittstellenweicheSenden(QStringLiteral("get,sys,info"));
+    SchnittstellenweicheSenden(befehl::systemInfo());
 }
 
 void Kern::geraetelisteAnfordern()
 {
-    SchnittstellenweicheSenden(QStringLiteral("get,owb,listall2"));
+    SchnittstellenweicheSenden(befehl::geraeteliste());
     OwdWerteLoeschen();
 }
 

@@ -118,12 +118,12 @@ public:
 
     // Interprets one line as if the controller had sent it.
     void BefehlAuswerten(const QString &befehl);
-    // The link target: the window's controller window overrides these, the service takes
-    // [SETTING].
+    // The link target, owned by [SETTING] (linkEinstellungen()); the controller window edits
+    // it through linkZielBearbeitet(). The window program chooses the interface in its list.
     virtual QString ausgewaehlteSchnittstelle() const;
-    virtual QString zielAdresse() const { return m_setting.ipAdresse; }
-    virtual int zielPort() const { return m_setting.port; }
-    virtual bool tcpGewaehlt() const { return m_setting.tcp; }
+    QString zielAdresse() const { return m_setting.ipAdresse; }
+    int zielPort() const { return m_setting.port; }
+    bool tcpGewaehlt() const { return m_setting.tcp; }
 
     // The one-second check of the health rules; the program's own timer calls it.
     void healthTakt();
@@ -185,6 +185,7 @@ public:
     // ControllerFensterUmgebung
     void SchnittstellenweicheSenden(const QString &text) override;
     void verbindenUmschalten() override { verbinden(); }
+    void linkZielBearbeitet(const SettingEinstellungen &e) override;
     // The serial devices there are now, under their stable COM names (the map is kept).
     QStringList zusaetzlicheSchnittstellen() override;
 

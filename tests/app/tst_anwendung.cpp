@@ -13,6 +13,7 @@
 #include "link/ui/TForm6.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -64,6 +65,27 @@ private slots:
         QCOMPARE(f->Rectangle2->text(), QString("ONLINE"));
         // Without a link the OWD request of the OWD page reports the missing connection.
         QCOMPARE(f->owdSeite->ListBox1->count(), 0);
+    }
+
+    // The link target belongs to [SETTING]; the controller window edits it there. What its
+    // fields show is where CONNECT goes, a port beyond the field's bounds included.
+    void linkZielAusDenEinstellungen()
+    {
+        QTemporaryDir daten;
+        testhilfe::passthroughAuf(freierPort());
+        const auto a = testhilfe::programmMitEinstellungen(
+            daten.path(), "[SETTING]\nEthernetIPAddress=10.0.0.7\nEthernetPort=0\nProtokoll=TCP\n");
+        QVERIFY(a);
+        a->starten();
+        QCOMPARE(a->zielAdresse(), QString("10.0.0.7"));
+        QCOMPARE(a->form6()->port(), 1);
+        QCOMPARE(a->zielPort(), 1);
+        QVERIFY(a->tcpGewaehlt());
+        a->form6()->findChild<QLineEdit *>("Edit1")->setText("127.0.0.3");
+        a->form6()->findChild<QSpinBox *>("NumberBox1")->setValue(6000);
+        QCOMPARE(a->linkEinstellungen().ipAdresse, QString("127.0.0.3"));
+        QCOMPARE(a->zielAdresse(), QString("127.0.0.3"));
+        QCOMPARE(a->zielPort(), 6000);
     }
 
     void verbindenMitSimulator()

@@ -62,8 +62,9 @@ private slots:
         QFETCH(QString, anfang);
         OwdTabellen t;
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        MqttBruecke &b = mqtt.bruecke();
+        MqttFenster f(mqtt, datei());
         f.show();
         kind<QLineEdit>(f, "Host")->setText("127.0.0.1");
         kind<QSpinBox>(f, "Port")->setValue(brokerPort ? m_broker.port() : testhilfe::freierPort());
@@ -80,8 +81,9 @@ private slots:
         OwdTabellen t;
         t.ControllerSerienNr = QStringLiteral("4711");
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        MqttBruecke &b = mqtt.bruecke();
+        MqttFenster f(mqtt, datei());
         f.show();
         QCOMPARE(kind<QLabel>(f, "Zustand")->text(), QStringLiteral("OFF"));
         kind<QLineEdit>(f, "Host")->setText(" 127.0.0.1 ");
@@ -109,9 +111,9 @@ private slots:
         qputenv(MqttEinstellungen::passwortVariable(), geheim.toUtf8());
         OwdTabellen t;
         const KanalModell m(t);
-        MqttBruecke b(t, m);
-        b.setzeEinstellungen(MqttEinstellungen::lese(datei()));
-        MqttFenster f(b, datei());
+        MqttAnbindung mqtt(t, m);
+        mqtt.einstellungenLesen(IniDatei(datei()));
+        MqttFenster f(mqtt, datei());
         f.show();
         QLineEdit *pw = kind<QLineEdit>(f, "Password");
         QVERIFY(!pw->isEnabled());
@@ -125,6 +127,33 @@ private slots:
         const QByteArray text = gespeichert.readAll();
         QVERIFY(text.contains("ClientId=desk"));
         QVERIFY(!text.contains(geheim.toUtf8()));
+    }
+
+    // Paused beside a service, the window still edits the settings from the file: the broker
+    // is kept when another field changes, and the edit is in force once the pause ends.
+    void bearbeitenWaehrendPause()
+    {
+        QFile ini(datei());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[MQTT]\nHost=127.0.0.1\nPort=1\n");
+        ini.close();
+        OwdTabellen t;
+        t.ControllerSerienNr = QStringLiteral("4711");
+        const KanalModell m(t);
+        MqttAnbindung mqtt(t, m);
+        mqtt.einstellungenLesen(IniDatei(datei()));
+        mqtt.setPausiert(true);
+        QCOMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Aus);
+        MqttFenster f(mqtt, datei());
+        f.show();
+        QCOMPARE(kind<QLineEdit>(f, "Host")->text(), QStringLiteral("127.0.0.1"));
+        kind<QSpinBox>(f, "Port")->setValue(m_broker.port());
+        f.close();
+        QCOMPARE(MqttEinstellungen::lese(datei()).Host, QStringLiteral("127.0.0.1"));
+        QCOMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Aus);
+        mqtt.setPausiert(false);
+        QCOMPARE(mqtt.bruecke().einstellungen().Port, int(m_broker.port()));
+        QTRY_COMPARE(mqtt.bruecke().zustand(), MqttBruecke::Zustand::Verbunden);
     }
 
     // The whole program: the controller window's MQTT button opens the window, and a

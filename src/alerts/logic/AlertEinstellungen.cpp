@@ -10,8 +10,6 @@ namespace velquor::alerts {
 
 namespace {
 
-const QString sektion = QStringLiteral("Alerts");
-
 QStringList empfaenger(const QString &text)
 {
     QStringList liste;
@@ -53,29 +51,45 @@ QString kanalSeite(const QString &publicUrl, int owd, int kanal)
     return basis + QStringLiteral("/channel?owd=%1&channel=%2").arg(owd).arg(kanal);
 }
 
+const Einstellungstabelle<AlertEinstellungen> &AlertEinstellungen::tabelle()
+{
+    using T = Einstellungstabelle<AlertEinstellungen>;
+    using E = AlertEinstellungen;
+    const auto getrimmt = [](const QString &t) { return t.trimmed(); };
+    // MailTo is one text for a list of addresses.
+    static const T::Eigen mailTo{
+        [](E &e) { e.mailTo.clear(); },
+        [](const IniDatei &ini, const QString &s, const QString &name, E &e) {
+            e.mailTo = empfaenger(ini.leseText(s, name, QString()));
+        },
+        [](IniDatei &ini, const QString &s, const QString &name, const E &e) {
+            ini.schreibeText(s, name, e.mailTo.join(QStringLiteral(", ")));
+        },
+    };
+    // A secret from the environment is not the file's: the key there stays as it was.
+    const auto tokenVonAussen = [](const E &e) { return e.ntfyTokenAusUmgebung; };
+    const auto passwortVonAussen = [](const E &e) { return e.smtpPasswordAusUmgebung; };
+    static const T t(QStringLiteral("Alerts"), {
+        {QStringLiteral("NtfyUrl"), T::Text{&E::ntfyUrl, QString(), getrimmt}},
+        {QStringLiteral("NtfyToken"), T::Text{&E::ntfyToken, QString()}, T::Schreiben::Immer, tokenVonAussen},
+        {QStringLiteral("WebhookUrl"), T::Text{&E::webhookUrl, QString(), getrimmt}},
+        {QStringLiteral("SmtpUrl"), T::Text{&E::smtpUrl, QString(), getrimmt}},
+        {QStringLiteral("SmtpUser"), T::Text{&E::smtpUser, QString(), getrimmt}},
+        {QStringLiteral("SmtpPassword"), T::Text{&E::smtpPassword, QString()}, T::Schreiben::Immer, passwortVonAussen},
+        {QStringLiteral("MailFrom"), T::Text{&E::mailFrom, QString(), getrimmt}},
+        {QStringLiteral("MailTo"), mailTo},
+        {QStringLiteral("CAFile"), T::Text{&E::caFile, QString(), getrimmt}},
+        {QStringLiteral("RepeatMinutes"), T::Zahl{&E::repeatMinutes, 0, 0, INT_MAX, T::Ausserhalb::Grenze}},
+        // Zero or less would make every short loss an event: such a value reads as the default.
+        {QStringLiteral("LinkLostMinutes"), T::Zahl{&E::linkLostMinutes, 5, 1, INT_MAX}},
+        {QStringLiteral("StaleMinutes"), T::Zahl{&E::staleMinutes, 15, 1, INT_MAX}},
+    });
+    return t;
+}
+
 AlertEinstellungen AlertEinstellungen::lese(const IniDatei &ini)
 {
-    AlertEinstellungen e;
-    const auto text = [&](const char *schluessel) {
-        return ini.leseText(sektion, QString::fromLatin1(schluessel), QString());
-    };
-    e.ntfyUrl = text("NtfyUrl").trimmed();
-    e.ntfyToken = text("NtfyToken");
-    e.webhookUrl = text("WebhookUrl").trimmed();
-    e.smtpUrl = text("SmtpUrl").trimmed();
-    e.smtpUser = text("SmtpUser").trimmed();
-    e.smtpPassword = text("SmtpPassword");
-    e.mailFrom = text("MailFrom").trimmed();
-    e.mailTo = empfaenger(text("MailTo"));
-    e.caFile = text("CAFile").trimmed();
-    e.repeatMinutes = qMax(0, ini.leseInt(sektion, QStringLiteral("RepeatMinutes"), e.repeatMinutes));
-    // Zero or less would make every short loss an event: such a value reads as the default.
-    const int link = ini.leseInt(sektion, QStringLiteral("LinkLostMinutes"), e.linkLostMinutes);
-    if (link >= 1)
-        e.linkLostMinutes = link;
-    const int stale = ini.leseInt(sektion, QStringLiteral("StaleMinutes"), e.staleMinutes);
-    if (stale >= 1)
-        e.staleMinutes = stale;
+    AlertEinstellungen e = tabelle().lese(ini);
     // The web view's address for links; it belongs to [Web], beside Listen.
     e.publicUrl = ini.leseText(QStringLiteral("Web"), QStringLiteral("PublicUrl"), QString()).trimmed();
     e.ntfyTokenAusUmgebung = ausUmgebung(ntfyTokenVariable(), e.ntfyToken);
@@ -85,24 +99,7 @@ AlertEinstellungen AlertEinstellungen::lese(const IniDatei &ini)
 
 void AlertEinstellungen::schreibe(IniDatei &ini) const
 {
-    const auto text = [&](const char *schluessel, const QString &wert) {
-        ini.schreibeText(sektion, QString::fromLatin1(schluessel), wert);
-    };
-    text("NtfyUrl", ntfyUrl);
-    // A secret from the environment is not the file's: the key there stays as it was.
-    if (!ntfyTokenAusUmgebung)
-        text("NtfyToken", ntfyToken);
-    text("WebhookUrl", webhookUrl);
-    text("SmtpUrl", smtpUrl);
-    text("SmtpUser", smtpUser);
-    if (!smtpPasswordAusUmgebung)
-        text("SmtpPassword", smtpPassword);
-    text("MailFrom", mailFrom);
-    text("MailTo", mailTo.join(QStringLiteral(", ")));
-    text("CAFile", caFile);
-    ini.schreibeInt(sektion, QStringLiteral("RepeatMinutes"), repeatMinutes);
-    ini.schreibeInt(sektion, QStringLiteral("LinkLostMinutes"), linkLostMinutes);
-    ini.schreibeInt(sektion, QStringLiteral("StaleMinutes"), staleMinutes);
+    tabelle().schreibe(ini, *this);
 }
 
 bool AlertEinstellungen::speichere(const QString &pfad) const

@@ -4,16 +4,15 @@
 // before it is an event. The secrets may also come from the environment; then they are never
 // written back.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace velquor {
-class IniDatei;
-}
 
 namespace velquor::alerts {
 
 struct AlertEinstellungen {
+    // The [Alerts] keys with their defaults and bounds are declared in tabelle().
     QString ntfyUrl;        // NtfyUrl: server URL with the topic; empty = off
     QString ntfyToken;      // NtfyToken: bearer token, optional (also VELQUOR_NTFY_TOKEN)
     QString webhookUrl;     // WebhookUrl: HTTP POST of one JSON document per event; empty = off
@@ -23,12 +22,16 @@ struct AlertEinstellungen {
     QString mailFrom;       // MailFrom
     QStringList mailTo;     // MailTo: several separated by commas
     QString caFile;         // CAFile: certificates to trust besides the system's; empty = the system's
-    int repeatMinutes = 0;  // RepeatMinutes: 0 = no repeat
-    int linkLostMinutes = 5; // LinkLostMinutes
-    int staleMinutes = 15;   // StaleMinutes
+    int repeatMinutes;      // RepeatMinutes: 0 = no repeat
+    int linkLostMinutes;    // LinkLostMinutes
+    int staleMinutes;       // StaleMinutes
     QString publicUrl;      // [Web] PublicUrl: the web view as the phone reaches it; empty = no links
     bool ntfyTokenAusUmgebung = false;
     bool smtpPasswordAusUmgebung = false;
+
+    AlertEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [Alerts], one row per key in the order they are written.
+    static const Einstellungstabelle<AlertEinstellungen> &tabelle();
 
     static const char *ntfyTokenVariable() { return "VELQUOR_NTFY_TOKEN"; }
     static const char *smtpPasswordVariable() { return "VELQUOR_SMTP_PASSWORD"; }

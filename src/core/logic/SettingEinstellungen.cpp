@@ -4,42 +4,64 @@
 namespace velquor {
 
 namespace {
-const QString Sektion = QStringLiteral("SETTING");
+
+using T = Einstellungstabelle<SettingEinstellungen>;
+using E = SettingEinstellungen;
+
+QString getrimmt(const QString &t) { return t.trimmed(); }
+
+// Protokoll is one text for two flags: "TCP", "UDP", or anything else for neither.
+const T::Eigen Protokoll{
+    [](E &e) {
+        e.tcp = true;
+        e.udp = false;
+    },
+    [](const IniDatei &ini, const QString &sektion, const QString &name, E &e) {
+        const QString protokoll = ini.leseText(sektion, name, QStringLiteral("TCP"));
+        e.tcp = protokoll == QLatin1String("TCP");
+        e.udp = protokoll == QLatin1String("UDP");
+    },
+    [](IniDatei &ini, const QString &sektion, const QString &name, const E &e) {
+        // Neither chosen: the file keeps what it had.
+        if (e.tcp)
+            ini.schreibeText(sektion, name, QStringLiteral("TCP"));
+        if (e.udp)
+            ini.schreibeText(sektion, name, QStringLiteral("UDP"));
+    },
+};
+
 } // namespace
+
+const T &SettingEinstellungen::tabelle()
+{
+    static const T t(QStringLiteral("SETTING"), {
+        {QStringLiteral("PORT"), T::Text{&E::schnittstelle, QString()}, T::Schreiben::WennNichtLeer},
+        {QStringLiteral("EthernetIPAddress"), T::Text{&E::ipAdresse, QStringLiteral("192.168.178.000")}},
+        {QStringLiteral("EthernetPort"), T::Zahl{&E::port, 5000}},
+        {QStringLiteral("EthernetSubnet"), T::Text{&E::subnet, QStringLiteral("255.255.255.000")}, T::Schreiben::Nie},
+        {QStringLiteral("Protokoll"), Protokoll},
+        {QStringLiteral("InternetHost"), T::Text{&E::internetHost, QString(), getrimmt}, T::Schreiben::Nie},
+        {QStringLiteral("InternetPort"), T::Zahl{&E::internetPort, 443}, T::Schreiben::Nie},
+        // Written only once chosen, so a file that never had it stays as it was.
+        {QStringLiteral("AutoReconnect"), T::Wahr{&E::autoReconnect, false}, T::Schreiben::WennGewaehlt},
+    });
+    return t;
+}
 
 SettingEinstellungen SettingEinstellungen::lese(const IniDatei &ini)
 {
-    SettingEinstellungen s;
-    s.schnittstelle = ini.leseText(Sektion, QStringLiteral("PORT"), QString());
-    s.ipAdresse = ini.leseText(Sektion, QStringLiteral("EthernetIPAddress"), s.ipAdresse);
-    s.port = ini.leseInt(Sektion, QStringLiteral("EthernetPort"), s.port);
-    s.subnet = ini.leseText(Sektion, QStringLiteral("EthernetSubnet"), s.subnet);
-    const QString protokoll = ini.leseText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("TCP"));
-    s.tcp = protokoll == QLatin1String("TCP");
-    s.udp = protokoll == QLatin1String("UDP");
-    s.internetHost = ini.leseText(Sektion, QStringLiteral("InternetHost"), QString()).trimmed();
-    s.internetPort = ini.leseInt(Sektion, QStringLiteral("InternetPort"), s.internetPort);
-    s.autoReconnect = ini.leseBool(Sektion, QStringLiteral("AutoReconnect"), false);
-    return s;
+    return tabelle().lese(ini);
 }
 
 void SettingEinstellungen::schreibe(IniDatei &ini) const
 {
-    schreibeSchnittstelle(ini, schnittstelle);
-    ini.schreibeText(Sektion, QStringLiteral("EthernetIPAddress"), ipAdresse);
-    ini.schreibeInt(Sektion, QStringLiteral("EthernetPort"), port);
-    if (tcp)
-        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("TCP"));
-    if (udp)
-        ini.schreibeText(Sektion, QStringLiteral("Protokoll"), QStringLiteral("UDP"));
-    if (autoReconnect || ini.hatSchluessel(Sektion, QStringLiteral("AutoReconnect")))
-        ini.schreibeBool(Sektion, QStringLiteral("AutoReconnect"), autoReconnect);
+    tabelle().schreibe(ini, *this);
 }
 
 void SettingEinstellungen::schreibeSchnittstelle(IniDatei &ini, const QString &schnittstelle)
 {
     if (!schnittstelle.isEmpty())
-        ini.schreibeText(Sektion, QStringLiteral("PORT"), schnittstelle);
+        ini.schreibeText(tabelle().sektion(), QStringLiteral("PORT"), schnittstelle);
 }
 
 } // namespace velquor

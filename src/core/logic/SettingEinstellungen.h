@@ -3,22 +3,27 @@
 // protocol), the ONLINE field's probe target and the automatic reconnect. The one place that
 // reads and writes its keys.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 
 namespace velquor {
 
-class IniDatei;
-
 struct SettingEinstellungen {
+    // The keys with their defaults are declared in tabelle().
     QString schnittstelle; // PORT; empty: no interface selected (then not written)
-    QString ipAdresse = QStringLiteral("192.168.178.000"); // EthernetIPAddress
-    int port = 5000;                                       // EthernetPort
-    QString subnet = QStringLiteral("255.255.255.000");    // EthernetSubnet, read only
-    bool tcp = true;  // Protokoll "TCP"
-    bool udp = false; // Protokoll "UDP"
-    QString internetHost; // InternetHost, read only; empty: the ONLINE field is never probed
-    int internetPort = 443; // InternetPort, read only
-    bool autoReconnect = false; // AutoReconnect
+    QString ipAdresse;     // EthernetIPAddress
+    int port;              // EthernetPort
+    QString subnet;        // EthernetSubnet, read only
+    bool tcp;              // Protokoll "TCP"
+    bool udp;              // Protokoll "UDP"
+    QString internetHost;  // InternetHost, read only; empty: the ONLINE field is never probed
+    int internetPort;      // InternetPort, read only
+    bool autoReconnect;    // AutoReconnect
+
+    SettingEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [SETTING], one row per key in the order they are read and written.
+    static const Einstellungstabelle<SettingEinstellungen> &tabelle();
 
     // Every key with its default where it is missing or does not convert.
     static SettingEinstellungen lese(const IniDatei &ini);

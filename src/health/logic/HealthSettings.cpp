@@ -11,33 +11,43 @@
 
 namespace velquor {
 
-namespace {
-const QString Section = QStringLiteral("Health");
+const Einstellungstabelle<HealthSettings> &HealthSettings::table()
+{
+    using T = Einstellungstabelle<HealthSettings>;
+    using H = HealthSettings;
+    // Mute is one text for a set of channels.
+    static const T::Eigen mute{
+        [](H &s) { s.muted.clear(); },
+        [](const IniDatei &ini, const QString &section, const QString &name, H &s) {
+            s.muted = parseMuteList(ini.leseText(section, name, QString()));
+        },
+        [](IniDatei &ini, const QString &section, const QString &name, const H &s) {
+            ini.schreibeText(section, name, muteListText(s.muted));
+        },
+    };
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    static const T t(QStringLiteral("Health"), {
+        {QStringLiteral("StaleSeconds"), T::Zahl{&H::staleSeconds, 0, 0, INT_MAX, T::Ausserhalb::Grenze}},
+        {QStringLiteral("PowerOnFilter"), T::Wahr{&H::powerOnFilter, true}},
+        {QStringLiteral("PowerOnJump"), T::Gleitzahl{&H::jumpStep, 10.0, 0.0, unbounded, T::Ausserhalb::Grenze}},
+        {QStringLiteral("AlarmHysteresis"), T::Gleitzahl{&H::hysteresis, 0.0, 0.0, unbounded, T::Ausserhalb::Grenze}},
+        {QStringLiteral("AlarmDelay"), T::Zahl{&H::alarmDelaySeconds, 0, 0, INT_MAX, T::Ausserhalb::Grenze}},
+        {QStringLiteral("Notify"), T::Wahr{&H::notify, false}},
+        {QStringLiteral("Mute"), mute},
+    });
+    return t;
 }
 
 HealthSettings HealthSettings::read(const IniDatei &ini)
 {
-    HealthSettings s;
-    s.staleSeconds = qMax(0, ini.leseInt(Section, QStringLiteral("StaleSeconds"), 0));
-    s.powerOnFilter = ini.leseBool(Section, QStringLiteral("PowerOnFilter"), true);
-    s.jumpStep = qMax(0.0, ini.leseFloat(Section, QStringLiteral("PowerOnJump"), 10.0));
-    s.hysteresis = qMax(0.0, ini.leseFloat(Section, QStringLiteral("AlarmHysteresis"), 0.0));
-    s.alarmDelaySeconds = qMax(0, ini.leseInt(Section, QStringLiteral("AlarmDelay"), 0));
-    s.notify = ini.leseBool(Section, QStringLiteral("Notify"), false);
-    s.muted = parseMuteList(ini.leseText(Section, QStringLiteral("Mute"), QString()));
+    HealthSettings s = table().lese(ini);
     s.autoReconnect = SettingEinstellungen::lese(ini).autoReconnect;
     return s;
 }
 
 void HealthSettings::write(IniDatei &ini) const
 {
-    ini.schreibeInt(Section, QStringLiteral("StaleSeconds"), staleSeconds);
-    ini.schreibeBool(Section, QStringLiteral("PowerOnFilter"), powerOnFilter);
-    ini.schreibeFloat(Section, QStringLiteral("PowerOnJump"), jumpStep);
-    ini.schreibeFloat(Section, QStringLiteral("AlarmHysteresis"), hysteresis);
-    ini.schreibeInt(Section, QStringLiteral("AlarmDelay"), alarmDelaySeconds);
-    ini.schreibeBool(Section, QStringLiteral("Notify"), notify);
-    ini.schreibeText(Section, QStringLiteral("Mute"), muteListText(muted));
+    table().schreibe(ini, *this);
 }
 
 bool HealthSettings::save(const QString &pfadDateienIntern, const QString &pfadExe) const

@@ -3,6 +3,8 @@
 // reads and writes, and the automatic reconnect switch, which [SETTING] holds. Every default
 // keeps the program's plain behaviour except the 85 °C rule, which is on unless switched off.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <set>
@@ -10,17 +12,20 @@
 
 namespace velquor {
 
-class IniDatei;
-
 struct HealthSettings {
-    int staleSeconds = 0;          // StaleSeconds: 0 = learned from each device's rhythm
-    bool powerOnFilter = true;     // PowerOnFilter
-    double jumpStep = 10.0;        // PowerOnJump (kelvin)
-    double hysteresis = 0.0;       // AlarmHysteresis
-    int alarmDelaySeconds = 0;     // AlarmDelay: minimum duration before raising or clearing
-    bool notify = false;           // Notify
+    // The [Health] keys with their defaults and bounds are declared in table().
+    int staleSeconds;              // StaleSeconds: 0 = learned from each device's rhythm
+    bool powerOnFilter;            // PowerOnFilter
+    double jumpStep;               // PowerOnJump (kelvin)
+    double hysteresis;             // AlarmHysteresis
+    int alarmDelaySeconds;         // AlarmDelay: minimum duration before raising or clearing
+    bool notify;                   // Notify
     std::set<std::pair<int, int>> muted; // Mute: (OWD, channel) pairs that raise no alarm
     bool autoReconnect = false;    // [SETTING] AutoReconnect, not written here
+
+    HealthSettings() { table().setzeVorgaben(*this); }
+    // Section [Health], one row per key in the order they are written.
+    static const Einstellungstabelle<HealthSettings> &table();
 
     bool isMuted(int owd, int channel) const { return muted.count({owd, channel}) > 0; }
     bool operator==(const HealthSettings &) const = default;

@@ -2,6 +2,9 @@
 // What the controller window needs from the rest of the program. The main window implements
 // it; tests record the calls. All calls arrive on the user-interface thread.
 
+#include "core/logic/SettingEinstellungen.h"
+#include "link/logic/Befehle.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +23,11 @@ public:
     virtual QStringList zusaetzlicheSchnittstellen() { return {}; }
     // The user (or REFRESH) selected an interface; Schnittstelle already holds its name.
     virtual void schnittstelleGewaehlt(const QString &) {}
+    // LOAD INFORMATION FROM CONTROLLER: asks the controller for its identity.
+    virtual void systemInfoAnfordern() { SchnittstellenweicheSenden(befehl::systemInfo()); }
+    // The window's link target changed (address, port, protocol: the fields of e that the
+    // window edits); the link settings take it, and the next CONNECT goes there.
+    virtual void linkZielBearbeitet(const SettingEinstellungen &) {}
 };
 
 } // namespace velquor

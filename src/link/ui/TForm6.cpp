@@ -123,6 +123,15 @@ QWidget *TForm6::baueKommunikation()
     connect(Button12, &QPushButton::clicked, this, &TForm6::Button12Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm6::ComboBox1Change);
     connect(Button13, &QPushButton::clicked, this, &TForm6::Button13Click);
+    // Every change of the target, typed or set, goes to the link settings that own it.
+    const auto zielBearbeitet = [this] {
+        if (m_umgebung)
+            m_umgebung->linkZielBearbeitet(aktuelleEinstellungen());
+    };
+    connect(Edit1, &QLineEdit::textChanged, this, zielBearbeitet);
+    connect(NumberBox1, &QSpinBox::valueChanged, this, zielBearbeitet);
+    connect(RadioButton1, &QRadioButton::toggled, this, zielBearbeitet);
+    connect(RadioButton2, &QRadioButton::toggled, this, zielBearbeitet);
     connect(Button11, &QPushButton::clicked, this, &TForm6::Button11Click);
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
     return GroupBox3;
@@ -296,12 +305,18 @@ void TForm6::Button2Click()
 
 void TForm6::Button9Click()
 {
-    senden(QStringLiteral("set,sys,contno,") + QString::number(SpinBox1->value()));
+    senden(befehl::controllerNummer(SpinBox1->value()));
 }
 
 void TForm6::Button10Click()
 {
-    senden(QStringLiteral("get,sys,info"));
+    if (m_umgebung)
+        m_umgebung->systemInfoAnfordern();
+    infoFelderLeeren();
+}
+
+void TForm6::infoFelderLeeren()
+{
     Text22->setText(QStringLiteral("-"));
     Text21->setText(QStringLiteral("-"));
     Text19->setText(QStringLiteral("-"));

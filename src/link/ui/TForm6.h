@@ -87,6 +87,8 @@ public slots:
     void Button2Click();    // CONNECT
     void Button9Click();    // SET
     void Button10Click();   // LOAD INFORMATION FROM CONTROLLER
+    // The identity fields show "-" until the controller answers.
+    void infoFelderLeeren();
     void Button1Click();    // CLOSE
 
 signals:

@@ -16,12 +16,20 @@ void MqttAnbindung::einstellungenLesen(const IniDatei &ini)
     anwenden();
 }
 
+bool MqttAnbindung::aendere(const MqttEinstellungen &e, const QString &datei)
+{
+    if (e == m_einstellungen)
+        return true;
+    const bool gespeichert = e.speichere(datei);
+    m_einstellungen = e;
+    anwenden();
+    return gespeichert;
+}
+
 void MqttAnbindung::setPausiert(bool an)
 {
     if (an == m_pausiert)
         return;
-    if (an) // the settings window may have changed them since they were read
-        m_einstellungen = m_bruecke->einstellungen();
     m_pausiert = an;
     anwenden();
 }

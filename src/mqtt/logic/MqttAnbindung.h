@@ -28,6 +28,12 @@ public:
     MqttBruecke &bruecke() { return *m_bruecke; }
     // The settings from "VisuSetup.ini"; a change of broker moves the bridge there.
     void einstellungenLesen(const IniDatei &ini);
+    // The one copy of [MQTT] in the program; the settings window edits it through aendere().
+    const MqttEinstellungen &einstellungen() const { return m_einstellungen; }
+    // Takes edited settings: when they differ, writes them into [MQTT] of datei and hands them
+    // to the bridge (which stays off while paused). False when the file could not be written;
+    // the settings are taken all the same.
+    bool aendere(const MqttEinstellungen &e, const QString &datei);
     // Off while paused (the window beside a service that publishes): nothing is sent, and the
     // bridge leaves the broker, so the service's own "online" stands.
     void setPausiert(bool an);

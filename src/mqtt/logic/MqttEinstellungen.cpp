@@ -30,23 +30,7 @@ MqttEinstellungen MqttEinstellungen::lese(const QString &pfad)
 
 MqttEinstellungen MqttEinstellungen::lese(const IniDatei &ini)
 {
-    MqttEinstellungen e;
-    const QString s = sektion();
-    e.Host = ini.leseText(s, QStringLiteral("Host"), e.Host).trimmed();
-    e.Port = ini.leseInt(s, QStringLiteral("Port"), e.Port);
-    if (e.Port < 1 || e.Port > 65535)
-        e.Port = 1883;
-    e.TLS = ini.leseBool(s, QStringLiteral("TLS"), e.TLS);
-    e.CAFile = ini.leseText(s, QStringLiteral("CAFile"), e.CAFile).trimmed();
-    e.Username = ini.leseText(s, QStringLiteral("Username"), e.Username);
-    e.Password = ini.leseText(s, QStringLiteral("Password"), e.Password);
-    e.ClientId = ini.leseText(s, QStringLiteral("ClientId"), e.ClientId).trimmed();
-    e.BaseTopic = bereinigePraefix(ini.leseText(s, QStringLiteral("BaseTopic"), e.BaseTopic),
-                                   QStringLiteral("velquor"));
-    e.DiscoveryPrefix = bereinigePraefix(ini.leseText(s, QStringLiteral("DiscoveryPrefix"), e.DiscoveryPrefix),
-                                         QStringLiteral("homeassistant"));
-    e.Discovery = ini.leseBool(s, QStringLiteral("Discovery"), e.Discovery);
-    e.ExpireAfter = qMax(0, ini.leseInt(s, QStringLiteral("ExpireAfter"), e.ExpireAfter));
+    MqttEinstellungen e = tabelle().lese(ini);
     if (qEnvironmentVariableIsSet(passwortVariable())) {
         e.Password = qEnvironmentVariable(passwortVariable());
         e.passwortAusUmgebung = true;
@@ -59,20 +43,38 @@ bool MqttEinstellungen::speichere(const QString &pfad) const
     IniDatei ini(pfad);
     if (!ini.gelesen() && QFile::exists(pfad))
         return false; // an unreadable file is not replaced by one that holds only this section
-    const QString s = sektion();
-    ini.schreibeText(s, QStringLiteral("Host"), Host);
-    ini.schreibeInt(s, QStringLiteral("Port"), Port);
-    ini.schreibeBool(s, QStringLiteral("TLS"), TLS);
-    ini.schreibeText(s, QStringLiteral("CAFile"), CAFile);
-    ini.schreibeText(s, QStringLiteral("Username"), Username);
-    if (!passwortAusUmgebung)
-        ini.schreibeText(s, QStringLiteral("Password"), Password);
-    ini.schreibeText(s, QStringLiteral("ClientId"), ClientId);
-    ini.schreibeText(s, QStringLiteral("BaseTopic"), BaseTopic);
-    ini.schreibeText(s, QStringLiteral("DiscoveryPrefix"), DiscoveryPrefix);
-    ini.schreibeBool(s, QStringLiteral("Discovery"), Discovery);
-    ini.schreibeInt(s, QStringLiteral("ExpireAfter"), ExpireAfter);
+    tabelle().schreibe(ini, *this);
     return VisuSetup::speichern(ini); // owner only while it holds a password
+}
+
+namespace {
+QString getrimmt(const QString &t) { return t.trimmed(); }
+QString basisThema(const QString &t) { return MqttEinstellungen::bereinigePraefix(t, QStringLiteral("velquor")); }
+QString discoveryPraefix(const QString &t)
+{
+    return MqttEinstellungen::bereinigePraefix(t, QStringLiteral("homeassistant"));
+}
+bool passwortVonAussen(const MqttEinstellungen &e) { return e.passwortAusUmgebung; }
+} // namespace
+
+const Einstellungstabelle<MqttEinstellungen> &MqttEinstellungen::tabelle()
+{
+    using T = Einstellungstabelle<MqttEinstellungen>;
+    using E = MqttEinstellungen;
+    static const T t(QStringLiteral("MQTT"), {
+        {QStringLiteral("Host"), T::Text{&E::Host, QString(), getrimmt}},
+        {QStringLiteral("Port"), T::Zahl{&E::Port, 1883, 1, 65535}},
+        {QStringLiteral("TLS"), T::Wahr{&E::TLS, false}},
+        {QStringLiteral("CAFile"), T::Text{&E::CAFile, QString(), getrimmt}},
+        {QStringLiteral("Username"), T::Text{&E::Username, QString()}},
+        {QStringLiteral("Password"), T::Text{&E::Password, QString()}, T::Schreiben::Immer, passwortVonAussen},
+        {QStringLiteral("ClientId"), T::Text{&E::ClientId, QString(), getrimmt}},
+        {QStringLiteral("BaseTopic"), T::Text{&E::BaseTopic, QStringLiteral("velquor"), basisThema}},
+        {QStringLiteral("DiscoveryPrefix"), T::Text{&E::DiscoveryPrefix, QStringLiteral("homeassistant"), discoveryPraefix}},
+        {QStringLiteral("Discovery"), T::Wahr{&E::Discovery, true}},
+        {QStringLiteral("ExpireAfter"), T::Zahl{&E::ExpireAfter, 300, 0, INT_MAX, T::Ausserhalb::Grenze}},
+    });
+    return t;
 }
 
 } // namespace velquor

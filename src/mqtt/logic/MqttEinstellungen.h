@@ -3,31 +3,36 @@
 // off, which is the default. The password may come from the environment (VELQUOR_MQTT_PASSWORD)
 // instead of the file; such a password is never written back, shown or logged.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 
 namespace velquor {
 
-class IniDatei;
-
 struct MqttEinstellungen {
+    // The keys with their defaults and bounds are declared in tabelle().
     QString Host;                                        // empty: MQTT off
-    int Port = 1883;
-    bool TLS = false;
+    int Port;
+    bool TLS;
     QString CAFile;                                      // empty with TLS: the system's CAs
     QString Username;
     QString Password;
     QString ClientId;                                    // empty: "velquor-" + serial key
-    QString BaseTopic = QStringLiteral("velquor");
-    QString DiscoveryPrefix = QStringLiteral("homeassistant");
-    bool Discovery = true;
-    int ExpireAfter = 300;                               // seconds without a value: unavailable; 0 never
+    QString BaseTopic;
+    QString DiscoveryPrefix;
+    bool Discovery;
+    int ExpireAfter;                                     // seconds without a value: unavailable; 0 never
     // The password came from the environment: it is not the file's to keep.
     bool passwortAusUmgebung = false;
+
+    MqttEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [MQTT], one row per key in the order they are written.
+    static const Einstellungstabelle<MqttEinstellungen> &tabelle();
 
     bool aktiv() const { return !Host.isEmpty(); }
     bool operator==(const MqttEinstellungen &) const = default;
 
-    static QString sektion() { return QStringLiteral("MQTT"); }
+    static QString sektion() { return tabelle().sektion(); }
     static const char *passwortVariable() { return "VELQUOR_MQTT_PASSWORD"; }
 
     // Reads [MQTT] of the file (missing file or keys: the defaults), cleans the topic prefixes,

@@ -1,6 +1,8 @@
 #include "mqtt/ui/MqttFenster.h"
+#include "widgets/Einstellungsfelder.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
+#include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/logic/MqttBruecke.h"
 #include "mqtt/logic/MqttVerbindung.h"
 
@@ -16,10 +18,11 @@
 
 namespace velquor {
 
-MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei, QWidget *parent)
+MqttFenster::MqttFenster(MqttAnbindung &mqtt, const QString &einstellungsDatei, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint)
-    , m_bruecke(bruecke)
+    , m_mqtt(mqtt)
+    , m_bruecke(mqtt.bruecke())
     , m_datei(einstellungsDatei)
 {
     setObjectName(QStringLiteral("MqttFenster"));
@@ -28,8 +31,7 @@ MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei,
 
     m_host = benannt(new QLineEdit, "Host");
     m_host->setPlaceholderText(QStringLiteral("empty: MQTT off"));
-    m_port = benannt(new QSpinBox, "Port");
-    m_port->setRange(1, 65535);
+    m_port = benannt(new QSpinBox, "Port"); // its bounds come from the declaration of [MQTT]
     m_tls = benannt(new QCheckBox(QStringLiteral("TLS")), "TLS");
     m_caFile = benannt(new QLineEdit, "CAFile");
     m_caFile->setPlaceholderText(QStringLiteral("empty: the system's certificates"));
@@ -75,7 +77,7 @@ MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei,
     connect(m_testKnopf, &QPushButton::clicked, this, &MqttFenster::testen);
     connect(m_schliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_bruecke, &MqttBruecke::zustandGeaendert, this, &MqttFenster::zustandAnzeigen);
-    zeigeEinstellungen(m_bruecke.einstellungen());
+    zeigeEinstellungen(m_mqtt.einstellungen());
     zustandAnzeigen();
 }
 
@@ -83,12 +85,7 @@ MqttFenster::~MqttFenster() = default;
 
 void MqttFenster::zeigeEinstellungen(const MqttEinstellungen &e)
 {
-    m_gezeigt = e;
-    m_host->setText(e.Host);
-    m_port->setValue(e.Port);
-    m_tls->setChecked(e.TLS);
-    m_caFile->setText(e.CAFile);
-    m_benutzer->setText(e.Username);
+    zeigeFelder(*this, MqttEinstellungen::tabelle(), e);
     if (e.passwortAusUmgebung) {
         // Taken from the environment: neither shown nor editable here.
         m_passwort->clear();
@@ -97,28 +94,17 @@ void MqttFenster::zeigeEinstellungen(const MqttEinstellungen &e)
     } else {
         m_passwort->setEnabled(true);
         m_passwort->setPlaceholderText(QString());
-        m_passwort->setText(e.Password);
     }
-    m_clientId->setText(e.ClientId);
-    m_basis->setText(e.BaseTopic);
-    m_praefix->setText(e.DiscoveryPrefix);
-    m_discovery->setChecked(e.Discovery);
 }
 
 MqttEinstellungen MqttFenster::einstellungen() const
 {
-    MqttEinstellungen e = m_gezeigt;
-    e.Host = m_host->text().trimmed();
-    e.Port = m_port->value();
-    e.TLS = m_tls->isChecked();
-    e.CAFile = m_caFile->text().trimmed();
-    e.Username = m_benutzer->text();
-    if (!e.passwortAusUmgebung)
-        e.Password = m_passwort->text();
-    e.ClientId = m_clientId->text().trimmed();
-    e.BaseTopic = MqttEinstellungen::bereinigePraefix(m_basis->text(), QStringLiteral("velquor"));
-    e.DiscoveryPrefix = MqttEinstellungen::bereinigePraefix(m_praefix->text(), QStringLiteral("homeassistant"));
-    e.Discovery = m_discovery->isChecked();
+    // What the fields do not edit (the environment's password, ExpireAfter) stays the owner's.
+    MqttEinstellungen e = m_mqtt.einstellungen();
+    const QString vonAussen = e.Password;
+    leseFelder(*this, MqttEinstellungen::tabelle(), e);
+    if (e.passwortAusUmgebung)
+        e.Password = vonAussen;
     return e;
 }
 
@@ -158,7 +144,7 @@ void MqttFenster::testen()
 
 void MqttFenster::showEvent(QShowEvent *event)
 {
-    zeigeEinstellungen(m_bruecke.einstellungen());
+    zeigeEinstellungen(m_mqtt.einstellungen());
     zustandAnzeigen();
     m_testErgebnis->clear();
     zentriereAuf(this, m_hauptfenster);
@@ -167,12 +153,8 @@ void MqttFenster::showEvent(QShowEvent *event)
 
 void MqttFenster::closeEvent(QCloseEvent *event)
 {
-    const MqttEinstellungen e = einstellungen();
-    if (!(e == m_bruecke.einstellungen())) {
-        if (!e.speichere(m_datei))
-            emit speicherFehler(m_datei);
-        m_bruecke.setzeEinstellungen(e);
-    }
+    if (!m_mqtt.aendere(einstellungen(), m_datei))
+        emit speicherFehler(m_datei);
     event->accept();
 }
 

@@ -17,19 +17,20 @@ class QSpinBox;
 
 namespace velquor {
 
+class MqttAnbindung;
 class MqttBruecke;
 class MqttVerbindung;
 
 class MqttFenster : public QWidget {
     Q_OBJECT
 public:
-    // einstellungsDatei: where closing writes; the bridge shows its state here and takes the
-    // settings on close.
-    MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei, QWidget *parent = nullptr);
+    // einstellungsDatei: where closing writes. The fields edit the settings mqtt owns; its
+    // bridge shows its state here.
+    MqttFenster(MqttAnbindung &mqtt, const QString &einstellungsDatei, QWidget *parent = nullptr);
     ~MqttFenster() override;
 
     void setHauptfenster(QWidget *w) { m_hauptfenster = w; }
-    // Fills the fields from the settings.
+    // Fills the fields from the settings (the fields follow the declaration of [MQTT]).
     void zeigeEinstellungen(const MqttEinstellungen &e);
     // What the fields hold now.
     MqttEinstellungen einstellungen() const;
@@ -47,10 +48,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    MqttAnbindung &m_mqtt;
     MqttBruecke &m_bruecke;
     QString m_datei;
     QPointer<QWidget> m_hauptfenster;
-    MqttEinstellungen m_gezeigt; // keeps what the fields do not edit (the environment's password)
     MqttVerbindung *m_test = nullptr;
 
     QLineEdit *m_host;

@@ -7,21 +7,30 @@
 
 namespace velquor {
 
+const Einstellungstabelle<UpdateEinstellungen> &UpdateEinstellungen::tabelle()
+{
+    using T = Einstellungstabelle<UpdateEinstellungen>;
+    using E = UpdateEinstellungen;
+    const auto getrimmt = [](const QString &t) { return t.trimmed(); };
+    const auto ordner = [](const QString &t) {
+        const QString o = t.trimmed();
+        return o.isEmpty() ? QStringLiteral("/update") : o;
+    };
+    constexpr auto nie = T::Schreiben::Nie;
+    static const T t(QStringLiteral("Update"), {
+        {QStringLiteral("Host"), T::Text{&E::Host, QString(), getrimmt}, nie},
+        {QStringLiteral("Port"), T::Zahl{&E::Port, 21, 1, 65535}, nie},
+        {QStringLiteral("User"), T::Text{&E::User, QString()}, nie},
+        {QStringLiteral("Password"), T::Text{&E::Password, QString()}, nie},
+        {QStringLiteral("Folder"), T::Text{&E::Folder, QStringLiteral("/update"), ordner}, nie},
+        {QStringLiteral("PublicKey"), T::Text{&E::PublicKey, QString(), getrimmt}, nie},
+    });
+    return t;
+}
+
 UpdateEinstellungen UpdateEinstellungen::lese(const QString &pfad)
 {
-    UpdateEinstellungen e;
-    const IniDatei ini(pfad);
-    const QString s = sektion();
-    e.Host = ini.leseText(s, QStringLiteral("Host"), e.Host).trimmed();
-    e.Port = ini.leseInt(s, QStringLiteral("Port"), e.Port);
-    if (e.Port < 1 || e.Port > 65535)
-        e.Port = 21;
-    e.User = ini.leseText(s, QStringLiteral("User"), e.User);
-    e.Password = ini.leseText(s, QStringLiteral("Password"), e.Password);
-    e.Folder = ini.leseText(s, QStringLiteral("Folder"), e.Folder).trimmed();
-    if (e.Folder.isEmpty())
-        e.Folder = QStringLiteral("/update");
-    e.PublicKey = ini.leseText(s, QStringLiteral("PublicKey"), e.PublicKey).trimmed();
+    UpdateEinstellungen e = tabelle().lese(IniDatei(pfad));
     if (qEnvironmentVariableIsSet(passwortVariable()))
         e.Password = qEnvironmentVariable(passwortVariable());
     return e;

@@ -4,22 +4,28 @@
 // be stored at all. It is never logged or shown; a settings file that holds it is kept readable
 // by its owner only.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 
 namespace velquor {
 
 struct UpdateEinstellungen {
+    // The keys with their defaults and bounds are declared in tabelle().
     QString Host;                                // empty: no update server configured
-    int Port = 21;
+    int Port;
     QString User;
     QString Password;
-    QString Folder = QStringLiteral("/update");
+    QString Folder;
     QString PublicKey;                           // Ed25519 public key, base64 or hex
 
-    static QString sektion() { return QStringLiteral("Update"); }
+    UpdateEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [Update], one row per key; the program only reads it.
+    static const Einstellungstabelle<UpdateEinstellungen> &tabelle();
+    static QString sektion() { return tabelle().sektion(); }
     static const char *passwortVariable() { return "VELQUOR_UPDATE_PASSWORD"; }
 
-    // Reads the [Update] section of the given file (missing file or keys: the defaults above),
+    // Reads the [Update] section of the given file (missing file or keys: the defaults),
     // then applies the environment override of the password.
     static UpdateEinstellungen lese(const QString &pfad);
     // Makes the file readable and writable by its owner only when it holds a password.

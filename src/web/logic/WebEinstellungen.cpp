@@ -5,14 +5,24 @@
 
 namespace velquor::web {
 
+const Einstellungstabelle<WebEinstellungen> &WebEinstellungen::tabelle()
+{
+    using T = Einstellungstabelle<WebEinstellungen>;
+    using E = WebEinstellungen;
+    const auto getrimmt = [](const QString &t) { return t.trimmed(); };
+    constexpr auto nie = T::Schreiben::Nie;
+    static const T t(QStringLiteral("Web"), {
+        {QStringLiteral("Listen"), T::Text{&E::listen, QString(), getrimmt}, nie},
+        {QStringLiteral("Password"), T::Text{&E::password, QString()}, nie},
+        {QStringLiteral("CertFile"), T::Text{&E::certFile, QString(), getrimmt}, nie},
+        {QStringLiteral("KeyFile"), T::Text{&E::keyFile, QString(), getrimmt}, nie},
+    });
+    return t;
+}
+
 WebEinstellungen WebEinstellungen::lese(const IniDatei &ini)
 {
-    const QString sektion = QStringLiteral("Web");
-    WebEinstellungen e;
-    e.listen = ini.leseText(sektion, QStringLiteral("Listen"), QString()).trimmed();
-    e.password = ini.leseText(sektion, QStringLiteral("Password"), QString());
-    e.certFile = ini.leseText(sektion, QStringLiteral("CertFile"), QString()).trimmed();
-    e.keyFile = ini.leseText(sektion, QStringLiteral("KeyFile"), QString()).trimmed();
+    WebEinstellungen e = tabelle().lese(ini);
     // Set but empty does not count, so a unit file can switch the variable off.
     const QString ausUmgebung = qEnvironmentVariable(passwortVariable());
     if (!ausUmgebung.isEmpty()) {

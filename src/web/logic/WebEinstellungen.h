@@ -4,12 +4,10 @@
 // instead of the file; the program never writes this section, so such a password stays where
 // it is and is never shown or logged.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 #include <optional>
-
-namespace velquor {
-class IniDatei;
-}
 
 namespace velquor::web {
 
@@ -19,6 +17,10 @@ struct WebEinstellungen {
     QString certFile; // both set: HTTPS
     QString keyFile;
     bool passwortAusUmgebung = false;
+
+    WebEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [Web], one row per key; the program only reads it.
+    static const Einstellungstabelle<WebEinstellungen> &tabelle();
 
     bool aktiv() const { return !listen.isEmpty(); }
     bool https() const { return !certFile.isEmpty() && !keyFile.isEmpty(); }
