@@ -1,0 +1,26 @@
+#pragma once
+// The sender's worker state; only the worker's thread touches it.
+
+#include "influx/logic/InfluxSender.h"
+#include "influx/logic/InfluxStand.h"
+
+#include <map>
+#include <optional>
+
+namespace velquor::influx {
+
+struct InfluxSender::Arbeit {
+    quint64 version = 0;
+    InfluxEinstellungen e;
+    QString historie, ordner, standPfad;
+    Kanalnamen namen;
+    std::unique_ptr<historie::Nachlese> nl;
+    std::optional<InfluxStand> stand;
+    int wartenMs = 0;
+    bool gestoppt = false, stoert = false;
+    qint64 gezaehlt = 0, verlustGeprueft = 0, namenGelesen = 0; // UTC ms; 0: not yet
+    std::map<int, historie::Namensverlauf> verlaeufe;
+    std::map<int, qint64> ohneNamenSeit; // series whose names the history does not have yet
+};
+
+} // namespace velquor::influx
