@@ -14,12 +14,15 @@ namespace {
 std::optional<qint64> datumMs(const QString &text)
 {
     const QString t = text.trimmed();
+    if (t.size() > 10) {
+        const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (dt.isValid())
+            return dt.toMSecsSinceEpoch();
+        return std::nullopt;
+    }
     const QDate d = QDate::fromString(t, Qt::ISODate);
     if (d.isValid())
         return d.startOfDay().toMSecsSinceEpoch();
-    const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (dt.isValid())
-        return dt.toMSecsSinceEpoch();
     return std::nullopt;
 }
 
