@@ -3,6 +3,8 @@
 #include "influx/logic/InfluxSenderArbeit.h"
 #include "influx/logic/InfluxStand.h"
 
+#include <QDateTime>
+
 namespace velquor {
 Q_LOGGING_CATEGORY(influxLog, "velquor.influx", QtWarningMsg)
 }
@@ -66,6 +68,33 @@ void InfluxSender::setPausiert(bool an)
     m_pausiert = an;
     m_weck = true;
     m_cv.notify_all();
+}
+
+InfluxEinstellungen InfluxSender::einstellungen() const
+{
+    std::lock_guard lk(m_mx);
+    return m_e;
+}
+
+QString zustandText(const InfluxLage &l, bool zielGesetzt)
+{
+    if (!zielGesetzt)
+        return QStringLiteral("OFF (NO ADDRESS SET)");
+    if (!l.an)
+        return QStringLiteral("WAITING FOR THE CONTROLLER'S HISTORY");
+    if (l.gestoppt)
+        return QStringLiteral("STOPPED: THE SERVER REFUSED THE LOGIN (%1)").arg(l.letzterFehler);
+    const QString letzter = l.letzterErfolgMs < 0
+        ? QStringLiteral("NONE SENT YET")
+        : QStringLiteral("LAST OK %1").arg(QDateTime::fromMSecsSinceEpoch(l.letzterErfolgMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QString t = QStringLiteral("%1 WAITING, %2").arg(l.wartend).arg(letzter);
+    if (l.aeltesterMs >= 0 && l.wartend > 0)
+        t += QStringLiteral(", OLDEST FROM %1").arg(QDateTime::fromMSecsSinceEpoch(l.aeltesterMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    if (l.verloren > 0)
+        t += QStringLiteral(", %1 LOST (DROPPED BY THE HISTORY)").arg(l.verloren);
+    if (l.stoert)
+        return QStringLiteral("FAILING: %1; %2").arg(l.letzterFehler, t);
+    return QStringLiteral("SENDING: ") + t;
 }
 
 InfluxLage InfluxSender::lage() const

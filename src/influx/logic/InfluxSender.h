@@ -50,6 +50,10 @@ struct InfluxLage {
     QString letzterFehler;         // empty while it works
 };
 
+// The state as the INFLUX window shows it, in one line ("OFF", "SENDING: 12 WAITING, LAST OK
+// 14:02:03", "FAILING SINCE ...: 503", "STOPPED: THE SERVER REFUSED THE LOGIN (401)").
+QString zustandText(const InfluxLage &l, bool zielGesetzt);
+
 class InfluxSender {
 public:
     struct Takt {
@@ -73,6 +77,7 @@ public:
     InfluxSender &operator=(const InfluxSender &) = delete;
 
     void setzeEinstellungen(const InfluxEinstellungen &e);
+    InfluxEinstellungen einstellungen() const;
     // The connected controller's history file and the folder that keeps the stand; empty: none.
     void setzeQuelle(const QString &historie, const QString &ordner);
     void setzeNamen(const Kanalnamen &n);

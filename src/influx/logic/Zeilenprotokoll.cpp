@@ -67,6 +67,11 @@ QByteArray zeile(const Punkt &p)
     return z;
 }
 
+QByteArray testZeile(const QString &controller, qint64 ms)
+{
+    return zeile(Punkt{QStringLiteral("velquor_test"), {{QStringLiteral("controller"), controller}}, 1, ms}) + '\n';
+}
+
 QString messungFuer(const QString &deviceClass)
 {
     const QString d = deviceClass.trimmed();

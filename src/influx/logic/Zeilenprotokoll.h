@@ -28,6 +28,10 @@ QByteArray zahlText(double v);
 // One line, without its newline.
 QByteArray zeile(const Punkt &p);
 
+// The point the INFLUX window's TEST button writes: measurement velquor_test, tag controller,
+// value 1.
+QByteArray testZeile(const QString &controller, qint64 ms);
+
 // The measurement for a quantity of the class table ("temperature"); "value" where none is known.
 QString messungFuer(const QString &deviceClass);
 

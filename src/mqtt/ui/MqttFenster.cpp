@@ -46,6 +46,7 @@ MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei,
     m_testErgebnis = benannt(new QLabel, "TestErgebnis");
     m_testErgebnis->setWordWrap(true);
     m_testKnopf = benannt(new QPushButton(QStringLiteral("TEST")), "Test");
+    m_influxKnopf = benannt(new QPushButton(QStringLiteral("INFLUX")), "Influx");
     m_schliessen = benannt(new QPushButton(QStringLiteral("CLOSE")), "Schliessen");
 
     auto *port = new QHBoxLayout;
@@ -66,6 +67,7 @@ MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei,
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(m_testKnopf);
     knoepfe->addWidget(m_testErgebnis, 1);
+    knoepfe->addWidget(m_influxKnopf);
     knoepfe->addWidget(m_schliessen);
     auto *l = new QVBoxLayout(this);
     l->addLayout(form);
@@ -74,6 +76,7 @@ MqttFenster::MqttFenster(MqttBruecke &bruecke, const QString &einstellungsDatei,
 
     connect(m_testKnopf, &QPushButton::clicked, this, &MqttFenster::testen);
     connect(m_schliessen, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_influxKnopf, &QPushButton::clicked, this, &MqttFenster::influxKlick);
     connect(&m_bruecke, &MqttBruecke::zustandGeaendert, this, &MqttFenster::zustandAnzeigen);
     zeigeEinstellungen(m_bruecke.einstellungen());
     zustandAnzeigen();
