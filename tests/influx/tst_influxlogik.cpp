@@ -3,6 +3,7 @@
 
 #include "core/logic/IniDatei.h"
 #include "influx/logic/InfluxEinstellungen.h"
+#include "influx/logic/InfluxSender.h"
 #include "influx/logic/InfluxStand.h"
 #include "influx/logic/Zeilenprotokoll.h"
 
@@ -181,6 +182,35 @@ private slots:
                  QByteArray("http://nas:8086/api/v2/write?org=home&bucket=house&precision=ms"));
         QCOMPARE(messungFuer(""), QStringLiteral("value"));
         QCOMPARE(messungFuer("humidity"), QStringLiteral("humidity"));
+    }
+
+    void zustand_data()
+    {
+        QTest::addColumn<bool>("ziel");
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("no address") << false << 0 << "OFF (NO ADDRESS SET)";
+        QTest::newRow("no history yet") << true << 0 << "WAITING FOR THE CONTROLLER'S HISTORY";
+        QTest::newRow("sending") << true << 1 << "SENDING: 3 WAITING, LAST OK 2027-01-04 12:00:00, OLDEST FROM 2027-01-04 11:59:50";
+        QTest::newRow("failing") << true << 2 << "FAILING: 503; 3 WAITING, NONE SENT YET, OLDEST FROM 2027-01-04 11:59:50";
+        QTest::newRow("login refused") << true << 3 << "STOPPED: THE SERVER REFUSED THE LOGIN (401)";
+        QTest::newRow("lost values") << true << 4 << "SENDING: 0 WAITING, LAST OK 2027-01-04 12:00:00, 12 LOST (DROPPED BY THE HISTORY)";
+    }
+    void zustand()
+    {
+        QFETCH(bool, ziel);
+        QFETCH(int, fall);
+        const qint64 mittag = QDateTime(QDate(2027, 1, 4), QTime(12, 0)).toMSecsSinceEpoch();
+        InfluxLage l;
+        l.an = fall > 0;
+        l.wartend = fall == 4 ? 0 : 3;
+        l.aeltesterMs = mittag - 10000;
+        l.letzterErfolgMs = fall == 1 || fall == 4 ? mittag : -1;
+        l.stoert = fall == 2 || fall == 3;
+        l.gestoppt = fall == 3;
+        l.letzterFehler = fall == 2 ? "503" : fall == 3 ? "401" : "";
+        l.verloren = fall == 4 ? 12 : 0;
+        QTEST(zustandText(l, ziel), "erwartet");
     }
 
     // The stand reads back as written, one file per target and controller; a damaged file is none.

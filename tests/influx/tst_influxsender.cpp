@@ -257,6 +257,30 @@ private slots:
         QCOMPARE(server.punkte(), erwartet);
     }
 
+    // The user deletes the history: the new file under the same name is sent too.
+    void neueDateiNachLoeschen()
+    {
+        if (!serverDa(Art::Victoria))
+            QSKIP("server not installed");
+        ZeitreihenServer server(Art::Victoria);
+        QVERIFY2(server.starte(), server.ausgabe().constData());
+        Aufbau a;
+        for (int i = 0; i < 5; ++i)
+            a.rec->wert(1, 0, i, jetzt() - 2000 + i);
+        a.erwartet();
+        InfluxSender::Takt takt = kurzerTakt();
+        takt.neuOeffnenMs = 200;
+        InfluxSender sender(takt);
+        a.starte(sender, a.einstellungen(server));
+        QTRY_COMPARE_WITH_TIMEOUT(sender.lage().gesendet, quint64(5), 10000);
+        QVERIFY(a.rec->loeschen(Key));
+        for (int i = 0; i < 7; ++i)
+            a.rec->wert(2, 1, i, jetzt() + i);
+        a.erwartet();
+        QTRY_COMPARE_WITH_TIMEOUT(sender.lage().gesendet, quint64(12), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.punkte().size(), 12, 5000);
+    }
+
     // influxd refuses a batch whose field type conflicts with what the measurement holds.
     void abgelehnterBatchWirdUebersprungen()
     {

@@ -64,6 +64,7 @@ public:
         int zusammenMs = 30000;       // the split is closed this long after its time at the earliest
         int zaehlenMs = 5000;         // waiting values counted anew
         int namenWartenMs = 10000;    // a series whose names are not in the history yet waits so long
+        int neuOeffnenMs = 10000;     // the history file opened anew (a new file under its name)
         size_t maxPunkte = 5000;
         qsizetype maxBytes = 1 << 20;
         Zeitlimits grenzen;

@@ -18,6 +18,7 @@ struct InfluxSender::Arbeit {
     std::optional<InfluxStand> stand;
     int wartenMs = 0;
     bool gestoppt = false, stoert = false;
+    qint64 geoeffnet = 0; // UTC ms the history file was opened
     qint64 gezaehlt = 0, verlustGeprueft = 0, namenGelesen = 0; // UTC ms; 0: not yet
     std::map<int, historie::Namensverlauf> verlaeufe;
     std::map<int, qint64> ohneNamenSeit; // series whose names the history does not have yet

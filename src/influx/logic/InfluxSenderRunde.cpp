@@ -18,7 +18,8 @@ using historie::Rohpunkt;
 namespace {
 constexpr qint64 Immer = std::numeric_limits<qint64>::max();
 constexpr qint64 NamenMs = 5000;    // the history's names read anew
-constexpr qint64 VerlustMs = 60000; // a look for values the history dropped before they were sent
+constexpr qint64 VerlustMs = 60000;
+constexpr qint64 NeuOeffnenMs = 10000; // the history file opened anew while nothing comes // a look for values the history dropped before they were sent
 
 qint64 jetzt()
 {
@@ -105,6 +106,7 @@ int InfluxSender::runde(Arbeit &w)
     }
     if (!w.nl || !w.nl->offen()) {
         w.nl = std::make_unique<historie::Nachlese>(w.historie);
+        w.geoeffnet = t;
         if (!w.nl->offen())
             return m_takt.pruefMs; // no history yet
     }
@@ -175,6 +177,10 @@ int InfluxSender::runde(Arbeit &w)
     if (p.empty()) {
         if (t - w.gezaehlt >= m_takt.zaehlenMs)
             zaehle(w);
+        // A history deleted by the user or moved aside as damaged starts a new file under the
+        // same name: opened anew now and then while nothing comes.
+        if (t - w.geoeffnet >= m_takt.neuOeffnenMs)
+            w.nl.reset();
         return m_takt.pruefMs;
     }
     return sende(w, p, *ziel);
