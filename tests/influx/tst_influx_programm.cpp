@@ -7,8 +7,12 @@
 #include "influx/logic/InfluxSender.h"
 #include "app/Anwendung.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
+#include "support/HttpAbruf.h"
+#include "support/Ports.h"
 #include "support/Programm.h"
 #include "support/Simulator.h"
 #include "support/ZeitreihenServer.h"
@@ -32,9 +36,11 @@ private slots:
         QVERIFY(sim.starte("2.5", "1"));
         QTemporaryDir daten;
         testhilfe::passthroughAuf();
+        const quint16 web = testhilfe::freierPort();
         const auto programm = testhilfe::programmMitEinstellungen(
             daten.path(), "[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(sim.port())
-                              + "\n\n[Influx]\nUrl=" + server.schreibUrl().toUtf8() + "\n");
+                              + "\n\n[Influx]\nUrl=" + server.schreibUrl().toUtf8() + "\n\n[Web]\nListen=127.0.0.1:"
+                              + QByteArray::number(web) + "\n");
         QVERIFY(programm);
         Anwendung &a = *programm;
         a.starten();
@@ -59,6 +65,25 @@ private slots:
             messungen << p.messung;
         }
         QVERIFY2(messungen.contains("temperature"), qPrintable(QStringList(messungen.values()).join(',')));
+
+        // The web view's status and /metrics.
+        testhilfe::HttpAbruf hole;
+        const QString basis = QStringLiteral("http://127.0.0.1:%1").arg(web);
+        QJsonObject speicher;
+        QTRY_VERIFY_WITH_TIMEOUT(!(speicher = QJsonDocument::fromJson(hole("GET", basis + "/api/alarms").body)
+                                                  .object()["storage"].toObject())["lastSuccess"].toString().isEmpty(),
+                                 5000);
+        QVERIFY(speicher.contains("waiting"));
+        QCOMPARE(speicher["failing"].toString(), QString());
+        const QByteArray metriken = hole("GET", basis + "/metrics").body;
+        for (const char *f : {"velquor_influx_points_waiting{", "velquor_influx_oldest_waiting_seconds{",
+                              "velquor_influx_failures_total{"})
+            QVERIFY2(metriken.contains(f), f);
+
+        // The database goes away: the status says why.
+        server.stoppe();
+        QTRY_VERIFY_WITH_TIMEOUT(!QJsonDocument::fromJson(hole("GET", basis + "/api/alarms").body)
+                                      .object()["storage"].toObject()["failing"].toString().isEmpty(), 15000);
     }
 };
 
