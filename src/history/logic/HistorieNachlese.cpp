@@ -1,6 +1,7 @@
 #include "HistorieNachlese.h"
 #include "HistorieDatei.h"
 
+#include <QDateTime>
 #include <sqlite3.h>
 
 #include <memory>
@@ -23,6 +24,7 @@ Nachlese::Nachlese(const QString &pfad)
 
 Nachlese::~Nachlese()
 {
+    m_leser.clear(); // before the connection
     schliesse(m_db);
 }
 
@@ -45,6 +47,16 @@ std::vector<int> Nachlese::serien()
     return v;
 }
 
+const std::vector<int> &Nachlese::serienKurz()
+{
+    const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
+    if (m_serienGelesen < 0 || jetzt - m_serienGelesen >= 1000 || jetzt < m_serienGelesen) {
+        m_serien = serien();
+        m_serienGelesen = jetzt;
+    }
+    return m_serien;
+}
+
 std::vector<Rohpunkt> Nachlese::lese(const Lesestand &stand, qint64 bis, size_t max, const std::set<int> &ohne)
 {
     std::vector<Rohpunkt> v;
@@ -52,35 +64,40 @@ std::vector<Rohpunkt> Nachlese::lese(const Lesestand &stand, qint64 bis, size_t 
         return v;
     // One running query per series; the next value of each waits in a heap ordered by time.
     struct Lauf {
-        Anweisung st;
+        sqlite3_stmt *st;
         int serie;
         Rohpunkt p;
     };
-    std::vector<std::unique_ptr<Lauf>> laeufe;
+    std::vector<Lauf> laeufe;
     auto naechster = [](Lauf &l) {
-        if (sqlite3_step(l.st.get()) != SQLITE_ROW)
+        if (sqlite3_step(l.st) != SQLITE_ROW)
             return false;
-        l.p = {l.serie, sqlite3_column_int64(l.st.get(), 0), entpacke(l.st.get(), 1)};
+        l.p = {l.serie, sqlite3_column_int64(l.st, 0), entpacke(l.st, 1)};
         return true;
     };
+    const std::vector<int> &alle = serienKurz();
+    laeufe.reserve(alle.size());
+    for (const int s : alle) {
+        if (ohne.count(s))
+            continue;
+        auto it = m_leser.find(s);
+        if (it == m_leser.end())
+            it = m_leser.emplace(s, Anweisung(m_db, "SELECT t, value FROM raw WHERE series = ?1 AND t > ?2 AND t <= ?3 ORDER BY t")).first;
+        if (!it->second)
+            continue;
+        sqlite3_stmt *st = it->second.get();
+        sqlite3_bind_int(st, 1, s);
+        sqlite3_bind_int64(st, 2, stand.nach(s));
+        sqlite3_bind_int64(st, 3, bis);
+        laeufe.push_back({st, s, {}});
+    }
     auto spaeter = [](const Lauf *a, const Lauf *b) {
         return a->p.t != b->p.t ? a->p.t > b->p.t : a->serie > b->serie;
     };
     std::priority_queue<Lauf *, std::vector<Lauf *>, decltype(spaeter)> heap(spaeter);
-    for (const int s : serien()) {
-        if (ohne.count(s))
-            continue;
-        auto l = std::make_unique<Lauf>(
-            Lauf{Anweisung(m_db, "SELECT t, value FROM raw WHERE series = ?1 AND t > ?2 AND t <= ?3 ORDER BY t"), s, {}});
-        if (!l->st)
-            continue;
-        sqlite3_bind_int(l->st.get(), 1, s);
-        sqlite3_bind_int64(l->st.get(), 2, stand.nach(s));
-        sqlite3_bind_int64(l->st.get(), 3, bis);
-        if (naechster(*l))
-            heap.push(l.get());
-        laeufe.push_back(std::move(l));
-    }
+    for (Lauf &l : laeufe)
+        if (naechster(l))
+            heap.push(&l);
     while (!heap.empty() && v.size() < max) {
         Lauf *l = heap.top();
         heap.pop();
@@ -88,6 +105,9 @@ std::vector<Rohpunkt> Nachlese::lese(const Lesestand &stand, qint64 bis, size_t 
         if (naechster(*l))
             heap.push(l);
     }
+    // Each read ends here, so the file's journal is not held.
+    for (Lauf &l : laeufe)
+        sqlite3_reset(l.st);
     return v;
 }
 

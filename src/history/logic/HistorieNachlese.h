@@ -65,9 +65,15 @@ public:
     // The names of a series over time (the meta table).
     Namensverlauf namen(int serie);
 
+    // serien(), read anew at most once a second (a new series waits that long).
+    const std::vector<int> &serienKurz();
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_fehler;
+    std::map<int, Anweisung> m_leser; // per series, prepared once
+    std::vector<int> m_serien;
+    qint64 m_serienGelesen = -1; // steady ms
 };
 
 } // namespace velquor::historie

@@ -21,7 +21,13 @@ struct InfluxSender::Arbeit {
     qint64 geoeffnet = 0; // UTC ms the history file was opened
     qint64 gezaehlt = 0, verlustGeprueft = 0, namenGelesen = 0; // UTC ms; 0: not yet
     std::map<int, historie::Namensverlauf> verlaeufe;
-    std::map<int, qint64> ohneNamenSeit; // series whose names the history does not have yet
+    std::map<int, qint64> ohneNamenSeit;
+    // Per series the names its lines were last made with, and the measurement and tags made.
+    struct Kopf {
+        QString messung, geraet, name, rom, controller;
+        QByteArray text;
+    };
+    std::map<int, Kopf> koepfe; // series whose names the history does not have yet
 };
 
 } // namespace velquor::influx

@@ -42,6 +42,7 @@ void InfluxSender::neuAnfangen(Arbeit &w, const InfluxEinstellungen &e, const QS
     w.stand.reset();
     w.verlaeufe.clear();
     w.ohneNamenSeit.clear();
+    w.koepfe.clear();
     w.wartenMs = 0;
     w.gestoppt = w.stoert = false;
     w.gezaehlt = w.verlustGeprueft = w.namenGelesen = 0;
@@ -130,7 +131,7 @@ int InfluxSender::runde(Arbeit &w)
     // The recorder writes a channel's names a moment after its first values: those values wait
     // for them (for a while), so a series does not begin without its device and name.
     std::set<int> warten;
-    for (const int serie : w.nl->serien()) {
+    for (const int serie : w.nl->serienKurz()) {
         if (!verlauf(w, serie).meta.empty()) {
             w.ohneNamenSeit.erase(serie);
             continue;
@@ -190,21 +191,26 @@ QByteArray InfluxSender::zeilen(Arbeit &w, std::vector<Rohpunkt> &punkte)
 {
     QByteArray body;
     body.reserve(qsizetype(punkte.size()) * 120);
-    Punkt pt;
     for (size_t i = 0; i < punkte.size(); ++i) {
         const Rohpunkt &r = punkte[i];
         const historie::Metadaten &m = verlauf(w, r.serie).bei(r.t);
         const int owd = historie::serieOwd(r.serie);
-        pt.messung = messungFuer(w.namen.messung.value(r.serie));
-        pt.tags = {{QStringLiteral("channel"), QString::number(historie::serieKanal(r.serie))},
-                   {QStringLiteral("controller"), w.namen.controller},
-                   {QStringLiteral("device"), m.name},
-                   {QStringLiteral("name"), m.beschriftung},
-                   {QStringLiteral("owd"), QString::number(owd)},
-                   {QStringLiteral("rom"), owd >= 1 && owd <= 30 ? w.namen.rom[size_t(owd)] : QString()}};
-        pt.wert = r.wert;
-        pt.ms = r.t;
-        const QByteArray z = zeile(pt);
+        const QString messung = messungFuer(w.namen.messung.value(r.serie));
+        const QString &rom = owd >= 1 && owd <= 30 ? w.namen.rom[size_t(owd)] : w.namen.rom[0];
+        Arbeit::Kopf &k = w.koepfe[r.serie];
+        if (k.text.isEmpty() || k.messung != messung || k.geraet != m.name || k.name != m.beschriftung || k.rom != rom
+            || k.controller != w.namen.controller) {
+            k = {messung, m.name, m.beschriftung, rom, w.namen.controller, {}};
+            k.text = kopf(Punkt{messung,
+                                {{QStringLiteral("channel"), QString::number(historie::serieKanal(r.serie))},
+                                 {QStringLiteral("controller"), w.namen.controller},
+                                 {QStringLiteral("device"), m.name},
+                                 {QStringLiteral("name"), m.beschriftung},
+                                 {QStringLiteral("owd"), QString::number(owd)},
+                                 {QStringLiteral("rom"), rom}},
+                                0, 0});
+        }
+        const QByteArray z = zeile(k.text, r.wert, r.t);
         if (i > 0 && body.size() + z.size() + 1 > m_takt.maxBytes) {
             punkte.resize(i); // the rest goes with the next batch
             break;

@@ -55,7 +55,7 @@ QByteArray zahlText(double v)
     return QByteArray(puffer, int(r.ptr - puffer));
 }
 
-QByteArray zeile(const Punkt &p)
+QByteArray kopf(const Punkt &p)
 {
     QByteArray z = messungText(p.messung.isEmpty() ? QStringLiteral("value") : p.messung);
     for (const auto &[k, w] : p.tags) {
@@ -63,8 +63,17 @@ QByteArray zeile(const Punkt &p)
             continue;
         z += ',' + tagText(k) + '=' + tagText(w);
     }
-    z += " value=" + zahlText(p.wert) + ' ' + QByteArray::number(p.ms);
     return z;
+}
+
+QByteArray zeile(const QByteArray &kopf, double wert, qint64 ms)
+{
+    return kopf + " value=" + zahlText(wert) + ' ' + QByteArray::number(ms);
+}
+
+QByteArray zeile(const Punkt &p)
+{
+    return zeile(kopf(p), p.wert, p.ms);
 }
 
 QByteArray testZeile(const QString &controller, qint64 ms)

@@ -27,6 +27,10 @@ QByteArray tagText(const QString &s);
 QByteArray zahlText(double v);
 // One line, without its newline.
 QByteArray zeile(const Punkt &p);
+// The line's measurement and tags, which a series repeats in every point.
+QByteArray kopf(const Punkt &p);
+// kopf + the value and time: the same as zeile(p).
+QByteArray zeile(const QByteArray &kopf, double wert, qint64 ms);
 
 // The point the INFLUX window's TEST button writes: measurement velquor_test, tag controller,
 // value 1.
