@@ -229,6 +229,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!InfluxStand::lese(sender->standDatei())->split, 5000);
     }
 
+    // A gap of an hour is being filled in while live values flow: the live values are confirmed
+    // while the gap is still behind, and in the end everything is there once.
+    void liveVorDerLuecke()
+    {
+        if (!serverDa(Art::Victoria))
+            QSKIP("server not installed");
+        ZeitreihenServer server(Art::Victoria);
+        QVERIFY2(server.starte(), server.ausgabe().constData());
+        Aufbau a;
+        const qint64 t0 = jetzt() - 3'600'000;
+        for (int i = 0; i < 3600; ++i)
+            for (int k = 0; k < 5; ++k)
+                a.rec->wert(1 + k, 0, i, t0 + i * 1000);
+        a.erwartet();
+        QTimer fluss;
+        QObject::connect(&fluss, &QTimer::timeout, [&] {
+            a.rec->wert(9, 1, 1, jetzt());
+            a.rec->metadatenPruefen();
+        });
+        fluss.start(50);
+        InfluxSender::Takt takt = kurzerTakt();
+        takt.maxPunkte = 4; // so the gap takes a few seconds
+        InfluxSender sender(takt);
+        a.starte(sender, a.einstellungen(server));
+        // The live series is confirmed up to the last second while the gap is not through yet.
+        bool vorne = false;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const auto s = InfluxStand::lese(sender.standDatei());
+            if (!s || !s->split)
+                return false;
+            vorne = s->live.nach(91) > jetzt() - 3000 && s->luecke.nach(10) < *s->split - 60'000;
+            return vorne;
+        }(), 20000);
+        fluss.stop();
+        const auto erwartet = a.erwartet();
+        QTRY_COMPARE_WITH_TIMEOUT(sender.lage().gesendet, quint64(erwartet.size()), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.punkte().size(), erwartet.size(), 5000);
+        QCOMPARE(server.punkte(), erwartet);
+    }
+
     // A series whose names come late is sent all the same, and the gap is not closed before it
     // has sent its part.
     void spaeteNamen()
