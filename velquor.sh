@@ -14,7 +14,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libqc
   python3-pyftpdlib xvfb xauth qt6-charts-dev libqt6opengl6-dev libsqlite3-dev qt6-svg-dev
   libmosquitto-dev mosquitto mosquitto-clients openssl dbus-daemon dbus-session-bus-common
   libsystemd-dev python3-aiosmtpd libcpp-httplib-dev libssl-dev prometheus-cpp-dev libcivetweb-dev libmicrohttpd-dev
-  libjs-chart.js chromium chromium-driver python3-selenium python3-prometheus-client libqt6sql6-sqlite)
+  libjs-chart.js chromium chromium-driver python3-selenium python3-prometheus-client libqt6sql6-sqlite
+  victoria-metrics influxdb)
 
 install_missing() {
   local missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows that the source tree keeps its layers:
 #   app -> subsystem windows (src/<sub>/ui) -> subsystem logic (src/<sub>/logic) -> core/logic,
+#   (health also uses the dashboard's alarm rules, influx reads the history's files),
 #   with src/widgets shared by every window and core/logic beneath everything; beside them
 #   service -> kern -> subsystem logic: the program without windows, which app builds on too.
 # It fails on an include that goes the wrong way, on a designer control name below the windows,
@@ -21,7 +22,7 @@ for datei in $(find src -name '*.h' -o -name '*.cpp' | sort); do
     zsub=${ziel%%/*}; zart=${ziel#*/}
     case "$sub/$art" in
       core/logic) [ "$zsub/$zart" = core/logic ] || melde "$datei includes $ziel (core/logic includes core/logic only)";;
-      */logic)    [ "$zart" = logic ] && { [ "$zsub" = core ] || [ "$zsub" = "$sub" ] || [ "$sub/$zsub" = health/dashboard ]; } \
+      */logic)    [ "$zart" = logic ] && { [ "$zsub" = core ] || [ "$zsub" = "$sub" ] || [ "$sub/$zsub" = health/dashboard ] || [ "$sub/$zsub" = influx/history ]; } \
                     || melde "$datei includes $ziel (a subsystem's logic includes its own logic and core/logic)";;
       widgets/*)  { [ "$zsub" = widgets ] || [ "$zsub/$zart" = core/logic ]; } \
                     || melde "$datei includes $ziel (widgets include widgets and core/logic only)";;

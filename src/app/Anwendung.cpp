@@ -30,6 +30,7 @@
 #include "kern/ServiceMarke.h"
 #include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/ui/MqttFenster.h"
+#include "influx/ui/InfluxFenster.h"
 #include "update/logic/UpdateEinstellungen.h"
 #include "update/ui/TForm15.h"
 #include "app/TForm16.h"
@@ -154,6 +155,7 @@ Anwendung::~Anwendung()
     m_timer1.stop();
     m_healthTimer.stop();
     delete m_mqttFenster;
+    delete m_influxFenster;
     delete m_alertFenster;
 }
 
@@ -165,8 +167,28 @@ MqttFenster *Anwendung::mqttFenster()
             QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
                                      QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));
         });
+        connect(m_mqttFenster, &MqttFenster::influxKlick, this, [this] {
+            InfluxFenster *w = influxFenster();
+            w->setHauptfenster(m_form1.get());
+            w->setController(m_t->ControllerSerienNr);
+            w->show();
+            w->raise();
+            w->activateWindow();
+        });
     }
     return m_mqttFenster;
+}
+
+InfluxFenster *Anwendung::influxFenster()
+{
+    if (!m_influxFenster) {
+        m_influxFenster = new InfluxFenster(influx(), m_t->PfadDateienIntern + VisuSetup::dateiName());
+        connect(m_influxFenster, &InfluxFenster::speicherFehler, this, [](const QString &pfad) {
+            QMessageBox::information(nullptr, QStringLiteral("INFORMATION"),
+                                     QStringLiteral("ERROR WRITING \"%1\"").arg(pfad));
+        });
+    }
+    return m_influxFenster;
 }
 
 void Anwendung::starten()

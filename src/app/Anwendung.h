@@ -35,6 +35,7 @@ class DashboardSeite;
 class HistorieAnbindung;
 class KalibrierFenster;
 class MqttFenster;
+class InfluxFenster;
 namespace historie {
 struct Markierung;
 }
@@ -82,6 +83,7 @@ public:
     QString ausgewaehlteSchnittstelle() const override;
     // The MQTT settings window.
     MqttFenster *mqttFenster();
+    InfluxFenster *influxFenster();
     // The ALERTS window (reached from the ALARMS list).
     alerts::AlertFenster *alertFenster();
     // The CALIBRATION window, and showing it for the OWD selected on the OWD page
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<DashboardSeite> m_dashboard;
     std::unique_ptr<HistorieAnbindung> m_historie; // the history window beside the recording
     MqttFenster *m_mqttFenster = nullptr;
+    InfluxFenster *m_influxFenster = nullptr;
     alerts::AlertFenster *m_alertFenster = nullptr;
     alerts::CurlZusteller *m_testZusteller = nullptr; // the ALERTS window's TEST buttons
     quint64 m_testNummer = 0;

@@ -19,6 +19,8 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "influx/logic/InfluxEinstellungen.h"
+#include "influx/logic/InfluxSender.h"
 #include "kern/WebAnbindung.h"
 
 #include <QDateTime>
@@ -63,6 +65,8 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     // Value history: every stored value, opened when the serial key is known.
     m_aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
         *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    // Long-term storage: sends from the history files, so it needs nothing from the value road.
+    m_influx = std::make_unique<influx::InfluxSender>();
     healthAufbauen();
     alertsAufbauen();
     m_web = new WebAnbindung(*this);
@@ -131,6 +135,8 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
         m_health->setAlarmFile(m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
     m_mqtt->einstellungenLesen(ini);
     m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    m_influx->setzeEinstellungen(InfluxEinstellungen::lese(ini));
+    influxQuelle();
     alertEinstellungen(ini);
     m_web->setzeEinstellungen(web::WebEinstellungen::lese(ini));
     // The service's reload takes a calibration edited meanwhile too.
@@ -159,6 +165,7 @@ void Kern::setNurAnzeigen(bool an)
     m_aufzeichnung->setPausiert(an);
     m_mqtt->setPausiert(an);
     m_web->setPausiert(an);
+    m_influx->setPausiert(an);
     // The calibration in effect is the one of whoever records.
     if (!m_t->ControllerSerienNr.isEmpty())
         kalibrierungLaden();
@@ -196,6 +203,7 @@ void Kern::ladeControllerEinstellungen()
     m_mqtt->controllerBekannt();
     alarmeAnMqtt();
     m_aufzeichnung->controllerBekannt();
+    influxQuelle();
     // The device list that follows is this controller's.
     m_inGeraeteliste.fill(false);
     kalibrierungLaden();

@@ -37,6 +37,9 @@ class TcpVerbindung;
 class WebAnbindung;
 struct AlarmEntry;
 
+namespace influx {
+class InfluxSender;
+}
 namespace historie {
 class HistorieAufzeichnung;
 }
@@ -76,6 +79,8 @@ public:
     HealthMonitor &health() { return *m_health; }
     // The web view and /metrics ([Web]).
     WebAnbindung &web() { return *m_web; }
+    // The history sent on to a time-series database ([Influx]).
+    influx::InfluxSender &influx() { return *m_influx; }
     // Alarm messages to ntfy, a webhook and e-mail ([Alerts]).
     alerts::AlertVerteiler &alerts() { return *m_alerts; }
     // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
@@ -241,6 +246,11 @@ protected:
     MqttAnbindung *m_mqtt = nullptr;
     std::unique_ptr<historie::HistorieAufzeichnung> m_aufzeichnung;
     WebAnbindung *m_web = nullptr;
+    std::unique_ptr<influx::InfluxSender> m_influx;
+    // The long-term storage sends the connected controller's history file (KernInflux.cpp).
+    void influxQuelle();
+    // What the channel model says of the channels, for the points' names; once a second.
+    void influxNamen();
     bool m_linkWarOffen = false;
     // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
     QList<std::pair<qint64, qint64>> m_linkVerluste;

@@ -117,6 +117,7 @@ QString Kern::linkText() const
 void Kern::healthTakt()
 {
     const Ablauf ablauf(*this);
+    influxNamen();
     const bool offen = linkOffen();
     if (offen != m_linkWarOffen) {
         m_health->linkChanged(offen, !offen && m_nutzerTrennt);

@@ -7,6 +7,7 @@
 #include "health/logic/HealthMonitor.h"
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieDatei.h"
+#include "influx/logic/InfluxSender.h"
 #include "mqtt/logic/MqttAnbindung.h"
 #include "mqtt/logic/MqttBruecke.h"
 #include "web/logic/WebLog.h"
@@ -181,6 +182,7 @@ QByteArray WebAnbindung::merkmale(const web::WebLage &l)
         m += a.zustellung.toUtf8() + '|';
     for (const web::WebAlertZiel &z : l.alertZiele)
         m += z.stoerung.toUtf8() + '|';
+    m += l.influxStoerung.toUtf8();
     return m;
 }
 
@@ -279,6 +281,13 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
                                    std::pair{alerts::Ziel::Mail, ae.mailAn()}})
         l->alertZiele.append(web::WebAlertZiel{alerts::zielName(ziel), an, verteiler.wartend(ziel),
                                                verteiler.fehlschlaege(ziel), verteiler.stoerung(ziel)});
+    const influx::InfluxLage il = m_kern.influx().lage();
+    l->influxAn = il.an;
+    l->influxWartend = il.wartend;
+    l->influxAeltesterMs = il.aeltesterMs;
+    l->influxFehler = il.fehler;
+    l->influxLetzterErfolgMs = il.letzterErfolgMs;
+    l->influxStoerung = il.letzterFehler;
     return l;
 }
 

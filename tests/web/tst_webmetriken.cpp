@@ -81,6 +81,10 @@ private slots:
         l.version = QStringLiteral("1.4.0");
         l.linkNeuverbindungen = 2;
         l.werteEmpfangen = 1234;
+        l.influxAn = true;
+        l.influxWartend = 4200;
+        l.influxAeltesterMs = l.zeitMs - 90500;
+        l.influxFehler = 7;
         l.alertZiele = {WebAlertZiel{QStringLiteral("ntfy"), true, 3, 5, QStringLiteral("connection refused")},
                         WebAlertZiel{QStringLiteral("webhook"), false, 0, 0, {}},
                         WebAlertZiel{QStringLiteral("mail"), true, 0, 0, {}}};
@@ -144,6 +148,12 @@ private slots:
                 alerts << QStringLiteral("%1 %2=%3").arg(QString::fromLatin1(n), p["labels"]["target"].toString()).arg(p["value"].toDouble());
         QCOMPARE(alerts, (QStringList{"velquor_alerts_queued ntfy=3", "velquor_alerts_queued mail=0",
                                       "velquor_alert_failures_total ntfy=5", "velquor_alert_failures_total mail=0"}));
+        QCOMPARE(proben["velquor_influx_points_waiting"].first()["value"].toDouble(), 4200.0);
+        QCOMPARE(proben["velquor_influx_oldest_waiting_seconds"].first()["value"].toDouble(), 90.5);
+        QCOMPARE(proben["velquor_influx_failures_total"].first()["value"].toDouble(), 7.0);
+        QCOMPARE(typ["velquor_influx_failures_total"], QStringLiteral("counter"));
+        QCOMPARE(proben["velquor_influx_points_waiting"].first()["labels"].toObject()["controller"].toString(),
+                 QStringLiteral("987654"));
     }
 
     void steuerzeichenInLabels_data()

@@ -76,6 +76,8 @@ const QList<QPair<QString, QString>> &VisuSetup::geheimeSchluessel()
     static const QList<QPair<QString, QString>> g{{QStringLiteral("Alerts"), QStringLiteral("NtfyToken")},
                                                   {QStringLiteral("Alerts"), QStringLiteral("SmtpPassword")},
                                                   {QStringLiteral("MQTT"), QStringLiteral("Password")},
+                                                  {QStringLiteral("Influx"), QStringLiteral("Token")},
+                                                  {QStringLiteral("Influx"), QStringLiteral("Password")},
                                                   {QStringLiteral("Web"), QStringLiteral("Password")},
                                                   {QStringLiteral("Update"), QStringLiteral("Password")}};
     return g;

@@ -48,6 +48,7 @@ MqttFenster::MqttFenster(MqttAnbindung &mqtt, const QString &einstellungsDatei, 
     m_testErgebnis = benannt(new QLabel, "TestErgebnis");
     m_testErgebnis->setWordWrap(true);
     m_testKnopf = benannt(new QPushButton(QStringLiteral("TEST")), "Test");
+    m_influxKnopf = benannt(new QPushButton(QStringLiteral("INFLUX")), "Influx");
     m_schliessen = benannt(new QPushButton(QStringLiteral("CLOSE")), "Schliessen");
 
     auto *port = new QHBoxLayout;
@@ -68,6 +69,7 @@ MqttFenster::MqttFenster(MqttAnbindung &mqtt, const QString &einstellungsDatei, 
     auto *knoepfe = new QHBoxLayout;
     knoepfe->addWidget(m_testKnopf);
     knoepfe->addWidget(m_testErgebnis, 1);
+    knoepfe->addWidget(m_influxKnopf);
     knoepfe->addWidget(m_schliessen);
     auto *l = new QVBoxLayout(this);
     l->addLayout(form);
@@ -76,6 +78,7 @@ MqttFenster::MqttFenster(MqttAnbindung &mqtt, const QString &einstellungsDatei, 
 
     connect(m_testKnopf, &QPushButton::clicked, this, &MqttFenster::testen);
     connect(m_schliessen, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_influxKnopf, &QPushButton::clicked, this, &MqttFenster::influxKlick);
     connect(&m_bruecke, &MqttBruecke::zustandGeaendert, this, &MqttFenster::zustandAnzeigen);
     zeigeEinstellungen(m_mqtt.einstellungen());
     zustandAnzeigen();

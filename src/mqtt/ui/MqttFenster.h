@@ -1,7 +1,8 @@
 #pragma once
 // The MQTT settings window: broker, login, topics and discovery, the bridge's state, and a TEST
 // button that connects once with what is in the fields and reports. Closing the window saves
-// the settings into [MQTT] of "VisuSetup.ini" and hands them to the bridge. A password from the
+// the settings into [MQTT] of "VisuSetup.ini" and hands them to the bridge. INFLUX asks for the
+// long-term storage's window beside it. A password from the
 // environment is never shown and never written.
 
 #include "mqtt/logic/MqttEinstellungen.h"
@@ -42,6 +43,8 @@ public slots:
 signals:
     // Closing wrote nothing: the file could not be written (shown to the user by the caller).
     void speicherFehler(const QString &pfad);
+    // The INFLUX button: the long-term storage's settings window is wanted.
+    void influxKlick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -67,6 +70,7 @@ private:
     QLabel *m_zustand;
     QLabel *m_testErgebnis;
     QPushButton *m_testKnopf;
+    QPushButton *m_influxKnopf;
     QPushButton *m_schliessen;
 };
 

@@ -98,8 +98,17 @@ void baueJson(WebLage &lage, bool loginNoetig)
                                      {QStringLiteral("waiting"), z.wartend},
                                      {QStringLiteral("failures"), double(z.fehler)},
                                      {QStringLiteral("failing"), z.stoerung}});
+    // The long-term storage, while an address is set.
+    const auto zeitOderNichts = [](qint64 ms) { return ms < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(isoZeit(ms)); };
+    const QJsonValue speicher = !lage.influxAn ? QJsonValue(QJsonValue::Null)
+        : QJsonValue(QJsonObject{{QStringLiteral("waiting"), double(lage.influxWartend)},
+                                 {QStringLiteral("oldestWaiting"), zeitOderNichts(lage.influxAeltesterMs)},
+                                 {QStringLiteral("lastSuccess"), zeitOderNichts(lage.influxLetzterErfolgMs)},
+                                 {QStringLiteral("failures"), double(lage.influxFehler)},
+                                 {QStringLiteral("failing"), lage.influxStoerung}});
     lage.alarmeJson = kompakt(QJsonObject{{QStringLiteral("alarms"), alarme},
                                           {QStringLiteral("alerts"), ziele},
+                                          {QStringLiteral("storage"), speicher},
                                           {QStringLiteral("active"), lage.alarmeAktiv},
                                           {QStringLiteral("unacknowledged"), lage.alarmeUnquittiert},
                                           {QStringLiteral("canAcknowledge"), loginNoetig}});

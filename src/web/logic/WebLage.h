@@ -74,6 +74,13 @@ struct WebLage {
     quint64 linkNeuverbindungen = 0; // the link came back after a loss, since the start
     quint64 werteEmpfangen = 0;      // values that reached the web view, since the start
     QList<WebAlertZiel> alertZiele;
+    // The long-term storage ([Influx]): off while no target is set or nothing is recorded.
+    bool influxAn = false;
+    quint64 influxWartend = 0;         // values of the history not yet confirmed by the database
+    qint64 influxAeltesterMs = -1;     // UTC ms of the oldest of them; -1: none
+    quint64 influxFehler = 0;          // failed requests since the start
+    qint64 influxLetzterErfolgMs = -1; // UTC ms of the last confirmed batch; -1: none
+    QString influxStoerung;            // why sending fails now; empty while it works
 
     // What the pages and the API send, made once per picture.
     QByteArray werteJson, alarmeJson;

@@ -2,6 +2,7 @@
 #include "web/logic/MetrikBau.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace velquor::web {
@@ -146,6 +147,26 @@ void programmFamilien(const WebLage &lage, std::vector<MetricFamily> &fam)
         dazu(fehler, double(z.fehler), {{"target", text(z.name)}});
     }
     fam.push_back(std::move(wartend));
+    fam.push_back(std::move(fehler));
+}
+
+void influxFamilien(const WebLage &lage, std::vector<MetricFamily> &fam)
+{
+    if (!lage.influxAn)
+        return;
+    const Labels l{{"controller", text(lage.controller)}};
+    MetricFamily wartend = familie("velquor_influx_points_waiting",
+                                   "Values of the history not yet confirmed by the time-series database", MetricType::Gauge);
+    dazu(wartend, double(lage.influxWartend), l);
+    fam.push_back(std::move(wartend));
+    MetricFamily alter = familie("velquor_influx_oldest_waiting_seconds",
+                                 "Seconds the oldest value not yet confirmed by the time-series database has waited",
+                                 MetricType::Gauge);
+    dazu(alter, lage.influxAeltesterMs < 0 ? 0.0 : std::max(0.0, double(lage.zeitMs - lage.influxAeltesterMs) / 1000.0), l);
+    fam.push_back(std::move(alter));
+    MetricFamily fehler = familie("velquor_influx_failures_total", "Failed requests to the time-series database",
+                                  MetricType::Counter);
+    dazu(fehler, double(lage.influxFehler), l);
     fam.push_back(std::move(fehler));
 }
 

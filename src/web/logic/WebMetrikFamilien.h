@@ -20,5 +20,8 @@ std::string groessenFamilie(const QString &deviceClass, const QString &einheit, 
 
 void kanalFamilien(const WebLage &lage, std::vector<prometheus::MetricFamily> &fam);
 void programmFamilien(const WebLage &lage, std::vector<prometheus::MetricFamily> &fam);
+// The long-term storage: values waiting, the age of the oldest, failed requests (only while a
+// target is set).
+void influxFamilien(const WebLage &lage, std::vector<prometheus::MetricFamily> &fam);
 
 } // namespace velquor::web

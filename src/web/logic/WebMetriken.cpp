@@ -80,6 +80,7 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
     fam.push_back(std::move(werte));
     kanalFamilien(lage, fam);
     programmFamilien(lage, fam);
+    influxFamilien(lage, fam);
 
     MetricFamily link = familie("velquor_link_up", "1 while the link to the controller is open", MetricType::Gauge);
     dazu(link, lage.linkOffen ? 1 : 0, {{"controller", controller}});

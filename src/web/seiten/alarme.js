@@ -14,6 +14,7 @@
   const hinweis = document.getElementById('meldung');
   const SPALTEN = ['RAISED', 'CLEARED', 'DEVICE', 'CAPTION', 'VALUE', 'DETAIL', 'ALERTS', 'ACKNOWLEDGED'];
   const stoerung = document.getElementById('alerts-failing');
+  const speicher = document.getElementById('storage');
 
   const quittFehler = document.getElementById('ack-error');
   let laedt = false;
@@ -61,6 +62,19 @@
     const fehlend = (Array.isArray(d.alerts) ? d.alerts : []).filter((z) => z && z.failing);
     meldung(stoerung, fehlend.map((z) => String(z.target) + ' failing: ' + String(z.failing) + ' (' +
       (Number(z.waiting) || 0) + ' waiting)').join(' · '));
+    // The long-term storage: what waits for the time-series database, and why it fails.
+    const sp = d.storage && typeof d.storage === 'object' ? d.storage : null;
+    if (sp) {
+      const wartend = Number(sp.waiting) || 0;
+      const teile = [wartend + ' waiting'];
+      if (wartend > 0 && sp.oldestWaiting) teile.push('oldest from ' + zeit(sp.oldestWaiting));
+      teile.push(sp.lastSuccess ? 'last sent ' + zeit(sp.lastSuccess) : 'none sent yet');
+      const text = sp.failing ? 'Long-term storage failing: ' + String(sp.failing) + ' (' + teile.join(', ') + ')'
+        : 'Long-term storage: ' + teile.join(', ');
+      speicher.textContent = text;
+      speicher.classList.toggle('fehler', !!sp.failing);
+    }
+    speicher.hidden = !sp;
     knopf.hidden = !d.canAcknowledge;
     knopf.disabled = quittiert || neu === 0;
     zeigeAbmelden(!!d.canAcknowledge);
