@@ -41,16 +41,7 @@ InfluxEinstellungen InfluxEinstellungen::lese(const QString &pfad)
 
 InfluxEinstellungen InfluxEinstellungen::lese(const IniDatei &ini)
 {
-    InfluxEinstellungen e;
-    const QString s = sektion();
-    e.Url = ini.leseText(s, QStringLiteral("Url"), e.Url).trimmed();
-    e.Token = ini.leseText(s, QStringLiteral("Token"), e.Token).trimmed();
-    e.User = ini.leseText(s, QStringLiteral("User"), e.User);
-    e.Password = ini.leseText(s, QStringLiteral("Password"), e.Password);
-    e.CAFile = ini.leseText(s, QStringLiteral("CAFile"), e.CAFile).trimmed();
-    e.SendFrom = ini.leseText(s, QStringLiteral("SendFrom"), e.SendFrom).trimmed();
-    if (e.SendFrom.isEmpty())
-        e.SendFrom = QStringLiteral("now");
+    InfluxEinstellungen e = tabelle().lese(ini);
     if (qEnvironmentVariableIsSet(tokenVariable())) {
         e.Token = qEnvironmentVariable(tokenVariable()).trimmed();
         e.tokenAusUmgebung = true;
@@ -63,15 +54,33 @@ bool InfluxEinstellungen::speichere(const QString &pfad) const
     IniDatei ini(pfad);
     if (!ini.gelesen() && QFile::exists(pfad))
         return false; // an unreadable file is not replaced by one that holds only this section
-    const QString s = sektion();
-    ini.schreibeText(s, QStringLiteral("Url"), Url);
-    if (!tokenAusUmgebung)
-        ini.schreibeText(s, QStringLiteral("Token"), Token);
-    ini.schreibeText(s, QStringLiteral("User"), User);
-    ini.schreibeText(s, QStringLiteral("Password"), Password);
-    ini.schreibeText(s, QStringLiteral("CAFile"), CAFile);
-    ini.schreibeText(s, QStringLiteral("SendFrom"), SendFrom);
+    tabelle().schreibe(ini, *this);
     return VisuSetup::speichern(ini); // owner only while it holds a secret
+}
+
+namespace {
+QString getrimmt(const QString &t) { return t.trimmed(); }
+QString sendeAbText(const QString &t)
+{
+    const QString s = t.trimmed();
+    return s.isEmpty() ? QStringLiteral("now") : s;
+}
+bool tokenVonAussen(const InfluxEinstellungen &e) { return e.tokenAusUmgebung; }
+} // namespace
+
+const Einstellungstabelle<InfluxEinstellungen> &InfluxEinstellungen::tabelle()
+{
+    using T = Einstellungstabelle<InfluxEinstellungen>;
+    using E = InfluxEinstellungen;
+    static const T t(QStringLiteral("Influx"), {
+        {QStringLiteral("Url"), T::Text{&E::Url, QString(), getrimmt}},
+        {QStringLiteral("Token"), T::Text{&E::Token, QString(), getrimmt}, T::Schreiben::Immer, tokenVonAussen},
+        {QStringLiteral("User"), T::Text{&E::User, QString()}},
+        {QStringLiteral("Password"), T::Text{&E::Password, QString()}},
+        {QStringLiteral("CAFile"), T::Text{&E::CAFile, QString(), getrimmt}},
+        {QStringLiteral("SendFrom"), T::Text{&E::SendFrom, QStringLiteral("now"), sendeAbText}},
+    });
+    return t;
 }
 
 qint64 InfluxEinstellungen::sendeAb(qint64 jetzt) const

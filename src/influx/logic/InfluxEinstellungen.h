@@ -5,27 +5,32 @@
 // The token may come from the environment (VELQUOR_INFLUX_TOKEN) instead of the file; such a
 // token is never written back, shown or logged.
 
+#include "core/logic/Einstellungstabelle.h"
+
 #include <QString>
 #include <QtGlobal>
 
 namespace velquor {
 
-class IniDatei;
-
 struct InfluxEinstellungen {
+    // The keys with their defaults are declared in tabelle().
     QString Url;      // empty: off
     QString Token;    // "Authorization: Token ..." (the 2.x servers)
     QString User;     // Basic login (the 1.x servers)
     QString Password;
     QString CAFile;   // empty: the system's CAs
-    QString SendFrom = QStringLiteral("now"); // a first start sends from now, or from this date
+    QString SendFrom; // a first start sends from "now", or from this date
     // The token came from the environment: it is not the file's to keep.
     bool tokenAusUmgebung = false;
+
+    InfluxEinstellungen() { tabelle().setzeVorgaben(*this); }
+    // Section [Influx], one row per key in the order they are written.
+    static const Einstellungstabelle<InfluxEinstellungen> &tabelle();
 
     bool aktiv() const { return !Url.isEmpty(); }
     bool operator==(const InfluxEinstellungen &) const = default;
 
-    static QString sektion() { return QStringLiteral("Influx"); }
+    static QString sektion() { return tabelle().sektion(); }
     static const char *tokenVariable() { return "VELQUOR_INFLUX_TOKEN"; }
 
     // Reads [Influx] of the file (missing file or keys: the defaults), then applies the
