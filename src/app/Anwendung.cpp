@@ -152,8 +152,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
 
 Anwendung::~Anwendung()
 {
-    m_timer1.stop();
-    m_healthTimer.stop();
+    // The core's one end while the windows still exist (closing the link updates them); the
+    // window program gives the history all the time it needs.
+    beenden(OhneFrist);
     delete m_mqttFenster;
     delete m_influxFenster;
     delete m_alertFenster;
@@ -234,20 +235,24 @@ void Anwendung::FormShow()
     m_form6->setButton12Tag(1);
     m_form6->Button12Click();
     farbschema();
-    produktlisteLaden();
-    m_form17->MyShow();
-    updateAufraeumen();
-    OwdWerteLoeschen();
-    einstellungenAnwenden(ini);
-    // The controller window shows the link target its settings own; what the fields make of
-    // it (a port within their bounds) goes back to them, field by field.
-    const SettingEinstellungen ziel = linkEinstellungen();
-    m_form6->setIpAdresse(ziel.ipAdresse);
-    m_form6->setPort(ziel.port);
-    m_form6->setSubnet(ziel.subnet);
-    m_form6->setProtokoll(ziel.tcp, ziel.udp);
-    healthEinstellungen();
-    taktStarten();
+    // The core's start; the windows take their part between its steps. The user connects.
+    Start start;
+    start.nachProduktliste = [this] {
+        m_form17->MyShow();
+        updateAufraeumen();
+        OwdWerteLoeschen();
+    };
+    start.nachEinstellungen = [this] {
+        // The controller window shows the link target its settings own; what the fields make of
+        // it (a port within their bounds) goes back to them, field by field.
+        const SettingEinstellungen ziel = linkEinstellungen();
+        m_form6->setIpAdresse(ziel.ipAdresse);
+        m_form6->setPort(ziel.port);
+        m_form6->setSubnet(ziel.subnet);
+        m_form6->setProtokoll(ziel.tcp, ziel.udp);
+        healthEinstellungen();
+    };
+    Kern::starten(ini, start);
 }
 
 void Anwendung::farbschema()

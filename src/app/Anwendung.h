@@ -52,6 +52,7 @@ public:
 
     // Shows the main window; FormShow runs once all windows exist.
     void starten();
+    using Kern::starten;
     TForm1 *form1() const { return m_form1.get(); }
     TForm6 *form6() const { return m_form6.get(); }
     TForm7 *form7() const { return m_form7.get(); }

@@ -12,6 +12,7 @@
 #include "alerts/logic/Zusteller.h"
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieEinstellungen.h"
+#include "history/logic/Rekorder.h"
 #include "link/logic/Befehle.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/ComZuordnung.h"
@@ -19,12 +20,14 @@
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
 #include "mqtt/logic/MqttAnbindung.h"
+#include "mqtt/logic/MqttBruecke.h"
 #include "influx/logic/InfluxEinstellungen.h"
 #include "influx/logic/InfluxSender.h"
 #include "kern/WebAnbindung.h"
 
 #include <QDateTime>
 #include <QSerialPortInfo>
+#include <limits>
 
 namespace velquor {
 
@@ -155,9 +158,49 @@ void Kern::taktStarten()
     m_healthTimer.start();
 }
 
+void Kern::starten(const IniDatei &ini, const Start &s)
+{
+    const Ablauf ablauf(*this);
+    if (s.immerVerbinden)
+        setImmerVerbinden(true);
+    produktlisteLaden();
+    if (s.nachProduktliste)
+        s.nachProduktliste();
+    einstellungenAnwenden(ini);
+    if (s.nachEinstellungen)
+        s.nachEinstellungen();
+    // The main timer runs before the link opens: its first tick takes the first lines.
+    taktStarten();
+    if (s.verbinden)
+        verbinden();
+}
+
+quint64 Kern::beenden(int fristMs)
+{
+    if (m_beendet)
+        return 0;
+    m_beendet = true;
+    // The server's threads read the history and hand work to this object: they end first.
+    m_web->stoppen();
+    m_timer1.stop(); // no more lines taken in
+    m_healthTimer.stop();
+    // The order the house's other systems see: every value on disk, then "offline", then the
+    // controller's link closed.
+    quint64 rest = 0;
+    if (historie::Rekorder *r = m_aufzeichnung->rekorder())
+        rest = r->beenden(fristMs < 0 ? std::numeric_limits<int>::max() : fristMs);
+    m_mqtt->bruecke().beenden();
+    passThroughStoppen();
+    m_tcp->schliessen();
+    m_seriell->schliessen();
+    return rest;
+}
+
 void Kern::setNurAnzeigen(bool an)
 {
-    if (an == m_nurAnzeigen)
+    // The link closing at the end must not bring the paused roads back to life: the bridge
+    // would announce itself and then say "offline" for a service that goes on.
+    if (an == m_nurAnzeigen || m_beendet)
         return;
     m_nurAnzeigen = an;
     qCInfo(lcProgramm) << (an ? "a Velquor service records and publishes: this program only shows"

@@ -107,6 +107,25 @@ public:
     // Starts the main timer and the health check.
     void taktStarten();
 
+    // What differs between the roots' start: the window program fills its windows between the
+    // steps, the service connects at the end and always reconnects.
+    struct Start {
+        bool verbinden = false;     // opens the link once the main timer runs
+        bool immerVerbinden = false; // setImmerVerbinden(true) before the settings are applied
+        std::function<void()> nachProduktliste;  // after the product list, before the settings
+        std::function<void()> nachEinstellungen; // after the settings, before the main timer
+    };
+    // The one start of the program: the product list, the settings of "VisuSetup.ini" (ini),
+    // the main timer with the health check, then the link if asked. A message raised meanwhile
+    // waits for the end of the start (Ablauf).
+    void starten(const IniDatei &ini, const Start &s);
+    // The one orderly end: the web view's server, no more lines taken in, every value of the
+    // history on disk (within fristMs; negative: however long it takes), "offline" on the
+    // broker, the pass-through server and the controller's link closed. Returns the number of
+    // values the history could not write in time. Only the first call does anything.
+    quint64 beenden(int fristMs);
+    static constexpr int OhneFrist = -1;
+
     // Opens the link to the selected interface (the service's start, and its reconnect after a
     // change of the link settings); closes an open one first.
     void verbinden();
@@ -272,6 +291,7 @@ protected:
 
 private:
     int m_ablauf = 0;
+    bool m_beendet = false;
     // The OWDs the connected controller's device list named, and the class each had when the
     // captions, limits and kinds the outward roads use were read for it (0: not read).
     OwdRow<bool> m_inGeraeteliste{};

@@ -5,15 +5,9 @@
 #include "core/logic/VisuSetup.h"
 #include "health/logic/AlarmLog.h"
 #include "health/logic/HealthMonitor.h"
-#include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieDatei.h"
 #include "kern/Kern.h"
 #include "kern/WebAnbindung.h"
-#include "link/logic/PassThroughServer.h"
-#include "link/logic/SerielleVerbindung.h"
-#include "link/logic/TcpVerbindung.h"
-#include "mqtt/logic/MqttAnbindung.h"
-#include "mqtt/logic/MqttBruecke.h"
 #include "kern/Signale.h"
 #include "service/Systemd.h"
 
@@ -52,7 +46,6 @@ bool Dienst::starten(QString *fehler)
     historie::setzeGruppeDarfLesen(true);
 
     m_kern = std::make_unique<Kern>(m_ordner);
-    m_kern->setImmerVerbinden(true);
     m_signale = new Signale(this);
     connect(m_signale, &Signale::beenden, this, [this](int signal) {
         qCInfo(lcService) << "signal" << signal << "- ending";
@@ -78,13 +71,15 @@ bool Dienst::starten(QString *fehler)
     const QString schaden = VisuSetup::beschaedigt(ini, {});
     if (!schaden.isEmpty())
         qCWarning(lcService).noquote() << "settings in" << ini.pfad() << "are damaged:" << schaden << "- the defaults apply";
-    m_kern->produktlisteLaden();
-    m_kern->einstellungenAnwenden(ini);
-    m_zahlenInKraft = ini.geleseneZahlen();
-    if (m_kern->linkEinstellungen().schnittstelle.isEmpty())
-        qCInfo(lcService) << "no interface in [SETTING] PORT: ETHERNET";
-    m_kern->taktStarten();
-    m_kern->verbinden();
+    Kern::Start start;
+    start.immerVerbinden = true;
+    start.verbinden = true;
+    start.nachEinstellungen = [this, &ini] {
+        m_zahlenInKraft = ini.geleseneZahlen();
+        if (m_kern->linkEinstellungen().schnittstelle.isEmpty())
+            qCInfo(lcService) << "no interface in [SETTING] PORT: ETHERNET";
+    };
+    m_kern->starten(ini, start);
     qCInfo(lcService).noquote() << "started with data folder" << m_daten << "- link" << m_kern->ausgewaehlteSchnittstelle()
                                 << (m_kern->ausgewaehlteSchnittstelle().startsWith(QLatin1String("COM"))
                                         ? QString()
@@ -125,18 +120,10 @@ void Dienst::beenden()
         return;
     m_endet = true;
     m_melder->endet();
-    m_kern->timer1().stop(); // no more lines taken in
-    // The order the house's other systems see: every value on disk, then "offline", then the
-    // controller's link closed.
     // The service manager waits a few seconds only: the history gets most of them, and what it
     // cannot write in that time (a flood, a slow disk) is counted in the log.
-    if (historie::Rekorder *r = m_kern->aufzeichnung().rekorder())
-        if (const quint64 rest = r->beenden(HistorieFristMs))
-            qCWarning(lcService) << "the history could not write" << rest << "values before the end";
-    m_kern->mqtt()->bruecke().beenden();
-    m_kern->passThroughStoppen();
-    m_kern->tcpVerbindung()->schliessen();
-    m_kern->seriell()->schliessen();
+    if (const quint64 rest = m_kern->beenden(HistorieFristMs))
+        qCWarning(lcService) << "the history could not write" << rest << "values before the end";
     qCInfo(lcService) << "ended";
     QCoreApplication::exit(0);
 }
