@@ -6,9 +6,10 @@
 // (every thread, getrusage), also as µs per point and % of one core; points per second as items.
 // A week is run only with VELQUOR_BENCH_WOCHE=1 (its history takes a while to make).
 //
-// The live values' delay: values appended to the history at about the demo's rate while the
-// sender fills a gap of a day, timed from their write to the history until the sender has the
-// server's confirmation (its stand has moved past them), against the same with no gap.
+// The live values' delay: values appended to the history at about the demo's rate (written once
+// a second) while the sender fills a gap of a day, timed from their write to the history until
+// the sender has the server's confirmation (its stand has moved past them), against the same with
+// no gap.
 
 #include "history/logic/HistorieNachlese.h"
 #include "history/logic/Rekorder.h"
@@ -303,7 +304,8 @@ double quantil(std::vector<double> v, double q)
 }
 
 // range(0): the gap in hours (0: none, the sender is up to date). Live values: 3 channels every
-// 100 ms (30 values/s, each channel every 9 s), written to the history at once (flush).
+// 100 ms (30 values/s, each channel every 9 s), written to the history once a second as the
+// recorder does; fill_s is how long the gap took with them coming.
 void BM_LiveVerzoegerung(benchmark::State &state)
 {
     const int stunden = int(state.range(0));
@@ -318,6 +320,9 @@ void BM_LiveVerzoegerung(benchmark::State &state)
     std::vector<double> ms;
     qint64 live = 0;
     double fuellS = -1; // until the gap was filled (no gap: the 10 s of live values)
+    qint64 gesendet = 0;
+    // The gap's last step (whole steps before start; channel k has its value k ms after it).
+    const qint64 letzter = start - SchrittMs;
     for (auto _ : state) {
         QTemporaryDir standOrdner;
         influx::InfluxSender sender;
@@ -341,8 +346,17 @@ void BM_LiveVerzoegerung(benchmark::State &state)
         qint64 tick = 0, zuletzt = -1;
         std::vector<std::pair<int, qint64>> neu; // given to the recorder, not yet written
         // Live values come while the gap is filled (for no gap: 10 s), then until all are confirmed.
+        std::optional<influx::InfluxStand> stand;
         auto kommen = [&] {
-            return stunden > 0 ? qint64(sender.lage().gesendet) < gapPunkte + live : lauf.elapsed() < 10000;
+            if (stunden == 0)
+                return lauf.elapsed() < 10000;
+            // Until the stand has moved past each series' last value of the gap.
+            if (!stand)
+                return true;
+            for (int k = 0; k < Kanaele; ++k)
+                if (!bestaetigt(*stand, historie::serie(1 + k / 9, k % 9), letzter + k))
+                    return true;
+            return false;
         };
         while (kommen() || !offen.empty()) {
             if (lauf.elapsed() > 120000) {
@@ -374,7 +388,8 @@ void BM_LiveVerzoegerung(benchmark::State &state)
             const qint64 g = qint64(sender.lage().gesendet);
             if (g != zuletzt) {
                 zuletzt = g;
-                if (const auto s = influx::InfluxStand::lese(standPfad)) {
+                stand = influx::InfluxStand::lese(standPfad);
+                if (const auto &s = stand) {
                     std::erase_if(offen, [&](const Offen &o) {
                         if (!bestaetigt(*s, o.serie, o.t))
                             return false;
@@ -385,6 +400,9 @@ void BM_LiveVerzoegerung(benchmark::State &state)
             }
             QThread::usleep(500);
         }
+        if (fuellS < 0)
+            fuellS = double(lauf.elapsed()) / 1000;
+        gesendet = qint64(sender.lage().gesendet);
         if (sender.lage().fehler)
             state.SkipWithError("the server refused batches");
     }
@@ -396,6 +414,7 @@ void BM_LiveVerzoegerung(benchmark::State &state)
     state.counters["live_p99_ms"] = quantil(ms, 0.99);
     state.counters["live_max_ms"] = quantil(ms, 1.0);
     state.counters["fill_s"] = fuellS;
+    state.counters["sent"] = double(gesendet);
 }
 BENCHMARK(BM_LiveVerzoegerung)->Arg(0)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
