@@ -225,7 +225,12 @@ influx::Kanalnamen kanalnamen()
 
 void pruefeGehalten(benchmark::State &state, const testhilfe::ZeitreihenServer &s, qint64 soll)
 {
-    const qint64 ist = gehalten(s);
+    // The newest rows become searchable a moment after the server has answered.
+    qint64 ist = gehalten(s);
+    for (int i = 0; i < 5 && ist < soll; ++i) {
+        QThread::msleep(1000);
+        ist = gehalten(s);
+    }
     if (ist != soll)
         state.SkipWithError(QStringLiteral("the server holds %1 points, not %2").arg(ist).arg(soll).toUtf8().constData());
 }
