@@ -269,6 +269,38 @@ private slots:
         QCOMPARE(server.punkte(), erwartet);
     }
 
+    // While a gap is open, a batch of live values is followed by the next batch of the gap at
+    // once, not after the look interval: live values must not slow the gap down.
+    void lueckeOhnePauseNachLiveWerten()
+    {
+        if (!serverDa(Art::Victoria))
+            QSKIP("server not installed");
+        ZeitreihenServer server(Art::Victoria);
+        QVERIFY2(server.starte(), server.ausgabe().constData());
+        Aufbau a;
+        const qint64 t0 = jetzt() - 120'000;
+        for (int i = 0; i < 120; ++i)
+            for (int k = 0; k < 5; ++k)
+                a.rec->wert(1 + k, 0, i, t0 + i * 1000);
+        a.erwartet();
+        QTimer fluss;
+        QObject::connect(&fluss, &QTimer::timeout, [&] {
+            a.rec->wert(9, 1, 1, jetzt());
+            a.rec->metadatenPruefen();
+        });
+        fluss.start(50);
+        InfluxSender::Takt takt = kurzerTakt();
+        takt.maxPunkte = 100;  // six batches of the gap
+        takt.pruefMs = 3000;   // the pause after a small batch
+        InfluxSender sender(takt);
+        a.starte(sender, a.einstellungen(server));
+        QTRY_VERIFY_WITH_TIMEOUT(InfluxStand::lese(sender.standDatei()) && InfluxStand::lese(sender.standDatei())->split, 5000);
+        // The gap holds the values up to 5 s before the split (the rest is live): through within
+        // a few seconds, where a pause after each live batch never lets it move while they flow.
+        QTRY_VERIFY_WITH_TIMEOUT(InfluxStand::lese(sender.standDatei())->luecke.nach(50) >= t0 + 114'000, 9000);
+        fluss.stop();
+    }
+
     // A series whose names come late is sent all the same, and the gap is not closed before it
     // has sent its part.
     void spaeteNamen()

@@ -19,7 +19,6 @@ namespace {
 constexpr qint64 Immer = std::numeric_limits<qint64>::max();
 constexpr qint64 NamenMs = 5000;    // the history's names read anew
 constexpr qint64 VerlustMs = 60000;
-constexpr qint64 NeuOeffnenMs = 10000; // the history file opened anew while nothing comes // a look for values the history dropped before they were sent
 
 qint64 jetzt()
 {
@@ -223,6 +222,7 @@ QByteArray InfluxSender::zeilen(Arbeit &w, std::vector<Rohpunkt> &punkte)
 
 int InfluxSender::sende(Arbeit &w, std::vector<Rohpunkt> &p, Lesestand &ziel)
 {
+    const size_t gelesen = p.size();
     const QByteArray body = zeilen(w, p);
     const Antwort a = schreibe(w.e, body, &m_abbruch, m_takt.grenzen);
     if (m_abbruch)
@@ -257,7 +257,9 @@ int InfluxSender::sende(Arbeit &w, std::vector<Rohpunkt> &p, Lesestand &ziel)
         });
         if (t - w.gezaehlt >= m_takt.zaehlenMs)
             zaehle(w);
-        return p.size() >= m_takt.maxPunkte ? 0 : m_takt.pruefMs;
+        // More waits: a full batch (by count or by size), or an open gap behind the live values.
+        const bool mehr = p.size() >= m_takt.maxPunkte || p.size() < gelesen || w.stand->split.has_value();
+        return mehr ? 0 : m_takt.pruefMs;
     }
     if (a.status == 401 || a.status == 403) {
         w.gestoppt = true;
