@@ -104,11 +104,8 @@ void AlertEinstellungen::schreibe(IniDatei &ini) const
 
 bool AlertEinstellungen::speichere(const QString &pfad) const
 {
-    IniDatei ini(pfad);
-    if (!ini.gelesen() && QFile::exists(pfad))
-        return false; // an unreadable file is not replaced by one that holds only this section
-    schreibe(ini);
-    return VisuSetup::speichern(ini); // owner only while it holds a secret
+    // A file that then holds a secret is its owner's alone.
+    return VisuSetup::speichernMit(pfad, [this](IniDatei &ini) { schreibe(ini); });
 }
 
 } // namespace velquor::alerts

@@ -97,6 +97,15 @@ constexpr QFileDevice::Permissions andere = QFileDevice::ReadGroup | QFileDevice
     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 } // namespace
 
+bool VisuSetup::speichernMit(const QString &pfad, const std::function<void(IniDatei &)> &schreibe)
+{
+    IniDatei ini(pfad);
+    if (!ini.gelesen() && QFile::exists(pfad))
+        return false;
+    schreibe(ini);
+    return speichern(ini);
+}
+
 bool VisuSetup::speichern(IniDatei &ini)
 {
     if (haeltGeheimnis(ini))

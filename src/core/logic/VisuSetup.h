@@ -52,6 +52,10 @@ struct VisuSetup {
     // Saves ini (to its pfad()); a file that holds a secret becomes readable and writable by its
     // owner only (0600). Every writer of this file saves through here.
     static bool speichern(IniDatei &ini);
+    // Writes one section's keys into the file at pfad through speichern, keeping everything else
+    // in it. False when the file exists but cannot be read (it is not replaced by one that holds
+    // only this section) or cannot be written.
+    static bool speichernMit(const QString &pfad, const std::function<void(IniDatei &)> &schreibe);
     // Makes the file ini was read from its owner's alone when it holds a secret and others may
     // read it (a file written before, or by hand). False, with one line in the log, when its
     // rights cannot be changed (another user's file).

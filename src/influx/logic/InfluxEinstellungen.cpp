@@ -51,11 +51,8 @@ InfluxEinstellungen InfluxEinstellungen::lese(const IniDatei &ini)
 
 bool InfluxEinstellungen::speichere(const QString &pfad) const
 {
-    IniDatei ini(pfad);
-    if (!ini.gelesen() && QFile::exists(pfad))
-        return false; // an unreadable file is not replaced by one that holds only this section
-    tabelle().schreibe(ini, *this);
-    return VisuSetup::speichern(ini); // owner only while it holds a secret
+    // A file that then holds a secret is its owner's alone.
+    return VisuSetup::speichernMit(pfad, [this](IniDatei &ini) { tabelle().schreibe(ini, *this); });
 }
 
 namespace {

@@ -40,11 +40,8 @@ MqttEinstellungen MqttEinstellungen::lese(const IniDatei &ini)
 
 bool MqttEinstellungen::speichere(const QString &pfad) const
 {
-    IniDatei ini(pfad);
-    if (!ini.gelesen() && QFile::exists(pfad))
-        return false; // an unreadable file is not replaced by one that holds only this section
-    tabelle().schreibe(ini, *this);
-    return VisuSetup::speichern(ini); // owner only while it holds a password
+    // A file that then holds a secret is its owner's alone.
+    return VisuSetup::speichernMit(pfad, [this](IniDatei &ini) { tabelle().schreibe(ini, *this); });
 }
 
 namespace {
