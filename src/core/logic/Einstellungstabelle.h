@@ -71,6 +71,13 @@ public:
     }
 
     const QString &sektion() const { return m_sektion; }
+    // The same keys in another section (sections that repeat, one per controller).
+    Einstellungstabelle inSektion(QString sektion) const
+    {
+        Einstellungstabelle t(*this);
+        t.m_sektion = std::move(sektion);
+        return t;
+    }
     const std::vector<Schluessel> &schluessel() const { return m_schluessel; }
     const Schluessel *finde(const QString &name) const
     {
