@@ -4,6 +4,7 @@
 #include "alerts/logic/AlertEinstellungen.h"
 #include "health/logic/HealthSettings.h"
 #include "core/logic/SettingEinstellungen.h"
+#include "dashboard/logic/DashboardEinstellungen.h"
 #include "history/logic/HistorieEinstellungen.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 
@@ -151,6 +152,8 @@ private slots:
         QTest::newRow("Alerts") << geschrieben(alerts::AlertEinstellungen::tabelle())
                                 << "[Alerts]\nNtfyUrl=\nNtfyToken=\nWebhookUrl=\nSmtpUrl=\nSmtpUser=\nSmtpPassword=\n"
                                    "MailFrom=\nMailTo=\nCAFile=\nRepeatMinutes=0\nLinkLostMinutes=5\nStaleMinutes=15\n";
+        QTest::newRow("dashboard") << geschrieben(DashboardEinstellungen::tabelle())
+                                   << "[Allgemein]\nAnordnung=1\nSkalierung=0\nZeilenumbruch=0\nZoom=50\n";
     }
     void vorgabenWieBisher()
     {
