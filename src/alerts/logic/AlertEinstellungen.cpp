@@ -75,6 +75,7 @@ const Einstellungstabelle<AlertEinstellungen> &AlertEinstellungen::tabelle()
         {QStringLiteral("WebhookUrl"), T::Text{&E::webhookUrl, QString(), getrimmt}},
         {QStringLiteral("SmtpUrl"), T::Text{&E::smtpUrl, QString(), getrimmt}},
         {QStringLiteral("SmtpUser"), T::Text{&E::smtpUser, QString(), getrimmt}},
+        // Not trimmed: a blank at an end is refused by the checks, not dropped.
         {QStringLiteral("SmtpPassword"), T::Text{&E::smtpPassword, QString()}, T::Schreiben::Immer, passwortVonAussen},
         {QStringLiteral("MailFrom"), T::Text{&E::mailFrom, QString(), getrimmt}},
         {QStringLiteral("MailTo"), mailTo},
