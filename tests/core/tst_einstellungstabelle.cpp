@@ -1,9 +1,11 @@
 // A settings section declared once: defaults, bad values, bounds, the write rules and the
-// round trip through the file, on a small section of every kind of key and on [MQTT] itself.
+// round trip through the file, on a small section of every kind of key and on the program's own.
 #include "core/logic/Einstellungstabelle.h"
 #include "alerts/logic/AlertEinstellungen.h"
 #include "health/logic/HealthSettings.h"
 #include "core/logic/SettingEinstellungen.h"
+#include "dashboard/logic/DashboardEinstellungen.h"
+#include "history/logic/HistorieEinstellungen.h"
 #include "mqtt/logic/MqttEinstellungen.h"
 
 #include <QtTest>
@@ -150,6 +152,8 @@ private slots:
         QTest::newRow("Alerts") << geschrieben(alerts::AlertEinstellungen::tabelle())
                                 << "[Alerts]\nNtfyUrl=\nNtfyToken=\nWebhookUrl=\nSmtpUrl=\nSmtpUser=\nSmtpPassword=\n"
                                    "MailFrom=\nMailTo=\nCAFile=\nRepeatMinutes=0\nLinkLostMinutes=5\nStaleMinutes=15\n";
+        QTest::newRow("dashboard") << geschrieben(DashboardEinstellungen::tabelle())
+                                   << "[Allgemein]\nAnordnung=1\nSkalierung=0\nZeilenumbruch=0\nZoom=50\n";
     }
     void vorgabenWieBisher()
     {
@@ -168,6 +172,30 @@ private slots:
         QCOMPARE(e.Port, 1883);
         QCOMPARE(e.ExpireAfter, 0);
         QCOMPARE(e.BaseTopic, QStringLiteral("velquor"));
+    }
+
+    // [History]: a negative number of days reads as the default, 0 keeps for ever.
+    void historie_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("an");
+        QTest::addColumn<int>("roh");
+        QTest::addColumn<int>("verdichtet");
+        QTest::newRow("empty file") << "" << true << 30 << 0;
+        QTest::newRow("values") << "[History]\nEnabled=0\nRawDays=7\nRollupDays=365\n" << false << 7 << 365;
+        QTest::newRow("for ever") << "[History]\nRawDays=0\n" << true << 0 << 0;
+        QTest::newRow("negative") << "[History]\nRawDays=-1\nRollupDays=-3\n" << true << 30 << 0;
+        QTest::newRow("not converting") << "[History]\nRawDays=lots\nRollupDays=1y\n" << true << 30 << 0;
+    }
+    void historie()
+    {
+        QFETCH(QString, ini);
+        IniDatei d;
+        d.ladeText(ini);
+        const historie::HistorieEinstellungen e = historie::HistorieEinstellungen::lese(d);
+        QTEST(e.enabled, "an");
+        QTEST(e.rekorder().rawDays, "roh");
+        QTEST(e.rekorder().rollupDays, "verdichtet");
     }
 
 private:

@@ -71,10 +71,11 @@ const Einstellungstabelle<AlertEinstellungen> &AlertEinstellungen::tabelle()
     const auto passwortVonAussen = [](const E &e) { return e.smtpPasswordAusUmgebung; };
     static const T t(QStringLiteral("Alerts"), {
         {QStringLiteral("NtfyUrl"), T::Text{&E::ntfyUrl, QString(), getrimmt}},
-        {QStringLiteral("NtfyToken"), T::Text{&E::ntfyToken, QString()}, T::Schreiben::Immer, tokenVonAussen},
+        {QStringLiteral("NtfyToken"), T::Text{&E::ntfyToken, QString(), getrimmt}, T::Schreiben::Immer, tokenVonAussen},
         {QStringLiteral("WebhookUrl"), T::Text{&E::webhookUrl, QString(), getrimmt}},
         {QStringLiteral("SmtpUrl"), T::Text{&E::smtpUrl, QString(), getrimmt}},
         {QStringLiteral("SmtpUser"), T::Text{&E::smtpUser, QString(), getrimmt}},
+        // Not trimmed: a blank at an end is refused by the checks, not dropped.
         {QStringLiteral("SmtpPassword"), T::Text{&E::smtpPassword, QString()}, T::Schreiben::Immer, passwortVonAussen},
         {QStringLiteral("MailFrom"), T::Text{&E::mailFrom, QString(), getrimmt}},
         {QStringLiteral("MailTo"), mailTo},

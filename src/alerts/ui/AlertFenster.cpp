@@ -1,4 +1,5 @@
 #include "alerts/ui/AlertFenster.h"
+#include "widgets/Einstellungsfelder.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
 
@@ -25,10 +26,11 @@ QLineEdit *feld(const char *name, const QString &platzhalter = {})
     return f;
 }
 
-QSpinBox *minuten(const char *name, int ab, const QString &nullText = {})
+// The lower bound comes from the declaration of [Alerts].
+QSpinBox *minuten(const char *name, const QString &nullText = {})
 {
     auto *s = benannt(new QSpinBox, name);
-    s->setRange(ab, 99999);
+    s->setMaximum(99999);
     s->setSuffix(QStringLiteral(" min"));
     s->setSpecialValueText(nullText);
     s->setAccelerated(true);
@@ -77,11 +79,11 @@ AlertFenster::AlertFenster(const AlertEinstellungen &e, const QString &einstellu
     m_mailFrom = feld("MailFrom", QStringLiteral("velquor@example.org"));
     m_mailTo = feld("MailTo", QStringLiteral("one@example.org, two@example.org"));
     m_caFile = feld("CAFile", QStringLiteral("empty: the system's certificates"));
-    m_repeat = minuten("RepeatMinutes", 0, QStringLiteral("NEVER"));
+    m_repeat = minuten("RepeatMinutes", QStringLiteral("NEVER"));
     m_repeat->setToolTip(QStringLiteral("How often an active alarm that nobody acknowledged is sent again"));
-    m_linkLost = minuten("LinkLostMinutes", 1);
+    m_linkLost = minuten("LinkLostMinutes");
     m_linkLost->setToolTip(QStringLiteral("How long the controller link must be lost before a message goes out"));
-    m_stale = minuten("StaleMinutes", 1);
+    m_stale = minuten("StaleMinutes");
     m_stale->setToolTip(QStringLiteral("How long a device must stay stale before a message goes out"));
 
     const auto testzeile = [](Testzeile &z, const char *knopfName, const char *ergebnisName) {
@@ -192,37 +194,23 @@ void AlertFenster::zeigeGeheimnis(QLineEdit *feld, const QString &wert, bool aus
 void AlertFenster::zeigeEinstellungen(const AlertEinstellungen &e)
 {
     m_gezeigt = e;
-    m_ntfyUrl->setText(e.ntfyUrl);
+    zeigeFelder(*this, AlertEinstellungen::tabelle(), e);
     zeigeGeheimnis(m_ntfyToken, e.ntfyToken, e.ntfyTokenAusUmgebung, AlertEinstellungen::ntfyTokenVariable());
-    m_webhookUrl->setText(e.webhookUrl);
-    m_smtpUrl->setText(e.smtpUrl);
-    m_smtpUser->setText(e.smtpUser);
     zeigeGeheimnis(m_smtpPassword, e.smtpPassword, e.smtpPasswordAusUmgebung, AlertEinstellungen::smtpPasswordVariable());
-    m_mailFrom->setText(e.mailFrom);
     m_mailTo->setText(e.mailTo.join(QStringLiteral(", ")));
-    m_caFile->setText(e.caFile);
-    m_repeat->setValue(e.repeatMinutes);
-    m_linkLost->setValue(e.linkLostMinutes);
-    m_stale->setValue(e.staleMinutes);
 }
 
 AlertEinstellungen AlertFenster::einstellungen() const
 {
+    // What the fields do not edit (the secrets from the environment) stays as it was shown.
     AlertEinstellungen e = m_gezeigt;
-    e.ntfyUrl = m_ntfyUrl->text().trimmed();
-    if (!e.ntfyTokenAusUmgebung)
-        e.ntfyToken = m_ntfyToken->text().trimmed();
-    e.webhookUrl = m_webhookUrl->text().trimmed();
-    e.smtpUrl = m_smtpUrl->text().trimmed();
-    e.smtpUser = m_smtpUser->text().trimmed();
-    if (!e.smtpPasswordAusUmgebung)
-        e.smtpPassword = m_smtpPassword->text(); // not trimmed: a blank at an end is refused, not dropped
-    e.mailFrom = m_mailFrom->text().trimmed();
+    leseFelder(*this, AlertEinstellungen::tabelle(), e);
+    if (e.ntfyTokenAusUmgebung)
+        e.ntfyToken = m_gezeigt.ntfyToken;
+    if (e.smtpPasswordAusUmgebung)
+        e.smtpPassword = m_gezeigt.smtpPassword;
+    // MailTo, one text for a list, is split as the checks split it.
     e.mailTo = empfaengerAusText(m_mailTo->text());
-    e.caFile = m_caFile->text().trimmed();
-    e.repeatMinutes = m_repeat->value();
-    e.linkLostMinutes = m_linkLost->value();
-    e.staleMinutes = m_stale->value();
     return e;
 }
 

@@ -8,8 +8,47 @@
 namespace velquor {
 
 namespace {
-const QString Allgemein = QStringLiteral("Allgemein");
+
+using T = Einstellungstabelle<DashboardEinstellungen>;
+using E = DashboardEinstellungen;
+
+bool gewaehlt(int wert) { return wert == E::NachGeraet || wert == E::NachParameter; }
+
+// An arrangement other than 1 or 2 keeps the one in effect, and is not written.
+const T::Eigen anordnung{
+    [](E &e) { e.Anordnung = E::NachGeraet; },
+    [](const IniDatei &ini, const QString &sektion, const QString &name, E &e) {
+        const int wert = ini.leseInt(sektion, name, E::NachGeraet);
+        if (gewaehlt(wert))
+            e.Anordnung = wert;
+    },
+    [](IniDatei &ini, const QString &sektion, const QString &name, const E &e) {
+        if (gewaehlt(e.Anordnung))
+            ini.schreibeInt(sektion, name, e.Anordnung);
+    },
+};
+
+// The slider's position: a whole number in the file.
+const T::Eigen zoom{
+    [](E &e) { e.Zoom = 50; },
+    [](const IniDatei &ini, const QString &sektion, const QString &name, E &e) { e.Zoom = ini.leseInt(sektion, name, 50); },
+    [](IniDatei &ini, const QString &sektion, const QString &name, const E &e) {
+        ini.schreibeInt(sektion, name, int(rundeGerade(e.Zoom)));
+    },
+};
+
 } // namespace
+
+const T &DashboardEinstellungen::tabelle()
+{
+    static const T t(QStringLiteral("Allgemein"), {
+        {QStringLiteral("Anordnung"), anordnung},
+        {QStringLiteral("Skalierung"), T::Wahr{&E::Skalierung, false}},
+        {QStringLiteral("Zeilenumbruch"), T::Wahr{&E::Zeilenumbruch, false}},
+        {QStringLiteral("Zoom"), zoom},
+    });
+    return t;
+}
 
 QString DashboardAllgemein::vorgabePfad(const OwdTabellen &t)
 {
@@ -29,13 +68,7 @@ QString DashboardAllgemein::lesePfad(const OwdTabellen &t)
 
 void DashboardAllgemein::lese(const QString &pfad, DashboardEinstellungen &e)
 {
-    const IniDatei ini(pfad);
-    const int anordnung = ini.leseInt(Allgemein, QStringLiteral("Anordnung"), DashboardEinstellungen::NachGeraet);
-    if (anordnung == DashboardEinstellungen::NachGeraet || anordnung == DashboardEinstellungen::NachParameter)
-        e.Anordnung = anordnung;
-    e.Skalierung = ini.leseBool(Allgemein, QStringLiteral("Skalierung"), false);
-    e.Zeilenumbruch = ini.leseBool(Allgemein, QStringLiteral("Zeilenumbruch"), false);
-    e.Zoom = ini.leseInt(Allgemein, QStringLiteral("Zoom"), 50);
+    DashboardEinstellungen::tabelle().lese(IniDatei(pfad), e);
 }
 
 DashboardIni::Schreiben DashboardAllgemein::schreibe(const OwdTabellen &t, const DashboardEinstellungen &e)
@@ -50,11 +83,7 @@ DashboardIni::Schreiben DashboardAllgemein::schreibe(const OwdTabellen &t, const
         qCWarning(lcSettings) << "dashboard settings not written to" << pfad << ": the file cannot be read";
         return DashboardIni::Schreiben::Fehler;
     }
-    if (e.Anordnung == DashboardEinstellungen::NachGeraet || e.Anordnung == DashboardEinstellungen::NachParameter)
-        ini.schreibeInt(Allgemein, QStringLiteral("Anordnung"), e.Anordnung);
-    ini.schreibeBool(Allgemein, QStringLiteral("Skalierung"), e.Skalierung);
-    ini.schreibeBool(Allgemein, QStringLiteral("Zeilenumbruch"), e.Zeilenumbruch);
-    ini.schreibeInt(Allgemein, QStringLiteral("Zoom"), int(rundeGerade(e.Zoom)));
+    DashboardEinstellungen::tabelle().schreibe(ini, e);
     return ini.speichern() ? DashboardIni::Schreiben::Geschrieben : DashboardIni::Schreiben::Fehler;
 }
 

@@ -20,7 +20,7 @@ QString lesePfad(const OwdTabellen &t);
 
 // Reads "Anordnung" (1 or 2; any other value keeps the arrangement), "Skalierung",
 // "Zeilenumbruch" and "Zoom" from the file; a missing key or one that is not a number reads as
-// its default (1, off, off, 50).
+// its default (DashboardEinstellungen::tabelle()).
 void lese(const QString &pfad, DashboardEinstellungen &e);
 
 // Writes the four keys into the controller's file; "Anordnung" only when an arrangement is

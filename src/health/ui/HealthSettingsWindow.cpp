@@ -1,5 +1,6 @@
 #include "HealthSettingsWindow.h"
 
+#include "widgets/Einstellungsfelder.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
 
@@ -17,6 +18,16 @@
 
 namespace velquor {
 
+namespace {
+// The fields of [Health] keys, by the names the window has always given them.
+const Feldnamen felder{
+    {"StaleSeconds", "staleSeconds"},
+    {"AlarmDelay", "alarmDelay"},
+    {"AlarmHysteresis", "hysteresis"},
+    {"Notify", "notify"},
+};
+} // namespace
+
 HealthSettingsWindow::HealthSettingsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
@@ -25,16 +36,17 @@ HealthSettingsWindow::HealthSettingsWindow(QWidget *parent)
     escapeSchliesst(this);
 
     staleSeconds = benannt(new QSpinBox, "staleSeconds");
-    staleSeconds->setRange(0, 9999999);
+    // The lower bounds come from the declaration of [Health].
+    staleSeconds->setMaximum(9999999);
     staleSeconds->setSuffix(QStringLiteral(" s"));
     staleSeconds->setSpecialValueText(QStringLiteral("AUTOMATIC"));
     staleSeconds->setToolTip(QStringLiteral("Silence after which a device counts as stale; AUTOMATIC: three times its longest gap, at least 30 s"));
     alarmDelay = benannt(new QSpinBox, "alarmDelay");
-    alarmDelay->setRange(0, 9999999);
+    alarmDelay->setMaximum(9999999);
     alarmDelay->setSuffix(QStringLiteral(" s"));
     alarmDelay->setToolTip(QStringLiteral("How long a value must stay beyond (or back inside) a limit before the alarm is raised (or cleared)"));
     hysteresis = benannt(new QDoubleSpinBox, "hysteresis");
-    hysteresis->setRange(0, 1e6);
+    hysteresis->setMaximum(1e6);
     hysteresis->setDecimals(2);
     hysteresis->setToolTip(QStringLiteral("How far a value must come back past a limit before its alarm clears"));
     notify = benannt(new QCheckBox(QStringLiteral("DESKTOP NOTIFICATIONS")), "notify");
@@ -100,10 +112,7 @@ void HealthSettingsWindow::showSettings(const HealthSettings &s, int owd, int ch
     m_settings = s;
     m_shown = s;
     m_filling = true;
-    staleSeconds->setValue(s.staleSeconds);
-    alarmDelay->setValue(s.alarmDelaySeconds);
-    hysteresis->setValue(s.hysteresis);
-    notify->setChecked(s.notify);
+    zeigeFelder(*this, HealthSettings::table(), s, felder);
     if (owd > 0 && channel > 0) {
         muteOwd->setValue(owd);
         muteChannel->setValue(channel);
@@ -133,10 +142,7 @@ void HealthSettingsWindow::fromControls()
 {
     if (m_filling)
         return;
-    m_settings.staleSeconds = staleSeconds->value();
-    m_settings.alarmDelaySeconds = alarmDelay->value();
-    m_settings.hysteresis = hysteresis->value();
-    m_settings.notify = notify->isChecked();
+    leseFelder(*this, HealthSettings::table(), m_settings, felder);
     emit settingsChanged(m_settings);
 }
 

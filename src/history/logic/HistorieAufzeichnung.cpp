@@ -39,7 +39,7 @@ void HistorieAufzeichnung::controllerBekannt()
     if (!m_rekorder) {
         if (!m_einstellungen.enabled)
             return;
-        m_rekorder = std::make_unique<Rekorder>(m_t.PfadDateienIntern, m_einstellungen.rekorder);
+        m_rekorder = std::make_unique<Rekorder>(m_t.PfadDateienIntern, m_einstellungen.rekorder());
         m_rekorder->setzeMetadatenQuelle([this](int owd, int kanal) { return metadaten(owd, kanal); });
         connect(m_rekorder.get(), &Rekorder::stoerung, this, &HistorieAufzeichnung::meldeStoerung);
         connect(m_rekorder.get(), &Rekorder::werteVerloren, this, &HistorieAufzeichnung::meldeVerlust);
@@ -63,7 +63,7 @@ void HistorieAufzeichnung::meldeStoerung(const QString &text)
               QStringLiteral("HISTORY RECORDING STOPPED:\n\r%1\n\rIT GOES ON BY ITSELF WHEN THE DISK TAKES WRITES AGAIN; "
                              "UNTIL THEN UP TO %2 VALUES WAIT IN MEMORY.")
                   .arg(text)
-                  .arg(m_einstellungen.rekorder.kapazitaet),
+                  .arg(m_einstellungen.rekorder().kapazitaet),
               1);
 }
 

@@ -1,19 +1,25 @@
 #include "HistorieEinstellungen.h"
 
-#include "core/logic/IniDatei.h"
-
 namespace velquor::historie {
 
-HistorieEinstellungen HistorieEinstellungen::lese(const IniDatei &ini)
+const Einstellungstabelle<HistorieEinstellungen> &HistorieEinstellungen::tabelle()
 {
-    HistorieEinstellungen e;
-    const QString s = QStringLiteral("History");
-    e.enabled = ini.leseBool(s, QStringLiteral("Enabled"), true);
-    const int raw = ini.leseInt(s, QStringLiteral("RawDays"), 30);
-    const int rollup = ini.leseInt(s, QStringLiteral("RollupDays"), 0);
-    e.rekorder.rawDays = raw < 0 ? 30 : raw;
-    e.rekorder.rollupDays = rollup < 0 ? 0 : rollup;
-    return e;
+    using T = Einstellungstabelle<HistorieEinstellungen>;
+    using E = HistorieEinstellungen;
+    static const T t(QStringLiteral("History"), {
+        {QStringLiteral("Enabled"), T::Wahr{&E::enabled, true}},
+        {QStringLiteral("RawDays"), T::Zahl{&E::rawDays, 30, 0}},
+        {QStringLiteral("RollupDays"), T::Zahl{&E::rollupDays, 0, 0}},
+    });
+    return t;
+}
+
+RekorderEinstellungen HistorieEinstellungen::rekorder() const
+{
+    RekorderEinstellungen r;
+    r.rawDays = rawDays;
+    r.rollupDays = rollupDays;
+    return r;
 }
 
 } // namespace velquor::historie

@@ -76,6 +76,15 @@ InfluxEinstellungen InfluxSender::einstellungen() const
     return m_e;
 }
 
+bool InfluxSender::aendere(const InfluxEinstellungen &e, const QString &datei)
+{
+    if (e == einstellungen())
+        return true;
+    const bool gespeichert = e.speichere(datei);
+    setzeEinstellungen(e);
+    return gespeichert;
+}
+
 QString zustandText(const InfluxLage &l, bool zielGesetzt)
 {
     if (!zielGesetzt)

@@ -78,7 +78,11 @@ public:
     InfluxSender &operator=(const InfluxSender &) = delete;
 
     void setzeEinstellungen(const InfluxEinstellungen &e);
+    // The one copy of [Influx] in the program; the settings window edits it through aendere().
     InfluxEinstellungen einstellungen() const;
+    // A change: saved into datei and applied. Nothing happens when e is what is in effect; false
+    // when the file could not be written (then e applies until the program ends).
+    bool aendere(const InfluxEinstellungen &e, const QString &datei);
     // The connected controller's history file and the folder that keeps the stand; empty: none.
     void setzeQuelle(const QString &historie, const QString &ordner);
     void setzeNamen(const Kanalnamen &n);

@@ -2,6 +2,7 @@
 #include "influx/logic/InfluxSender.h"
 #include "influx/logic/InfluxVersand.h"
 #include "influx/logic/Zeilenprotokoll.h"
+#include "widgets/Einstellungsfelder.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
 
@@ -75,33 +76,26 @@ InfluxFenster::~InfluxFenster() = default;
 
 void InfluxFenster::zeigeEinstellungen(const InfluxEinstellungen &e)
 {
-    m_gezeigt = e;
-    m_url->setText(e.Url);
+    zeigeFelder(*this, InfluxEinstellungen::tabelle(), e);
     if (e.tokenAusUmgebung) {
+        // Taken from the environment: neither shown nor editable here.
         m_token->clear();
         m_token->setEnabled(false);
         m_token->setPlaceholderText(QStringLiteral("from %1").arg(QLatin1String(InfluxEinstellungen::tokenVariable())));
     } else {
         m_token->setEnabled(true);
         m_token->setPlaceholderText(QStringLiteral("InfluxDB 2"));
-        m_token->setText(e.Token);
     }
-    m_benutzer->setText(e.User);
-    m_passwort->setText(e.Password);
-    m_caFile->setText(e.CAFile);
-    m_sendeAb->setText(e.SendFrom);
 }
 
 InfluxEinstellungen InfluxFenster::einstellungen() const
 {
-    InfluxEinstellungen e = m_gezeigt;
-    e.Url = m_url->text().trimmed();
-    if (!e.tokenAusUmgebung)
-        e.Token = m_token->text().trimmed();
-    e.User = m_benutzer->text();
-    e.Password = m_passwort->text();
-    e.CAFile = m_caFile->text().trimmed();
-    e.SendFrom = m_sendeAb->text().trimmed().isEmpty() ? QStringLiteral("now") : m_sendeAb->text().trimmed();
+    // What the fields do not edit (the environment's token) stays the sender's.
+    InfluxEinstellungen e = m_sender.einstellungen();
+    const QString vonAussen = e.Token;
+    leseFelder(*this, InfluxEinstellungen::tabelle(), e);
+    if (e.tokenAusUmgebung)
+        e.Token = vonAussen;
     return e;
 }
 
@@ -149,12 +143,8 @@ void InfluxFenster::showEvent(QShowEvent *event)
 void InfluxFenster::closeEvent(QCloseEvent *event)
 {
     m_takt.stop();
-    const InfluxEinstellungen e = einstellungen();
-    if (!(e == m_sender.einstellungen())) {
-        if (!e.speichere(m_datei))
-            emit speicherFehler(m_datei);
-        m_sender.setzeEinstellungen(e);
-    }
+    if (!m_sender.aendere(einstellungen(), m_datei))
+        emit speicherFehler(m_datei);
     event->accept();
 }
 

@@ -49,7 +49,6 @@ private:
     influx::InfluxSender &m_sender;
     QString m_datei, m_controller;
     QPointer<QWidget> m_hauptfenster;
-    InfluxEinstellungen m_gezeigt;
     QTimer m_takt;
     bool m_testLaeuft = false;
 
