@@ -2,15 +2,13 @@
 
 #include "alerts/logic/AlertLog.h"
 #include "alerts/logic/Nachrichtenform.h"
+#include "core/logic/BatchWorker.h"
 
 #include <QFile>
 #include <QMetaObject>
 #include <QUrl>
 #include <curl/curl.h>
-#include <deque>
 #include <map>
-#include <mutex>
-#include <thread>
 
 namespace velquor::alerts {
 
@@ -88,32 +86,36 @@ QByteArray eineZeile(const QString &s)
 
 } // namespace
 
-// The transfers in flight on one curl multi handle, on a thread of their own. The caller's
-// thread only puts orders into the queue and wakes the worker.
+// The transfers in flight on one curl multi handle, on the thread of a batch worker. The caller's
+// thread only queues orders; a push wakes the worker out of its poll on the transfers' sockets.
 class CurlZusteller::Arbeiter {
 public:
+    // Orders waiting at most: one per target is under way at a time, and the TEST buttons.
+    static constexpr std::size_t MeisteAuftraege = 64;
+
     explicit Arbeiter(CurlZusteller *z)
-        : m_z(z)
+        : m_z(z), m_multi(curl_multi_init())
     {
-        m_thread = std::thread([this] { lauf(); });
+        BatchWorkerOptions o;
+        o.capacity = MeisteAuftraege;
+        o.maxBatch = MeisteAuftraege;
+        m_worker = std::make_unique<BatchWorker<Auftrag>>(
+            o, [this](std::vector<Auftrag> &neu) { return runde(neu); }, [this] { abbrechen(); },
+            [multi = m_multi] {
+                if (multi)
+                    curl_multi_wakeup(multi);
+            });
     }
     ~Arbeiter()
     {
-        {
-            std::lock_guard<std::mutex> l(m_m);
-            m_stop = true;
-            if (m_multi)
-                curl_multi_wakeup(m_multi);
-        }
-        m_thread.join();
-    }
-    void auftrag(Auftrag a)
-    {
-        std::lock_guard<std::mutex> l(m_m);
-        m_neu.push_back(std::move(a));
+        // Orders not yet begun are dropped with the transfers under way.
+        m_worker->stop(std::chrono::milliseconds(0));
+        m_worker.reset();
         if (m_multi)
-            curl_multi_wakeup(m_multi);
+            curl_multi_cleanup(m_multi);
     }
+    // False when the queue is full.
+    bool auftrag(Auftrag a) { return !m_worker->push(std::move(a)); }
 
 private:
     struct Transfer {
@@ -277,73 +279,62 @@ private:
             z, [z, id = a.id, ziel = a.ziel, r] { emit z->fertig(id, ziel, r); }, Qt::QueuedConnection);
     }
 
-    void lauf()
+    // One round: the new orders begin, finished transfers are answered, and while some are under
+    // way the round waits up to a second on their sockets (a push cuts that short).
+    std::chrono::milliseconds runde(std::vector<Auftrag> &neu)
     {
-        CURLM *multi = curl_multi_init();
-        std::map<CURL *, std::unique_ptr<Transfer>> laufend;
-        {
-            std::lock_guard<std::mutex> l(m_m);
-            m_multi = multi;
-        }
-        for (;;) {
-            std::deque<Auftrag> neu;
-            {
-                std::lock_guard<std::mutex> l(m_m);
-                if (m_stop)
-                    break;
-                neu.swap(m_neu);
-            }
-            for (Auftrag &a : neu) {
-                auto t = std::make_unique<Transfer>();
-                t->a = std::move(a);
-                QString antwort;
-                if (!multi)
-                    antwort = QStringLiteral("libcurl could not start");
-                else if (einrichten(*t, antwort) && curl_multi_add_handle(multi, t->h) == CURLM_OK) {
-                    qCDebug(lcAlerts).noquote() << zielName(t->a.ziel) << "sending to" << t->a.ort;
-                    laufend.emplace(t->h, std::move(t));
-                    continue;
-                }
-                ZustellErgebnis r;
-                r.antwort = antwort.isEmpty() ? QStringLiteral("libcurl could not start a transfer") : antwort;
-                melden(t->a, r);
-            }
-            if (!multi)
+        if (m_worker->stopping())
+            return BatchWorker<Auftrag>::Forever;
+        for (Auftrag &a : neu) {
+            auto t = std::make_unique<Transfer>();
+            t->a = std::move(a);
+            QString antwort;
+            if (!m_multi)
+                antwort = QStringLiteral("libcurl could not start");
+            else if (einrichten(*t, antwort) && curl_multi_add_handle(m_multi, t->h) == CURLM_OK) {
+                qCDebug(lcAlerts).noquote() << zielName(t->a.ziel) << "sending to" << t->a.ort;
+                m_laufend.emplace(t->h, std::move(t));
                 continue;
-            int aktiv = 0;
-            curl_multi_perform(multi, &aktiv);
-            int rest = 0;
-            while (CURLMsg *msg = curl_multi_info_read(multi, &rest)) {
-                if (msg->msg != CURLMSG_DONE)
-                    continue;
-                const auto it = laufend.find(msg->easy_handle);
-                if (it == laufend.end())
-                    continue;
-                const ZustellErgebnis r = auswerten(*it->second, msg->data.result);
-                curl_multi_remove_handle(multi, it->first);
-                melden(it->second->a, r);
-                laufend.erase(it);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            ZustellErgebnis r;
+            r.antwort = antwort.isEmpty() ? QStringLiteral("libcurl could not start a transfer") : antwort;
+            melden(t->a, r);
         }
-        // Abandoned transfers close their connections at once, without a goodbye to the server.
-        for (auto &[h, t] : laufend)
-            curl_multi_remove_handle(multi, h);
-        laufend.clear();
-        {
-            std::lock_guard<std::mutex> l(m_m);
-            m_multi = nullptr;
+        if (!m_multi || m_laufend.empty())
+            return BatchWorker<Auftrag>::Forever;
+        int aktiv = 0;
+        curl_multi_perform(m_multi, &aktiv);
+        int rest = 0;
+        while (CURLMsg *msg = curl_multi_info_read(m_multi, &rest)) {
+            if (msg->msg != CURLMSG_DONE)
+                continue;
+            const auto it = m_laufend.find(msg->easy_handle);
+            if (it == m_laufend.end())
+                continue;
+            const ZustellErgebnis r = auswerten(*it->second, msg->data.result);
+            curl_multi_remove_handle(m_multi, it->first);
+            melden(it->second->a, r);
+            m_laufend.erase(it);
         }
-        if (multi)
-            curl_multi_cleanup(multi);
+        if (m_laufend.empty())
+            return BatchWorker<Auftrag>::Forever;
+        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        return std::chrono::milliseconds(0);
+    }
+
+    // After the last round: abandoned transfers close their connections at once, without a
+    // goodbye to the server.
+    void abbrechen()
+    {
+        for (auto &[h, t] : m_laufend)
+            curl_multi_remove_handle(m_multi, h);
+        m_laufend.clear();
     }
 
     CurlZusteller *m_z;
-    std::mutex m_m;
-    std::deque<Auftrag> m_neu;
-    CURLM *m_multi = nullptr;
-    bool m_stop = false;
-    std::thread m_thread;
+    CURLM *const m_multi;
+    std::map<CURL *, std::unique_ptr<Transfer>> m_laufend; // the worker's only
+    std::unique_ptr<BatchWorker<Auftrag>> m_worker;          // last: stopped before the rest goes
 };
 
 CurlZusteller::CurlZusteller(QObject *parent)
@@ -417,7 +408,12 @@ void CurlZusteller::senden(quint64 id, Ziel ziel, const AlertEreignis &e)
             this, [this, id, ziel, r] { emit fertig(id, ziel, r); }, Qt::QueuedConnection);
         return;
     }
-    m_arbeiter->auftrag(std::move(a));
+    if (!m_arbeiter->auftrag(std::move(a))) {
+        // Tried again later like any message the server did not take.
+        const ZustellErgebnis r{false, QStringLiteral("too many messages waiting"), false};
+        QMetaObject::invokeMethod(
+            this, [this, id, ziel, r] { emit fertig(id, ziel, r); }, Qt::QueuedConnection);
+    }
 }
 
 } // namespace velquor::alerts

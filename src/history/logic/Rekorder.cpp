@@ -29,41 +29,79 @@ bool gueltigeSerie(int owd, int kanal)
 
 } // namespace
 
+// What only the worker thread touches, kept from one round to the next.
+struct Rekorder::Arbeit {
+    Schreiber s;
+    std::vector<Eintrag> rueckstand; // values taken but not written yet (a write failed)
+    std::vector<MetaEintrag> meta;
+    std::vector<KalibrierEintrag> kalib;
+};
+
 Rekorder::Rekorder(const QString &ordner, const RekorderEinstellungen &e, Uhr uhr, QObject *parent)
-    : QObject(parent), m_ordner(ordner), m_e(e), m_uhr(std::move(uhr))
+    : QObject(parent), m_ordner(ordner), m_e(e), m_uhr(std::move(uhr)), m_arbeit(std::make_unique<Arbeit>())
 {
     if (!m_uhr)
         m_uhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    m_ring.resize(size_t(std::max(1, m_e.kapazitaet)));
     m_keys.push_back(QString());
     m_seriennummern.push_back(QString());
-    m_thread = std::thread([this] { arbeite(); });
+    BatchWorkerOptions o;
+    o.capacity = size_t(std::max(1, m_e.kapazitaet));
+    o.maxBatch = size_t(StopStapel);
+    o.overflow = Overflow::DropOldest;
+    o.gather = std::chrono::milliseconds(std::max(0, m_e.intervallMs));
+    m_worker = std::make_unique<BatchWorker<Eintrag>>(
+        o, [this](std::vector<Eintrag> &neu) { return runde(neu); }, [this] { schluss(); });
 }
 
 Rekorder::~Rekorder()
 {
-    metadatenPruefen();
-    {
-        std::lock_guard lk(m_mx);
-        m_stop = true;
-    }
-    m_wecker.notify_all();
-    m_thread.join();
+    ende(-1);
 }
 
 quint64 Rekorder::beenden(int maxMs)
 {
+    return ende(std::max(0, maxMs));
+}
+
+quint64 Rekorder::ende(int maxMs)
+{
     metadatenPruefen();
-    std::unique_lock lk(m_mx);
-    if (!m_beendet) {
+    {
+        std::lock_guard lk(m_mx);
+        if (m_stop)
+            return m_ungeschrieben;
         m_stop = true;
-        m_frist = steadyMs() + std::max(0, maxMs);
-        m_wecker.notify_all();
-        // The worker stops between two slices of writing; a slice in progress may take a little
-        // longer than the time given.
-        m_fertig.wait(lk, [&] { return m_beendet; });
+        m_frist = maxMs < 0 ? 0 : steadyMs() + maxMs;
+    }
+    // The worker stops between two slices of writing; a slice in progress may take a little
+    // longer than the time given.
+    const std::vector<Eintrag> uebrig = m_worker->stop(std::chrono::milliseconds(maxMs));
+    // The worker has ended: what it holds and what it did not take is not written. Counted and
+    // logged, never dropped silently.
+    const std::vector<Eintrag> &rueckstand = m_arbeit->rueckstand;
+    std::lock_guard lk(m_mx);
+    const quint64 rest = rueckstand.size() + uebrig.size();
+    if (rest > 0) {
+        qint64 erstes = std::numeric_limits<qint64>::max(), letztes = std::numeric_limits<qint64>::min();
+        for (const std::vector<Eintrag> *v : {&rueckstand, &uebrig})
+            for (const Eintrag &e : *v) {
+                erstes = std::min(erstes, e.t);
+                letztes = std::max(letztes, e.t);
+            }
+        verliere(rest, erstes, letztes);
+        m_ungeschrieben += rest;
+        qCWarning(lcHistorie, "History: %llu values could not be written before the end", rest);
     }
     return m_ungeschrieben;
+}
+
+void Rekorder::schluss()
+{
+    // Closed before beenden() returns, so a reader right after it finds the file at rest.
+    m_arbeit->s.zu();
+    std::lock_guard lk(m_mx);
+    m_beendet = true;
+    m_fertig.notify_all();
 }
 
 QString Rekorder::datei(const QString &key) const
@@ -94,20 +132,11 @@ void Rekorder::wert(int owd, int kanal, double w, qint64 t)
         m_beruehrt[size_t(s)] = true;
         m_beruehrtAb[size_t(s)] = t;
     }
-    std::lock_guard lk(m_mx);
-    if (m_stop) {
-        verliere(1, t, t); // after beenden()
-        return;
+    // Full: the oldest value made room. After beenden() the value itself comes back.
+    if (const std::optional<Eintrag> weg = m_worker->push({t, w, s, m_gen})) {
+        std::lock_guard lk(m_mx);
+        verliere(1, weg->t, weg->t);
     }
-    const size_t n = m_ring.size();
-    if (m_anzahl == n) {
-        // Full: the oldest value makes room.
-        verliere(1, m_ring[m_kopf].t, m_ring[m_kopf].t);
-        m_kopf = (m_kopf + 1) % n;
-        --m_anzahl;
-    }
-    m_ring[(m_kopf + m_anzahl) % n] = {t, w, s, m_gen};
-    ++m_anzahl;
 }
 
 void Rekorder::metadatenPruefen()
@@ -145,7 +174,6 @@ void Rekorder::kalibrierung(int owd, int spalte, const Korrektur &alt, const Kor
         return;
     std::lock_guard lk(m_mx);
     m_kalib.push_back({zeitMs, m_gen, owd, spalte, alt, neu, nullptr});
-    m_wecker.notify_all();
 }
 
 void Rekorder::kalibrierungStand(const Kalibrierung &k, qint64 zeitMs)
@@ -154,22 +182,16 @@ void Rekorder::kalibrierungStand(const Kalibrierung &k, qint64 zeitMs)
         return;
     std::lock_guard lk(m_mx);
     m_kalib.push_back({zeitMs, m_gen, 0, 0, {}, {}, std::make_shared<const Kalibrierung>(k)});
-    m_wecker.notify_all();
 }
 
 bool Rekorder::flush(int maxMs)
 {
     metadatenPruefen();
-    std::unique_lock lk(m_mx);
-    const quint64 ticket = ++m_angefordert;
-    m_wecker.notify_all();
-    // After beenden() nothing is written any more.
-    const auto fertig = [&] { return m_erledigt >= ticket || m_beendet; };
-    if (maxMs < 0)
-        m_fertig.wait(lk, fertig);
-    else if (!m_fertig.wait_for(lk, std::chrono::milliseconds(maxMs), fertig))
+    // After beenden() nothing is written any more, and the worker says so at once.
+    if (!m_worker->flush(std::chrono::milliseconds(maxMs < 0 ? -1 : maxMs)))
         return false;
-    return m_geschrieben && m_erledigt >= ticket;
+    std::lock_guard lk(m_mx);
+    return m_geschrieben;
 }
 
 void Rekorder::bereinigen()
@@ -204,7 +226,7 @@ bool Rekorder::loeschen(const QString &key)
 
 void Rekorder::begrenze(std::vector<Eintrag> &v)
 {
-    const size_t grenze = m_ring.size();
+    const size_t grenze = size_t(std::max(1, m_e.kapazitaet));
     if (v.size() > grenze) {
         const size_t zuviel = v.size() - grenze;
         {
@@ -284,183 +306,141 @@ void Rekorder::melde(int rc, const QString &text)
     QMetaObject::invokeMethod(this, [this, text] { emit stoerung(text); }, Qt::QueuedConnection);
 }
 
-void Rekorder::arbeite()
+std::chrono::milliseconds Rekorder::runde(std::vector<Eintrag> &neu)
 {
-    Schreiber s;
-    std::vector<Eintrag> rueckstand;
-    std::vector<MetaEintrag> meta;
-    std::vector<KalibrierEintrag> kalib;
-    std::vector<Eintrag> neu;
+    Schreiber &s = m_arbeit->s;
+    std::vector<Eintrag> &rueckstand = m_arbeit->rueckstand;
+    std::vector<MetaEintrag> &meta = m_arbeit->meta;
+    std::vector<KalibrierEintrag> &kalib = m_arbeit->kalib;
     std::unique_lock lk(m_mx);
-    for (;;) {
-        // A clean-up in progress or asked for goes on at once; otherwise the next round is due in an
-        // interval.
-        m_wecker.wait_for(lk, std::chrono::milliseconds(s.bereinigung.aktiv ? 0 : m_e.intervallMs),
-                          [&] {
-                              return m_stop || m_angefordert > m_erledigt
-                                  || m_bereinigenAngefordert > m_bereinigenErledigt;
-                          });
-        const quint64 ticket = m_angefordert;
-        const bool stop = m_stop;
-        const qint64 frist = m_frist;
-        const quint64 bereinigenTicket = m_bereinigenAngefordert;
-        const bool bereinigenOffen = bereinigenTicket > m_bereinigenErledigt;
-        const QString loeschen = std::exchange(m_loeschen, QString());
-        const QString aktuell = m_keys.back();
-        // Take what has gathered: the ring in order of arrival, and the names.
-        neu.clear();
-        const size_t n = m_ring.size();
-        for (size_t i = 0; i < m_anzahl; ++i)
-            neu.push_back(m_ring[(m_kopf + i) % n]);
-        m_kopf = m_anzahl = 0;
-        std::vector<MetaEintrag> neueMeta = std::move(m_meta);
-        m_meta.clear();
-        for (KalibrierEintrag &e : m_kalib)
-            kalib.push_back(std::move(e));
-        m_kalib.clear();
-        const std::vector<QString> keys = m_keys;
-        const std::vector<QString> seriennummern = m_seriennummern;
-        lk.unlock();
-        // The calibration changes of one controller, taken out of those waiting.
-        const auto nimmKalib = [&](const QString &key) {
-            std::vector<KalibrierEintrag> genommen, rest;
-            for (KalibrierEintrag &e : kalib)
-                (keys[e.gen] == key ? genommen : rest).push_back(std::move(e));
-            kalib = std::move(rest);
-            return genommen;
-        };
+    const bool stop = m_stop;
+    const qint64 frist = m_frist;
+    const quint64 bereinigenTicket = m_bereinigenAngefordert;
+    const bool bereinigenOffen = bereinigenTicket > m_bereinigenErledigt;
+    const QString loeschen = std::exchange(m_loeschen, QString());
+    const QString aktuell = m_keys.back();
+    // Take the names and calibration changes that came with the values.
+    std::vector<MetaEintrag> neueMeta = std::move(m_meta);
+    m_meta.clear();
+    for (KalibrierEintrag &e : m_kalib)
+        kalib.push_back(std::move(e));
+    m_kalib.clear();
+    const std::vector<QString> keys = m_keys;
+    const std::vector<QString> seriennummern = m_seriennummern;
+    lk.unlock();
+    // The calibration changes of one controller, taken out of those waiting.
+    const auto nimmKalib = [&](const QString &key) {
+        std::vector<KalibrierEintrag> genommen, rest;
+        for (KalibrierEintrag &e : kalib)
+            (keys[e.gen] == key ? genommen : rest).push_back(std::move(e));
+        kalib = std::move(rest);
+        return genommen;
+    };
 
-        rueckstand.insert(rueckstand.end(), neu.begin(), neu.end());
-        begrenze(rueckstand);
-        for (MetaEintrag &e : neueMeta)
-            meta.push_back(std::move(e));
+    rueckstand.insert(rueckstand.end(), neu.begin(), neu.end());
+    begrenze(rueckstand);
+    for (MetaEintrag &e : neueMeta)
+        meta.push_back(std::move(e));
 
-        bool loeschOk = true;
-        if (!loeschen.isEmpty()) {
-            if (s.key == loeschen) {
-                s.zu();
-                s.meta.clear();
-            }
-            const QString pfad = dateiFuerController(m_ordner, loeschen);
-            for (const char *endung : {"", "-wal", "-shm"})
-                if (QFile::exists(pfad + QLatin1String(endung)) && !QFile::remove(pfad + QLatin1String(endung)))
-                    loeschOk = false;
-            // Values of that controller still waiting would start a new file at once.
-            std::erase_if(rueckstand, [&](const Eintrag &e) { return keys[e.gen] == loeschen; });
-            std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] == loeschen; });
-            std::erase_if(kalib, [&](const KalibrierEintrag &e) { return keys[e.gen] == loeschen; });
-        }
-
-        // Values of a controller that is no longer current are written first, to its file.
-        std::vector<Eintrag> stapel;
-        while (!rueckstand.empty()) {
-            const quint32 gen = rueckstand.front().gen;
-            const QString key = keys[gen];
-            auto ende = std::find_if(rueckstand.begin(), rueckstand.end(),
-                                     [&](const Eintrag &e) { return keys[e.gen] != key; });
-            // Ending against a time: in slices, so the time is looked at between them.
-            if (frist > 0 && ende - rueckstand.begin() > StopStapel)
-                ende = rueckstand.begin() + StopStapel;
-            stapel.assign(rueckstand.begin(), ende);
-            std::vector<MetaEintrag> stapelMeta;
-            std::vector<MetaEintrag> rest;
-            for (MetaEintrag &e : meta)
-                (keys[e.gen] == key ? stapelMeta : rest).push_back(std::move(e));
-            meta = std::move(rest);
-            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
-            if (key.isEmpty()) {
-                rueckstand.erase(rueckstand.begin(), ende);
-                continue;
-            }
-            s.wechsle(key, seriennummern[gen]);
-            schreibeStapel(s, stapel, stapelMeta, stapelKalib);
-            if (!stapel.empty() && ende != rueckstand.end()) {
-                // The old controller's file does not take them; the new one must not wait for it.
-                lk.lock();
-                verliere(stapel.size(), stapel.front().t, stapel.back().t);
-                lk.unlock();
-                stapel.clear();
-            }
-            rueckstand.erase(rueckstand.begin(), ende);
-            rueckstand.insert(rueckstand.begin(), stapel.begin(), stapel.end());
-            for (MetaEintrag &e : stapelMeta)
-                meta.push_back(std::move(e));
-            for (KalibrierEintrag &e : stapelKalib)
-                kalib.push_back(std::move(e));
-            if (!stapel.empty() || (frist > 0 && steadyMs() >= frist))
-                break;
-        }
-        // Names that arrived without values (or after them) still go to the current file.
-        if (!meta.empty() && rueckstand.empty() && !aktuell.isEmpty()) {
-            std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] != aktuell; });
-            s.wechsle(aktuell, seriennummern.back());
-            std::vector<Eintrag> leer;
-            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(aktuell);
-            schreibeStapel(s, leer, meta, stapelKalib);
-            kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
-        }
-        // Changes of calibration go to their controller's file, also one no longer current: an
-        // export must not take corrected values for uncorrected ones.
-        while (!kalib.empty() && rueckstand.empty()) {
-            const quint32 gen = kalib.front().gen;
-            const QString key = keys[gen];
-            std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
-            if (key.isEmpty())
-                continue;
-            s.wechsle(key, seriennummern[gen]);
-            std::vector<Eintrag> leer;
-            std::vector<MetaEintrag> keineMeta;
-            schreibeStapel(s, leer, keineMeta, stapelKalib);
-            if (!stapelKalib.empty()) {
-                kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
-                break; // not written: tried again in the next round
-            }
-        }
-
-        lk.lock();
-        if (!loeschen.isEmpty())
-            m_loeschErgebnis = loeschOk;
-        const bool geschrieben = rueckstand.empty() && kalib.empty() && !m_gestoert.load();
-        m_geschrieben = geschrieben;
-        verlustMelden(geschrieben);
-        m_erledigt = ticket;
-        m_fertig.notify_all();
-        lk.unlock();
-
-        // After the flush is answered: a flush never waits for the clean-up.
-        const quint64 bereinigt = stop ? 0 : bereinigeStueck(s, bereinigenOffen ? bereinigenTicket : 0, ticket);
-        lk.lock();
-        m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigt);
-        if (bereinigenOffen && (!s.db || stop))
-            m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigenTicket); // no file to clean up
-        m_fertig.notify_all();
-        const bool fristVorbei = frist > 0 && steadyMs() >= frist;
-        if (stop && ((m_anzahl == 0 && m_meta.empty() && m_kalib.empty()) || fristVorbei)) {
-            // What is left now is not written: counted and logged, never dropped silently.
-            quint64 rest = rueckstand.size() + m_anzahl;
-            if (rest > 0) {
-                qint64 erstes = std::numeric_limits<qint64>::max(), letztes = std::numeric_limits<qint64>::min();
-                for (const Eintrag &e : rueckstand) {
-                    erstes = std::min(erstes, e.t);
-                    letztes = std::max(letztes, e.t);
-                }
-                for (size_t i = 0; i < m_anzahl; ++i) {
-                    const Eintrag &e = m_ring[(m_kopf + i) % m_ring.size()];
-                    erstes = std::min(erstes, e.t);
-                    letztes = std::max(letztes, e.t);
-                }
-                verliere(rest, erstes, letztes);
-                m_anzahl = 0;
-                m_ungeschrieben += rest;
-                qCWarning(lcHistorie, "History: %llu values could not be written before the end", rest);
-            }
-            // Closed before beenden() returns, so a reader right after it finds the file at rest.
+    bool loeschOk = true;
+    if (!loeschen.isEmpty()) {
+        if (s.key == loeschen) {
             s.zu();
-            m_beendet = true;
-            m_fertig.notify_all();
+            s.meta.clear();
+        }
+        const QString pfad = dateiFuerController(m_ordner, loeschen);
+        for (const char *endung : {"", "-wal", "-shm"})
+            if (QFile::exists(pfad + QLatin1String(endung)) && !QFile::remove(pfad + QLatin1String(endung)))
+                loeschOk = false;
+        // Values of that controller still waiting would start a new file at once.
+        std::erase_if(rueckstand, [&](const Eintrag &e) { return keys[e.gen] == loeschen; });
+        std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] == loeschen; });
+        std::erase_if(kalib, [&](const KalibrierEintrag &e) { return keys[e.gen] == loeschen; });
+    }
+
+    // Values of a controller that is no longer current are written first, to its file.
+    std::vector<Eintrag> stapel;
+    while (!rueckstand.empty()) {
+        const quint32 gen = rueckstand.front().gen;
+        const QString key = keys[gen];
+        auto ende = std::find_if(rueckstand.begin(), rueckstand.end(),
+                                 [&](const Eintrag &e) { return keys[e.gen] != key; });
+        // Ending against a time: in slices, so the time is looked at between them.
+        if (frist > 0 && ende - rueckstand.begin() > StopStapel)
+            ende = rueckstand.begin() + StopStapel;
+        stapel.assign(rueckstand.begin(), ende);
+        std::vector<MetaEintrag> stapelMeta;
+        std::vector<MetaEintrag> rest;
+        for (MetaEintrag &e : meta)
+            (keys[e.gen] == key ? stapelMeta : rest).push_back(std::move(e));
+        meta = std::move(rest);
+        std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
+        if (key.isEmpty()) {
+            rueckstand.erase(rueckstand.begin(), ende);
+            continue;
+        }
+        s.wechsle(key, seriennummern[gen]);
+        schreibeStapel(s, stapel, stapelMeta, stapelKalib);
+        if (!stapel.empty() && ende != rueckstand.end()) {
+            // The old controller's file does not take them; the new one must not wait for it.
+            lk.lock();
+            verliere(stapel.size(), stapel.front().t, stapel.back().t);
+            lk.unlock();
+            stapel.clear();
+        }
+        rueckstand.erase(rueckstand.begin(), ende);
+        rueckstand.insert(rueckstand.begin(), stapel.begin(), stapel.end());
+        for (MetaEintrag &e : stapelMeta)
+            meta.push_back(std::move(e));
+        for (KalibrierEintrag &e : stapelKalib)
+            kalib.push_back(std::move(e));
+        if (!stapel.empty() || (frist > 0 && steadyMs() >= frist))
             break;
+    }
+    // Names that arrived without values (or after them) still go to the current file.
+    if (!meta.empty() && rueckstand.empty() && !aktuell.isEmpty()) {
+        std::erase_if(meta, [&](const MetaEintrag &e) { return keys[e.gen] != aktuell; });
+        s.wechsle(aktuell, seriennummern.back());
+        std::vector<Eintrag> leer;
+        std::vector<KalibrierEintrag> stapelKalib = nimmKalib(aktuell);
+        schreibeStapel(s, leer, meta, stapelKalib);
+        kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
+    }
+    // Changes of calibration go to their controller's file, also one no longer current: an
+    // export must not take corrected values for uncorrected ones.
+    while (!kalib.empty() && rueckstand.empty()) {
+        const quint32 gen = kalib.front().gen;
+        const QString key = keys[gen];
+        std::vector<KalibrierEintrag> stapelKalib = nimmKalib(key);
+        if (key.isEmpty())
+            continue;
+        s.wechsle(key, seriennummern[gen]);
+        std::vector<Eintrag> leer;
+        std::vector<MetaEintrag> keineMeta;
+        schreibeStapel(s, leer, keineMeta, stapelKalib);
+        if (!stapelKalib.empty()) {
+            kalib.insert(kalib.begin(), stapelKalib.begin(), stapelKalib.end());
+            break; // not written: tried again in the next round
         }
     }
+
+    lk.lock();
+    if (!loeschen.isEmpty())
+        m_loeschErgebnis = loeschOk;
+    const bool geschrieben = rueckstand.empty() && kalib.empty() && !m_gestoert.load();
+    m_geschrieben = geschrieben;
+    verlustMelden(geschrieben);
+    lk.unlock();
+
+    // The clean-up comes after the writing, and a slice gives way to a flush.
+    const quint64 bereinigt = stop ? 0 : bereinigeStueck(s, bereinigenOffen ? bereinigenTicket : 0);
+    lk.lock();
+    m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigt);
+    if (bereinigenOffen && (!s.db || stop))
+        m_bereinigenErledigt = std::max(m_bereinigenErledigt, bereinigenTicket); // no file to clean up
+    m_fertig.notify_all();
+    // A clean-up under way goes on at once; otherwise the next round is due in an interval.
+    return s.bereinigung.aktiv ? std::chrono::milliseconds(0) : std::chrono::milliseconds(m_e.intervallMs);
 }
 
 } // namespace velquor::historie

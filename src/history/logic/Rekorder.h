@@ -1,13 +1,14 @@
 #pragma once
 // Records every received value into the controller's history file without holding up the main
-// thread: wert() only appends to a bounded ring; one worker thread takes what has gathered about
-// once a second and writes it in one transaction, together with the per-minute and per-hour
-// rollups and the channel names that changed. When the ring is full the oldest values go and are
-// counted. A write that fails for want of space or permission keeps the values (within the ring's
+// thread: wert() only appends to a bounded queue (core/logic/BatchWorker); its worker thread takes
+// what has gathered about once a second and writes it in transactions of up to 5,000 values,
+// together with the per-minute and per-hour rollups and the channel names that changed. When the
+// queue is full the oldest values go and are counted. A write that fails for want of space or permission keeps the values (within the ring's
 // size), reports once, and is tried again each second until it succeeds; values lost meanwhile
 // are reported with their number and times. Old rows are deleted in small transactions between
 // the writes, so neither the writes nor a reader's flush wait for a long clean-up.
 
+#include "core/logic/BatchWorker.h"
 #include "core/logic/Kalibrierung.h"
 
 #include <QObject>
@@ -15,12 +16,12 @@
 #include <QTimeZone>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -137,14 +138,21 @@ private:
         std::shared_ptr<const Kalibrierung> stand;
     };
     struct Schreiber; // the worker's connection and statements
+    struct Arbeit;    // what only the worker thread touches, kept from round to round
 
-    void arbeite();
+    // One round of the worker: the values taken from the queue, then the names, calibration,
+    // a deletion asked for and a slice of the clean-up. Returns the rest until the next round.
+    std::chrono::milliseconds runde(std::vector<Eintrag> &neu);
+    // After the last round, on the worker thread.
+    void schluss();
+    // beenden() and the destructor: asks the worker to stop within maxMs (-1: no limit).
+    quint64 ende(int maxMs);
     void schreibeStapel(Schreiber &s, std::vector<Eintrag> &rueckstand, std::vector<MetaEintrag> &meta,
                         std::vector<KalibrierEintrag> &kalib);
     // Part of schreibeStapel's transaction (RekorderKalibrierung.cpp).
     int schreibeKalibrierungen(Schreiber &s, const std::vector<KalibrierEintrag> &kalib);
     // A slice of the clean-up of old rows; the clean-up ticket it completed, else 0.
-    quint64 bereinigeStueck(Schreiber &s, quint64 angefordert, quint64 ticket);
+    quint64 bereinigeStueck(Schreiber &s, quint64 angefordert);
     void melde(int rc, const QString &text);
     void begrenze(std::vector<Eintrag> &v);
     // Under m_mx: counts values lost, arrived from erstes to letztes.
@@ -166,29 +174,27 @@ private:
 
     // Shared, under m_mx.
     std::mutex m_mx;
-    std::condition_variable m_wecker, m_fertig;
-    std::vector<Eintrag> m_ring;
-    size_t m_kopf = 0, m_anzahl = 0;
+    std::condition_variable m_fertig; // a clean-up asked for is done, or the worker ended
     std::vector<MetaEintrag> m_meta;
     std::vector<KalibrierEintrag> m_kalib;
     std::vector<QString> m_keys; // by generation
     std::vector<QString> m_seriennummern; // by generation
     quint32 m_gen = 0;
-    quint64 m_angefordert = 0, m_erledigt = 0;
-    bool m_geschrieben = true; // what m_erledigt covers was written
+    bool m_geschrieben = true; // the last round left nothing unwritten
     quint64 m_bereinigenAngefordert = 0, m_bereinigenErledigt = 0;
     Verlust m_verlust;          // since writing last worked
     bool m_verlustGemeldet = false;
     QString m_loeschen;
     bool m_loeschErgebnis = false;
-    bool m_stop = false;
+    bool m_stop = false;         // beenden() or the destructor asked the worker to stop
     qint64 m_frist = 0;          // steady-clock ms by which beenden() wants the end; 0: none
-    bool m_beendet = false;      // the worker has left its loop
+    bool m_beendet = false;      // the worker has ended
     quint64 m_ungeschrieben = 0; // values beenden() dropped
 
     std::atomic<quint64> m_verworfen{0};
     std::atomic<bool> m_gestoert{false};
-    std::thread m_thread;
+    std::unique_ptr<Arbeit> m_arbeit;
+    std::unique_ptr<BatchWorker<Eintrag>> m_worker; // last: stopped before the rest goes
 };
 
 } // namespace velquor::historie

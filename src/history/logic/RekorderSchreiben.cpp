@@ -304,7 +304,7 @@ void Rekorder::schreibeStapel(Schreiber &s, std::vector<Eintrag> &werte, std::ve
     }
 }
 
-quint64 Rekorder::bereinigeStueck(Schreiber &s, quint64 angefordert, quint64 ticket)
+quint64 Rekorder::bereinigeStueck(Schreiber &s, quint64 angefordert)
 {
     if (!s.db)
         return 0;
@@ -348,8 +348,7 @@ quint64 Rekorder::bereinigeStueck(Schreiber &s, quint64 angefordert, quint64 tic
             ++b.schritt;
         if (std::chrono::steady_clock::now() >= schluss)
             return 0;
-        std::lock_guard lk(m_mx);
-        if (m_stop || m_angefordert > ticket)
+        if (m_worker->roundAwaited())
             return 0;
     }
     b.aktiv = false;

@@ -15,43 +15,43 @@ InfluxSender::InfluxSender() : InfluxSender(Takt{}) {}
 
 InfluxSender::InfluxSender(Takt takt) : m_takt(takt), m_arbeit(neueArbeit())
 {
-    m_thread = std::thread([this] { lauf(); });
+    m_worker = std::make_unique<BatchWorker<Anstoss>>(
+        BatchWorkerOptions{}, [this](std::vector<Anstoss> &) { return lauf(); }, BatchWorker<Anstoss>::End{},
+        [this] {
+            if (m_worker->stopping())
+                m_abbruch = true; // a request under way is abandoned
+        });
+    m_worker->wake(); // the first look
 }
 
 InfluxSender::~InfluxSender()
 {
-    {
-        std::lock_guard lk(m_mx);
-        m_ende = true;
-    }
-    m_abbruch = true;
-    m_cv.notify_all();
-    m_thread.join();
+    m_worker->stop();
 }
 
 void InfluxSender::setzeEinstellungen(const InfluxEinstellungen &e)
 {
-    std::lock_guard lk(m_mx);
+    std::unique_lock lk(m_mx);
     if (e == m_e)
         return;
     m_e = e;
     ++m_version;
-    m_weck = true;
     m_abbruch = true; // a request to the old target is not waited for
-    m_cv.notify_all();
+    lk.unlock();
+    m_worker->wake();
 }
 
 void InfluxSender::setzeQuelle(const QString &historie, const QString &ordner)
 {
-    std::lock_guard lk(m_mx);
+    std::unique_lock lk(m_mx);
     if (historie == m_historie && ordner == m_ordner)
         return;
     m_historie = historie;
     m_ordner = ordner;
     ++m_version;
-    m_weck = true;
     m_abbruch = true;
-    m_cv.notify_all();
+    lk.unlock();
+    m_worker->wake();
 }
 
 void InfluxSender::setzeNamen(const Kanalnamen &n)
@@ -62,12 +62,12 @@ void InfluxSender::setzeNamen(const Kanalnamen &n)
 
 void InfluxSender::setPausiert(bool an)
 {
-    std::lock_guard lk(m_mx);
+    std::unique_lock lk(m_mx);
     if (an == m_pausiert)
         return;
     m_pausiert = an;
-    m_weck = true;
-    m_cv.notify_all();
+    lk.unlock();
+    m_worker->wake();
 }
 
 InfluxEinstellungen InfluxSender::einstellungen() const
@@ -120,38 +120,28 @@ QString InfluxSender::standDatei() const
     return InfluxStand::datei(m_ordner, m_e.Url, m_historie);
 }
 
-void InfluxSender::lauf()
+std::chrono::milliseconds InfluxSender::lauf()
 {
     Arbeit &w = *m_arbeit;
-    quint64 version = 0;
-    std::unique_lock lk(m_mx);
-    int warteMs = 0;
-    while (!m_ende) {
-        auto bereit = [this] { return m_ende || m_weck; };
-        if (warteMs < 0)
-            m_cv.wait(lk, bereit);
-        else if (warteMs > 0)
-            m_cv.wait_for(lk, std::chrono::milliseconds(warteMs), bereit);
-        if (m_ende)
-            break;
-        m_weck = false;
+    {
+        std::lock_guard lk(m_mx);
         m_abbruch = false;
-        if (version != m_version) {
-            version = m_version;
+        // After clearing: a stop asked from now on sets it again.
+        if (m_worker->stopping())
+            return BatchWorker<Anstoss>::Forever;
+        if (w.version != m_version) {
+            w.version = m_version;
             neuAnfangen(w, m_e, m_historie, m_ordner);
             m_lage = InfluxLage{};
         }
         setzeArbeitsnamen(w, m_namen);
         const bool aus = m_pausiert || !m_e.aktiv() || m_historie.isEmpty() || m_ordner.isEmpty();
         m_lage.an = !aus;
-        if (aus || gestoppt(w)) {
-            warteMs = -1;
-            continue;
-        }
-        lk.unlock();
-        warteMs = runde(w);
-        lk.lock();
+        if (aus || gestoppt(w))
+            return BatchWorker<Anstoss>::Forever; // until something changes
     }
+    const int warteMs = runde(w);
+    return warteMs < 0 ? BatchWorker<Anstoss>::Forever : std::chrono::milliseconds(warteMs);
 }
 
 } // namespace velquor::influx

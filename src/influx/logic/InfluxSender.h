@@ -12,6 +12,7 @@
 // first, the gap follows between them in time order. Values the history no longer keeps raw are
 // counted as lost and logged.
 
+#include "core/logic/BatchWorker.h"
 #include "influx/logic/InfluxEinstellungen.h"
 #include "influx/logic/InfluxVersand.h"
 #include "history/logic/HistorieNachlese.h"
@@ -20,10 +21,9 @@
 #include <QString>
 #include <array>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace velquor::influx {
@@ -98,7 +98,8 @@ private:
     static void neuAnfangen(Arbeit &w, const InfluxEinstellungen &e, const QString &historie, const QString &ordner);
     static bool gestoppt(const Arbeit &w);
     static void setzeArbeitsnamen(Arbeit &w, const Kanalnamen &n);
-    void lauf();
+    // A round of the worker: takes up what changed, then one step unless sending is off.
+    std::chrono::milliseconds lauf();
     // One step of the worker: a batch sent, or a look that found nothing; how long to wait
     // before the next (-1: until something changes).
     int runde(Arbeit &w);
@@ -113,10 +114,12 @@ private:
         f(m_lage);
     }
 
+    // The worker queues nothing: a change wakes it (BatchWorker::wake), each step says how long it
+    // rests.
+    struct Anstoss {};
+
     Takt m_takt;
     mutable std::mutex m_mx;
-    std::condition_variable m_cv;
-    bool m_ende = false, m_weck = false;
     quint64 m_version = 1; // changes with the settings or the source
     InfluxEinstellungen m_e;
     QString m_historie, m_ordner;
@@ -125,7 +128,7 @@ private:
     InfluxLage m_lage;
     std::atomic<bool> m_abbruch{false};
     std::unique_ptr<Arbeit> m_arbeit;
-    std::thread m_thread;
+    std::unique_ptr<BatchWorker<Anstoss>> m_worker; // last: stopped before the rest goes
 };
 
 } // namespace velquor::influx

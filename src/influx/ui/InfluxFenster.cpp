@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -70,9 +69,21 @@ InfluxFenster::InfluxFenster(influx::InfluxSender &sender, const QString &einste
     connect(&m_takt, &QTimer::timeout, this, &InfluxFenster::zustandAnzeigen);
     zeigeEinstellungen(m_sender.einstellungen());
     zustandAnzeigen();
+
+    m_tester = std::make_unique<BatchWorker<Testauftrag>>(BatchWorkerOptions{1, 1}, [this](std::vector<Testauftrag> &auftraege) {
+        for (const Testauftrag &a : auftraege) {
+            const influx::Antwort antwort = influx::schreibe(a.e, a.zeile, &m_testAbbruch, {5000, 15000});
+            QMetaObject::invokeMethod(this, [this, antwort] { testErgebnis(antwort); }, Qt::QueuedConnection);
+        }
+        return BatchWorker<Testauftrag>::Forever;
+    });
 }
 
-InfluxFenster::~InfluxFenster() = default;
+InfluxFenster::~InfluxFenster()
+{
+    m_testAbbruch = true;
+    m_tester->stop(std::chrono::milliseconds(0));
+}
 
 void InfluxFenster::zeigeEinstellungen(const InfluxEinstellungen &e)
 {
@@ -116,18 +127,16 @@ void InfluxFenster::testen()
     m_testLaeuft = true;
     m_testKnopf->setEnabled(false);
     m_testErgebnis->setText(QStringLiteral("SENDING ..."));
-    // The request runs on a thread of its own; the answer comes back to this window.
-    auto antwort = std::make_shared<influx::Antwort>();
-    const QByteArray zeile = influx::testZeile(m_controller, QDateTime::currentMSecsSinceEpoch());
-    QThread *t = QThread::create([e, zeile, antwort] { *antwort = influx::schreibe(e, zeile, nullptr, {5000, 15000}); });
-    connect(t, &QThread::finished, this, [this, antwort] {
-        m_testLaeuft = false;
-        m_testKnopf->setEnabled(true);
-        m_testErgebnis->setText((antwort->ok() ? QStringLiteral("OK: ") : QStringLiteral("FAILED: ")) + antwort->kurz());
-        emit getestet();
-    });
-    connect(t, &QThread::finished, t, &QObject::deleteLater);
-    t->start();
+    // The request runs on the worker; the answer comes back to this window.
+    m_tester->push({e, influx::testZeile(m_controller, QDateTime::currentMSecsSinceEpoch())});
+}
+
+void InfluxFenster::testErgebnis(const influx::Antwort &antwort)
+{
+    m_testLaeuft = false;
+    m_testKnopf->setEnabled(true);
+    m_testErgebnis->setText((antwort.ok() ? QStringLiteral("OK: ") : QStringLiteral("FAILED: ")) + antwort.kurz());
+    emit getestet();
 }
 
 void InfluxFenster::showEvent(QShowEvent *event)

@@ -5,11 +5,15 @@
 // [Influx] of "VisuSetup.ini" and hands them to the sender. A token from the environment is never
 // shown and never written.
 
+#include "core/logic/BatchWorker.h"
 #include "influx/logic/InfluxEinstellungen.h"
 
+#include <QByteArray>
 #include <QTimer>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +23,7 @@ namespace velquor {
 
 namespace influx {
 class InfluxSender;
+struct Antwort;
 }
 
 class InfluxFenster : public QWidget {
@@ -46,6 +51,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void testErgebnis(const influx::Antwort &antwort);
+
     influx::InfluxSender &m_sender;
     QString m_datei, m_controller;
     QPointer<QWidget> m_hauptfenster;
@@ -62,6 +69,14 @@ private:
     QLabel *m_testErgebnis;
     QPushButton *m_testKnopf;
     QPushButton *m_schliessen;
+
+    // The TEST request runs on a worker; closing the program ends one under way at once.
+    struct Testauftrag {
+        InfluxEinstellungen e;
+        QByteArray zeile;
+    };
+    std::atomic<bool> m_testAbbruch{false};
+    std::unique_ptr<BatchWorker<Testauftrag>> m_tester; // last: stopped before the rest goes
 };
 
 } // namespace velquor

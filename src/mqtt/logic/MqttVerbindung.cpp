@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
@@ -55,11 +54,27 @@ MqttVerbindung::MqttVerbindung(QObject *parent) : QObject(parent)
     connect(&m_nebenbei, &QTimer::timeout, this, &MqttVerbindung::nebenbei);
     m_frist.setSingleShot(true);
     m_frist.setInterval(verbindungsFristMs);
+    m_verbinder = std::make_unique<BatchWorker<Verbindungsauftrag>>(
+        BatchWorkerOptions{1, 1}, [this](std::vector<Verbindungsauftrag> &auftraege) {
+            for (const Verbindungsauftrag &a : auftraege) {
+                int rc = mosquitto_connect_async(a.mosq, a.host.c_str(), a.port, keepaliveS);
+                if (rc == MOSQ_ERR_ERRNO)
+                    rc = -errno; // errno belongs to this thread
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, rc] {
+                        m_verbindet = false;
+                        verbindenFertig(rc);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return BatchWorker<Verbindungsauftrag>::Forever;
+        });
     connect(&m_frist, &QTimer::timeout, this, [this] {
         if (m_verbunden)
             return;
-        if (m_verbinder)
-            m_fristAbgelaufen = true; // the client is the thread's until it ends; it reports then
+        if (m_verbindet)
+            m_fristAbgelaufen = true; // the client is the worker's until it is done; it reports then
         else
             ende(QStringLiteral("no answer from the broker"));
     });
@@ -67,10 +82,7 @@ MqttVerbindung::MqttVerbindung(QObject *parent) : QObject(parent)
 
 MqttVerbindung::~MqttVerbindung()
 {
-    if (m_verbinder) {
-        m_verbinder->wait(); // at most one name lookup
-        delete m_verbinder;
-    }
+    m_verbinder->stop(); // waits for at most one name lookup
     abbauen();
     if (m_mosq)
         mosquitto_destroy(m_mosq);
@@ -79,7 +91,7 @@ MqttVerbindung::~MqttVerbindung()
 
 bool MqttVerbindung::aktiv() const
 {
-    return m_verbinder || m_lesen || m_verbunden;
+    return m_verbindet || m_lesen || m_verbunden;
 }
 
 bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientId, const Letzter &wille)
@@ -130,25 +142,13 @@ bool MqttVerbindung::verbinde(const MqttEinstellungen &e, const QString &clientI
         }
     }
 
-    // The connect call looks the host name up and may block; it runs on its own thread while
+    // The connect call looks the host name up and may block; it runs on the worker while
     // nothing else touches the client.
     const std::string host = e.Host.toStdString();
     const int port = e.Port;
-    mosquitto *mosq = m_mosq;
-    int *rcZiel = &m_verbinderRc;
-    m_verbinder = QThread::create([mosq, host, port, rcZiel] {
-        int rc = mosquitto_connect_async(mosq, host.c_str(), port, keepaliveS);
-        if (rc == MOSQ_ERR_ERRNO)
-            rc = -errno; // errno belongs to this thread
-        *rcZiel = rc;
-    });
-    connect(m_verbinder, &QThread::finished, this, [this] {
-        m_verbinder->deleteLater();
-        m_verbinder = nullptr;
-        verbindenFertig(m_verbinderRc);
-    });
+    m_verbindet = true;
     m_frist.start();
-    m_verbinder->start();
+    m_verbinder->push({m_mosq, host, port});
     return true;
 }
 
@@ -270,8 +270,8 @@ void MqttVerbindung::ende(const QString &grund)
 void MqttVerbindung::trenne(const Letzter &abschied)
 {
     m_trennt = true;
-    if (m_verbinder)
-        return; // the thread's end closes what it opened
+    if (m_verbindet)
+        return; // the end of the connect call closes what it opened
     if (m_mosq && m_verbunden) {
         if (!abschied.thema.isEmpty())
             veroeffentliche(abschied.thema.toUtf8(), abschied.inhalt, true, 1);

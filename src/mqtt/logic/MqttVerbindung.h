@@ -1,19 +1,22 @@
 #pragma once
 // One MQTT 5 connection to a broker through libmosquitto, driven by the Qt event loop: socket
 // notifiers call mosquitto_loop_read/_write, a one-second timer mosquitto_loop_misc. Only the
-// connect call itself (name lookup, socket connect) runs on a short-lived thread of its own, so
-// a slow name server never stalls the main timer. No retries here: the owner decides.
+// connect call itself (name lookup, socket connect) runs on a worker thread (core/logic/
+// BatchWorker), so a slow name server never stalls the main timer. No retries here: the owner decides.
+
+#include "core/logic/BatchWorker.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
+#include <string>
 
 struct mosquitto;
 struct mqtt5__property;
 struct mosquitto_message;
 class QSocketNotifier;
-class QThread;
 
 namespace velquor {
 
@@ -76,8 +79,7 @@ private:
     // The expiry property of the values, made once for the seconds it holds.
     mqtt5__property *m_ablauf = nullptr;
     int m_ablaufS = 0;
-    QThread *m_verbinder = nullptr;
-    int m_verbinderRc = 0;
+    bool m_verbindet = false; // the connect call is under way: the client is the worker's
     QSocketNotifier *m_lesen = nullptr;
     QSocketNotifier *m_schreiben = nullptr;
     QTimer m_nebenbei;
@@ -88,6 +90,13 @@ private:
     int m_connackRc = -1;
     QString m_grund;
     QString m_letzterFehler;
+
+    struct Verbindungsauftrag {
+        mosquitto *mosq = nullptr;
+        std::string host;
+        int port = 0;
+    };
+    std::unique_ptr<BatchWorker<Verbindungsauftrag>> m_verbinder; // last: stopped before the rest goes
 };
 
 } // namespace velquor

@@ -1,32 +1,38 @@
 #include "update/logic/UpdateVerbindung.h"
 
+#include "core/logic/Logging.h"
+
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 namespace velquor {
 
 UpdateVerbindung::UpdateVerbindung(QObject *parent)
-    : QObject(parent), m_thread(new QThread(this)), m_kontext(new QObject), m_sitzung(std::make_unique<FtpSitzung>())
+    : QObject(parent), m_sitzung(std::make_unique<FtpSitzung>())
 {
-    m_thread->setObjectName(QStringLiteral("velquor-update"));
-    m_kontext->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_kontext, &QObject::deleteLater);
-    m_thread->start();
+    // One job at a time, in the order given; after the stop the jobs still waiting are dropped.
+    m_worker = std::make_unique<BatchWorker<Auftrag>>(BatchWorkerOptions{64, 1}, [this](std::vector<Auftrag> &jobs) {
+        if (!m_worker->stopping())
+            for (Auftrag &f : jobs)
+                f();
+        return BatchWorker<Auftrag>::Forever;
+    });
 }
 
 UpdateVerbindung::~UpdateVerbindung()
 {
     ++m_generation; // a running transfer ends at its next progress call
-    m_thread->quit();
-    m_thread->wait();
+    m_worker->stop(std::chrono::milliseconds(0));
     m_sitzung.reset(); // the thread is gone: safe to close the connection here
 }
 
-template <typename F> void UpdateVerbindung::imArbeiter(F &&f)
+void UpdateVerbindung::imArbeiter(Auftrag f)
 {
+    if (m_worker->push(std::move(f))) {
+        qCWarning(lcUpdate, "Update: too many jobs waiting, one was dropped");
+        return;
+    }
     ++m_offen;
-    QMetaObject::invokeMethod(m_kontext, std::forward<F>(f), Qt::QueuedConnection);
 }
 
 void UpdateVerbindung::pruefe(const UpdateEinstellungen &e, int lesezeitMs)

@@ -6,13 +6,13 @@
 // trenne() drops the connection and makes every job still running or waiting end at once; their
 // results are never delivered.
 
+#include "core/logic/BatchWorker.h"
 #include "update/logic/FtpSitzung.h"
 
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
-
-class QThread;
 
 namespace velquor {
 
@@ -37,14 +37,14 @@ signals:
     void geladen(const QString &name, velquor::FtpSitzung::Fehler fehler);
 
 private:
-    template <typename F> void imArbeiter(F &&f);
+    using Auftrag = std::function<void()>;
+    void imArbeiter(Auftrag f);
 
-    QThread *m_thread;
-    QObject *m_kontext; // lives on m_thread; jobs are queued to it
-    std::unique_ptr<FtpSitzung> m_sitzung;
+    std::unique_ptr<FtpSitzung> m_sitzung; // the worker's only while it runs
     QString m_ordner;
     std::atomic<quint64> m_generation{0};
     int m_offen = 0;
+    std::unique_ptr<BatchWorker<Auftrag>> m_worker; // last: stopped before the rest goes
 };
 
 } // namespace velquor
