@@ -107,11 +107,14 @@ void Kern::healthAufbauen()
     });
     connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, true);
-        m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmRaised, .timeMs = e.raisedMs, .owd = e.owd, .column = e.channel, .text = {}});
+        m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmRaised,
+                            .timeMs = e.raisedMs, .owd = e.owd, .column = e.channel, .text = {}});
     });
     connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, false);
-        m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmCleared, .timeMs = e.clearedMs, .owd = e.owd, .column = e.channel, .text = {}});
+        m_readModel->event({.controller = m_t->ControllerSerienNr,
+                            .kind = ControllerEvent::Kind::AlarmCleared, .timeMs = e.clearedMs, .owd = e.owd,
+                            .column = e.channel, .text = {}});
     });
     connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
         systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
@@ -238,25 +241,29 @@ void Kern::systemMeldung(const QString &caption, const QString &text)
 void Kern::setzeHardware(const QString &text)
 {
     m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity, .field = IdentityField::Hardware, .text = text});
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::Hardware, .text = text});
 }
 
 void Kern::setzeFirmware(const QString &text)
 {
     m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity, .field = IdentityField::Firmware, .text = text});
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::Firmware, .text = text});
 }
 
 void Kern::setzeArtikelnummer(const QString &text)
 {
     m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity, .field = IdentityField::ArticleNumber, .text = text});
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::ArticleNumber, .text = text});
 }
 
 void Kern::setzeSeriennummer(const QString &text)
 {
     m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity, .field = IdentityField::SerialNumber, .text = text});
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::SerialNumber, .text = text});
     m_aufzeichnung->seriennummer(text);
 }
 
@@ -279,7 +286,9 @@ void Kern::alarmeAnMqtt()
     for (const AlarmEntry &e : m_health->alarmLog().entries())
         if (e.clearedMs < 0) {
             m_mqtt->alarm(e.owd, e.channel, true);
-            m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmRaised, .timeMs = e.raisedMs, .owd = e.owd, .column = e.channel, .text = {}});
+            m_readModel->event({.controller = m_t->ControllerSerienNr,
+                                .kind = ControllerEvent::Kind::AlarmRaised, .timeMs = e.raisedMs,
+                                .owd = e.owd, .column = e.channel, .text = {}});
         }
 }
 
