@@ -91,7 +91,8 @@ public:
     // (AnwendungKalibrierung.cpp).
     KalibrierFenster *kalibrierFenster();
     void kalibrierungZeigen();
-    // A column's last value before the correction; nullopt while none came since CONNECT.
+    // A column's last value before the correction (from the core's read model); nullopt while
+    // none came since the link opened.
     std::optional<double> rohwert(int owd, int spalte) const;
 
     // Meldungsfenster
@@ -200,7 +201,6 @@ private:
     QString m_serviceOrdner;
     std::unique_ptr<KalibrierFenster> m_kalibrierFenster;
     QString m_kalibrierController; // whose calibration the window was opened with
-    KanalTab<std::optional<double>> m_rohwerte{};
 };
 
 } // namespace velquor

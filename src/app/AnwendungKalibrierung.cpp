@@ -15,18 +15,14 @@ namespace velquor {
 void Anwendung::kalibrierungAufbauen()
 {
     connect(m_form1->owdSeite, &OwdSeite::kalibrierungAngefragt, this, &Anwendung::kalibrierungZeigen);
-    // The road carries values as corrected; the window shows them as they were before.
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
-        if (OwdTabellen::gueltigeOwd(m.owd) && OwdTabellen::gueltigerKanal(m.spalte))
-            m_rohwerte[m.owd][m.spalte] = m.rohwert();
-    });
 }
 
 std::optional<double> Anwendung::rohwert(int owd, int spalte) const
 {
     if (!OwdTabellen::gueltigeOwd(owd) || !OwdTabellen::gueltigerKanal(spalte) || !m_t->OWD_Kanal_empfangen[owd][spalte])
-        return std::nullopt; // nothing since CONNECT
-    return m_rohwerte[owd][spalte];
+        return std::nullopt; // nothing since the link opened
+    // The road carries values as corrected; the window shows them as they were before.
+    return readModel().raw(owd, spalte);
 }
 
 KalibrierFenster *Anwendung::kalibrierFenster()

@@ -42,6 +42,7 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     // The class table beside the program: units and display classes of each device class.
     m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE));
     m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_klassen);
+    m_readModel = std::make_unique<ControllerReadModel>(*m_kanalModell);
 
     m_tcp = new TcpVerbindung(*m_t, *this, this);
     m_seriell = new SerielleVerbindung(*m_t, *this, this);
@@ -81,6 +82,7 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
         m_aufzeichnung->wert(m);
         m_mqtt->wert(m);
         m_health->wert(m);
+        m_readModel->value({m_t->ControllerSerienNr, m});
         m_web->wert(m);
     });
 }
@@ -98,15 +100,21 @@ void Kern::healthAufbauen()
     m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
     m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
     m_health->setChannelModel(m_kanalModell.get());
+    m_readModel->setStaleRule([this](int owd) { return m_health->isStale(owd); });
     // The channel model says which channels carry a temperature.
     m_health->setTemperatureRule([this](int owd, int kanal) {
         return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
     });
     connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, true);
+        m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmRaised,
+                            .timeMs = e.raisedMs, .owd = e.owd, .column = e.channel, .text = {}});
     });
     connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
         m_mqtt->alarm(e.owd, e.channel, false);
+        m_readModel->event({.controller = m_t->ControllerSerienNr,
+                            .kind = ControllerEvent::Kind::AlarmCleared, .timeMs = e.clearedMs, .owd = e.owd,
+                            .column = e.channel, .text = {}});
     });
     connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
         systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
@@ -230,19 +238,39 @@ void Kern::systemMeldung(const QString &caption, const QString &text)
 
 // --- The interpreter's world ------------------------------------------------------------------
 
-void Kern::setzeHardware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text); }
-void Kern::setzeFirmware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text); }
-void Kern::setzeArtikelnummer(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text); }
+void Kern::setzeHardware(const QString &text)
+{
+    m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text);
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::Hardware, .text = text});
+}
+
+void Kern::setzeFirmware(const QString &text)
+{
+    m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text);
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::Firmware, .text = text});
+}
+
+void Kern::setzeArtikelnummer(const QString &text)
+{
+    m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::ArticleNumber, .text = text});
+}
 
 void Kern::setzeSeriennummer(const QString &text)
 {
     m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
+    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
+                        .field = IdentityField::SerialNumber, .text = text});
     m_aufzeichnung->seriennummer(text);
 }
 
 void Kern::ladeControllerEinstellungen()
 {
     qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
+    m_readModel->setController(m_t->ControllerSerienNr);
     m_mqtt->controllerBekannt();
     alarmeAnMqtt();
     m_aufzeichnung->controllerBekannt();
@@ -256,8 +284,12 @@ void Kern::alarmeAnMqtt()
 {
     // Home Assistant sees every channel's alarm state, also those standing from an earlier run.
     for (const AlarmEntry &e : m_health->alarmLog().entries())
-        if (e.clearedMs < 0)
+        if (e.clearedMs < 0) {
             m_mqtt->alarm(e.owd, e.channel, true);
+            m_readModel->event({.controller = m_t->ControllerSerienNr,
+                                .kind = ControllerEvent::Kind::AlarmRaised, .timeMs = e.raisedMs,
+                                .owd = e.owd, .column = e.channel, .text = {}});
+        }
 }
 
 void Kern::LoadProductlistParameter(int classNr, int owdNr)

@@ -6,6 +6,7 @@
 // service runs it as it is. Whatever a window would show, the base logs or leaves alone.
 
 #include "catalogue/logic/Produktliste.h"
+#include "core/logic/ControllerReadModel.h"
 #include "core/logic/Hauptzeitgeber.h"
 #include "core/logic/Kalibrierung.h"
 #include "core/logic/KanalModell.h"
@@ -64,6 +65,8 @@ public:
     OwdTabellen &tabellen() { return *m_t; }
     const Ordner &ordner() const { return m_ordner; }
     const KanalModell &kanalModell() const { return *m_kanalModell; }
+    // The picture of the connected controller that the web view and the CALIBRATION window read.
+    const ControllerReadModel &readModel() const { return *m_readModel; }
     // The one road of received values.
     Wertstrasse &wertstrasse() { return m_wertstrasse; }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
@@ -233,8 +236,8 @@ protected:
     virtual void healthAnzeigen() {}
     // Empties the OWD page's values (the tables' part; the window empties its panel too).
     virtual void OwdWerteLoeschen();
-    // The alarms still active, to the MQTT bridge (after the alarm record was loaded and when the
-    // bridge starts under a controller's key).
+    // The alarms still active, to the MQTT bridge and the read model (after the alarm record was
+    // loaded and when the bridge starts under a controller's key).
     void alarmeAnMqtt();
     // The link was lost (not closed by the user) and comes back by itself: a command has nowhere
     // to go, and a modal "PLEASE CONNECT" would hold up the lines once the link is back.
@@ -249,6 +252,7 @@ protected:
     std::unique_ptr<OwdTabellen> m_t;
     KlassenTabelle m_klassen;
     std::unique_ptr<KanalModell> m_kanalModell;
+    std::unique_ptr<ControllerReadModel> m_readModel;
     Wertstrasse m_wertstrasse;
     Produktliste m_produktliste;
     SettingEinstellungen m_setting;

@@ -130,7 +130,7 @@ void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
 
 QString Kern::kanalSeite(int owd, int spalte) const
 {
-    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, m_web->verlaufKanal(owd, spalte));
+    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, m_readModel->historyChannel(owd, spalte));
 }
 
 void Kern::alertsTakt(bool offen)

@@ -63,6 +63,7 @@ void Kern::neuerVerbindungsversuch()
     m_automatischerVersuch = false;
     m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
+    m_readModel->setController(m_t->ControllerSerienNr); // none now: the picture empties
 }
 
 void Kern::verbinden()
@@ -122,6 +123,11 @@ void Kern::healthTakt()
     if (offen != m_linkWarOffen) {
         m_health->linkChanged(offen, !offen && m_nutzerTrennt);
         m_mqtt->linkZustand(offen);
+        // The target as the status line shows it, without its "LINK ".
+        m_readModel->event({.controller = m_t->ControllerSerienNr,
+                            .kind = offen ? ControllerEvent::Kind::LinkUp : ControllerEvent::Kind::LinkDown,
+                            .timeMs = m_healthUhr(), .byUser = !offen && m_nutzerTrennt,
+                            .text = offen ? linkText().mid(5) : QString()});
         if (!offen && !m_nutzerTrennt) {
             m_linkVerluste.append({m_healthUhr(), -1});
             if (m_linkVerluste.size() > 1000)

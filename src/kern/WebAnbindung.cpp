@@ -120,22 +120,8 @@ void WebAnbindung::wert(const Messwert &m)
 {
     if (!OwdTabellen::gueltigeOwd(m.owd) || m.spalte < 1 || m.spalte > MaxKanal)
         return;
-    const QString &controller = m_kern.tabellen().ControllerSerienNr;
-    if (controller != m_controller) {
-        m_letzte = {};
-        m_controller = controller;
-    }
-    m_letzte[m.owd][m.spalte] = Letzter{true, m.wert, m.kanal, m.zeitMs};
-    m_letzterMs = m.zeitMs;
     ++m_werteEmpfangen;
     geaendert();
-}
-
-int WebAnbindung::verlaufKanal(int owd, int spalte) const
-{
-    if (!OwdTabellen::gueltigeOwd(owd) || spalte < 1 || spalte > MaxKanal || !m_letzte[owd][spalte].da)
-        return spalte;
-    return m_letzte[owd][spalte].kanal;
 }
 
 void WebAnbindung::geaendert()
@@ -191,22 +177,23 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
     auto l = std::make_shared<web::WebLage>();
     const OwdTabellen &t = m_kern.tabellen();
     const KanalModell &modell = m_kern.kanalModell();
+    const ControllerReadModel &rm = m_kern.readModel();
     HealthMonitor &health = m_kern.health();
-    l->controller = t.ControllerSerienNr;
-    l->linkOffen = m_kern.linkOffen();
+    const QString &controller = rm.controller();
+    l->controller = controller;
+    l->linkOffen = rm.link().up;
     l->zeitMs = health.now();
-    const bool eigene = m_controller == t.ControllerSerienNr;
-    l->letzterWertMs = eigene ? m_letzterMs : -1;
+    l->letzterWertMs = rm.lastValueMs();
     l->alarmeAktiv = health.activeAlarmCount();
     l->alarmeUnquittiert = health.unacknowledgedCount();
     MqttBruecke &mqtt = m_kern.mqtt()->bruecke();
     l->mqttVerbunden = mqtt.zustand() == MqttBruecke::Zustand::Verbunden;
     if (const historie::Rekorder *r = m_kern.aufzeichnung().rekorder()) {
         l->historieVerworfen = r->verworfen();
-        if (!t.ControllerSerienNr.isEmpty())
-            l->historieDatei = r->datei(t.ControllerSerienNr);
-    } else if (!t.ControllerSerienNr.isEmpty()) {
-        const QString pfad = historie::dateiFuerController(t.PfadDateienIntern, t.ControllerSerienNr);
+        if (!controller.isEmpty())
+            l->historieDatei = r->datei(controller);
+    } else if (!controller.isEmpty()) {
+        const QString pfad = historie::dateiFuerController(t.PfadDateienIntern, controller);
         if (QFileInfo::exists(pfad))
             l->historieDatei = pfad;
     }
@@ -217,23 +204,20 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         for (int k = 1; k <= MaxKanal; ++k) {
             if (!t.OWD_Kanal_vorhanden[owd][k])
                 continue;
-            const Letzter &w = m_letzte[owd][k];
+            const ControllerReadModel::Channel r = rm.channel(owd, k);
             web::WebKanal c;
             c.spalte = k;
-            c.kanal = w.da ? w.kanal : k;
-            c.beschriftung = modell.beschriftung(owd, c.kanal);
-            const InstrumentArt art = modell.art(owd, c.kanal);
+            c.kanal = r.channel;
+            c.beschriftung = r.caption;
+            const InstrumentArt art = r.kind;
             c.art = artText(art);
-            const KlassenEintrag klasse = modell.beschreibung(owd, c.kanal);
-            c.einheit = klasse.einheit;
-            c.groesse = klasse.deviceClass;
-            c.stateClass = klasse.stateClass;
-            c.alarm = health.alarmLog().active(owd, k);
-            if (w.da && eigene) {
-                c.wert = modell.wertZahl(owd, c.kanal, w.wert);
-                c.text = modell.wertText(owd, c.kanal, w.wert);
-                c.wertMs = w.ms;
-            }
+            c.einheit = r.description.einheit;
+            c.groesse = r.description.deviceClass;
+            c.stateClass = r.description.stateClass;
+            c.alarm = r.alarm;
+            c.wert = r.number;
+            c.text = r.text;
+            c.wertMs = r.timeMs;
             if (art == InstrumentArt::DigitalEingaenge) {
                 const long long bits = c.wert ? std::llround(*c.wert) : 0;
                 QStringList an;
@@ -251,9 +235,10 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         }
         if (g.kanaele.isEmpty())
             continue;
-        g.name = modell.geraetName(owd);
-        g.modell = modell.modell(owd);
-        g.stale = health.isStale(owd);
+        const ControllerReadModel::Device d = rm.device(owd);
+        g.name = d.name;
+        g.modell = d.model;
+        g.stale = d.stale;
         g.rom = t.OWD_Rom[owd];
         l->geraete.append(g);
     }
@@ -264,10 +249,7 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         // The value without its unit (the page shows the unit beside it); inputs by their states.
         const QString text = e.detail.isEmpty() ? modell.wertText(e.owd, e.channel, e.value) : alarmValueText(e);
         // The channel whose values the column shows now (the main value or channel 1 share column 1).
-        const bool bekannt = eigene && OwdTabellen::gueltigeOwd(e.owd) && e.channel >= 1 && e.channel <= MaxKanal
-            && m_letzte[e.owd][e.channel].da;
-        const int kanal = bekannt ? m_letzte[e.owd][e.channel].kanal : e.channel;
-        l->alarme.append(web::WebAlarm{e.owd, e.channel, kanal, e.owdName, e.caption, text, e.unit, e.detail,
+        l->alarme.append(web::WebAlarm{e.owd, e.channel, rm.historyChannel(e.owd, e.channel), e.owdName, e.caption, text, e.unit, e.detail,
                                        e.raisedMs, e.clearedMs, e.acknowledged,
                                        m_kern.alerts().zustellung(e.owd, e.channel, e.raisedMs)});
     }

@@ -1,9 +1,10 @@
 #pragma once
-// The web view of the running program: takes every value that may leave the program from the
+// The web view of the running program: hears every value that may leave the program from the
 // value road, draws a picture of what the dashboard shows (captions, values, units, stale and
-// alarm marks, the alarm list) for the server's threads at most four times a second and once a
-// second for the marks, and starts, moves or stops the server with the [Web] settings. The
-// window beside a running service serves nothing: the service does.
+// alarm marks, the alarm list) from the core's read model of the controller for the server's
+// threads at most four times a second and once a second for the marks, and starts, moves or
+// stops the server with the [Web] settings. The window beside a running service serves
+// nothing: the service does.
 
 #include "core/logic/Messwert.h"
 #include "core/logic/OwdTabellen.h"
@@ -32,6 +33,7 @@ public:
     // once through the core's message and the program runs on without the web view.
     void setzeEinstellungen(const web::WebEinstellungen &e);
     void setPausiert(bool an);
+    // A value reached the read model: counted, and a new picture soon.
     void wert(const Messwert &m);
     // Something shown changed (alarms, names): a new picture soon.
     void geaendert();
@@ -44,8 +46,6 @@ public:
     const QString &adresse() const { return m_adresse; }
     // Why the web view is off although Listen is set; empty when it runs or is not wanted.
     const QString &hindernis() const { return m_hindernis; }
-    // The history's channel the column shows now (the main value 0 or channel 1 share column 1).
-    int verlaufKanal(int owd, int spalte) const;
     // The picture as it would be drawn now (tests).
     std::shared_ptr<web::WebLage> bild() const;
 
@@ -66,17 +66,8 @@ private:
     QString m_adresse;
     QTimer m_bald;
     bool m_neu = false;
-    struct Letzter {
-        bool da = false;
-        double wert = 0;
-        int kanal = 0;
-        qint64 ms = -1;
-    };
-    KanalTab<Letzter> m_letzte{}; // by column
-    qint64 m_letzterMs = -1;
     quint64 m_werteEmpfangen = 0;
     QByteArray m_letzteMerkmale; // of the last picture the live pages got
-    QString m_controller; // whose values m_letzte holds
 };
 
 // The history of a channel for the web view, read on the server's thread from the controller's
