@@ -1,5 +1,6 @@
 #include "app/Anwendung.h"
 #include "app/OnlineProbe.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "catalogue/ui/KalibrierFenster.h"
@@ -74,7 +75,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form1->setUpdateFenster(m_form15.get());
 
     m_probe = new OnlineProbe(this);
-    m_onlineFeld = std::make_unique<OnlineFeld>(*m_t);
+    m_onlineFeld = std::make_unique<OnlineFeld>();
     connect(m_probe, &OnlineProbe::ergebnis, this, &Anwendung::onlineErgebnis);
 
     TForm1 *f = m_form1.get();
@@ -122,8 +123,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form5->setAnbindung(anbindung);
     connect(f, &TForm1::Text6Click, this, [this] { m_form5->MyShow(); });
     connect(f->owdSeite, &OwdSeite::einstellungen, this, [this](int kanal) {
-        if (m_t->AusgewaehlteOwd > 0)
-            m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
+        const int owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
+        if (owd > 0)
+            m_form4->MyShow(owd, kanal);
     });
 
     connect(m_form6.get(), &TForm6::mqttKlick, this, [this] {
@@ -273,7 +275,7 @@ void Anwendung::farbschema()
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
                              m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15, m_form1->historieFeld})
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeAktivEnd), QColor::fromRgba(ButtonfarbeAktivStart));
 }
 
 void Anwendung::updateAufraeumen()
@@ -411,9 +413,9 @@ void Anwendung::onlineZeigen()
     feld->setText(a.text);
     feld->setCursor(a.wartet ? Qt::WaitCursor : Qt::PointingHandCursor);
     if (a.aktiv)
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeAktivEnd), QColor::fromRgba(ButtonfarbeAktivStart));
     else
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeInaktivEnd), QColor::fromRgba(ButtonfarbeInaktivStart));
 }
 
 // --- Controller window and OWD page ---------------------------------------------------------
@@ -454,9 +456,10 @@ void Anwendung::geraetelisteAnfordern()
 
 void Anwendung::ListBox1Change(const QString &eintrag)
 {
-    m_t->AusgewaehlteOwd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
-    if (m_t->AusgewaehlteOwd < 0 || m_t->AusgewaehlteOwd > MaxOwd)
-        m_t->AusgewaehlteOwd = 0;
+    int &owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
+    owd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
+    if (owd < 0 || owd > MaxOwd)
+        owd = 0;
     SchnittstellenweicheSenden(befehl::systemDaten());
     OwdWerteLoeschen();
 }
@@ -472,14 +475,19 @@ void Anwendung::owdListeAnhaengen(const QString &itemText)
     m_form1->owdSeite->eintragAnhaengen(itemText);
 }
 
-void Anwendung::infoZeileAktivieren(int zeile, bool buttonAuch)
+int Anwendung::infoOwd() const
 {
-    m_form1->owdSeite->zeileAktivieren(zeile, buttonAuch);
+    return m_form1->owdSeite->tafel().AusgewaehlteOwd;
 }
 
-void Anwendung::infoWertSetzen(int zeile, const QString &text)
+void Anwendung::infoTexte(const InfoTexte &texte)
 {
-    m_form1->owdSeite->wertSetzen(zeile, text);
+    OwdSeite *seite = m_form1->owdSeite;
+    const int owd = seite->tafel().AusgewaehlteOwd;
+    // A row's VISUALISATION SETTINGS button comes with it where the product shows the channel.
+    seite->tafel().empfangen(
+        texte, [&](int zeile) { seite->zeileAktivieren(zeile, m_t->ProductsCsvOwdKanalVisible[owd][zeile]); },
+        [&](int zeile, const QString &text) { seite->wertSetzen(zeile, text); });
 }
 
 // --- Chart ------------------------------------------------------------------------------------
@@ -545,14 +553,9 @@ void Anwendung::MenuItem1Click()
     m_form17->activateWindow();
 }
 
-void Anwendung::chartHervorhebungAus()
+void Anwendung::chartTakt()
 {
-    m_form1->chartSeite->hervorhebungAus();
-}
-
-void Anwendung::chartWertanzeigeAus()
-{
-    m_form1->chartSeite->wertanzeigeAus();
+    m_form1->chartSeite->takt();
 }
 
 } // namespace velquor

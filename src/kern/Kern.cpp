@@ -324,9 +324,7 @@ void Kern::geraetelisteAnfordern()
 
 void Kern::OwdWerteLoeschen()
 {
-    for (QString &w : m_t->OwdWert)
-        w = QStringLiteral("0");
-    m_t->OwdInfoZeileAktiv.fill(false);
+    // The texts belong to the OWD page; without a window there is nothing to clear.
 }
 
 void Kern::LadeInstrumenteneinstellungen()

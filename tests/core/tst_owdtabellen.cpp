@@ -1,4 +1,5 @@
 #include "core/logic/OwdTabellen.h"
+#include "widgets/Buttonfarben.h"
 
 #include <QtTest>
 #include <memory>
@@ -30,12 +31,11 @@ void TstOwdTabellen::startwerte()
     QCOMPARE(t->InstrumentenanzahlGlobal, 0);
     QCOMPARE(t->FaktorX, 1.0);
     QCOMPARE(t->FaktorY, 1.0);
-    QCOMPARE(t->ButtonfarbeInaktivStart, 0xFFB0B0B0u);
-    QCOMPARE(t->ButtonfarbeInaktivEnd, 0xFFE0E0E0u);
-    QCOMPARE(t->ButtonfarbeAktivStart, 0x9F3B9242u);
-    QCOMPARE(t->ButtonfarbeAktivEnd, 0x5F3B9242u);
+    QCOMPARE(ButtonfarbeInaktivStart, 0xFFB0B0B0u);
+    QCOMPARE(ButtonfarbeInaktivEnd, 0xFFE0E0E0u);
+    QCOMPARE(ButtonfarbeAktivStart, 0x9F3B9242u);
+    QCOMPARE(ButtonfarbeAktivEnd, 0x5F3B9242u);
     QCOMPARE(t->LayoutSperre, 2);
-    QCOMPARE(t->PingCountdown, 2);
 }
 
 void TstOwdTabellen::textLaengen()

@@ -1,4 +1,5 @@
 #include "ChartSeite.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/Fensterhilfen.h"
 #include "ChartTicker.h"
 #include "LinienPlottable.h"
@@ -66,8 +67,8 @@ void ChartSeite::verbinde(Chartlines &chartlines, OwdTabellen &tabellen, Meldung
     }
     QLinearGradient verlauf(0, 0, 0, 1);
     verlauf.setCoordinateMode(QGradient::ObjectBoundingMode);
-    verlauf.setColorAt(0, QColor::fromRgba(tabellen.ButtonfarbeInaktivEnd));
-    verlauf.setColorAt(1, QColor::fromRgba(tabellen.ButtonfarbeInaktivStart));
+    verlauf.setColorAt(0, QColor::fromRgba(ButtonfarbeInaktivEnd));
+    verlauf.setColorAt(1, QColor::fromRgba(ButtonfarbeInaktivStart));
     Chart1->setBackground(QBrush(verlauf));
     connect(&d, &ChartDaten::geaendert, m_spaeter, [this] {
         if (!m_spaeter->isActive())
@@ -390,8 +391,8 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
     if (auto *eintrag = qobject_cast<QCPPlottableLegendItem *>(Chart1->layoutElementAt(pos)))
         if (auto *p = qobject_cast<LinienPlottable *>(eintrag->plottable()))
             hervorheben(p->index());
-    m_t->HervorhebungCountdown = 40;
-    m_t->WertanzeigeCountdown = 40;
+    m_hervorhebungCountdown = 40;
+    m_wertanzeigeCountdown = 40;
 
     if (WertanzeigeFreigabe) {
         for (int i = 0; i < ChartDaten::SerienAnzahl; ++i) {
@@ -401,8 +402,8 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
             const qsizetype punkt = m_serien[i]->punktUnter(e->position(), LinienPlottable::MarkeHalb + 2);
             if (punkt < 0)
                 continue;
-            m_t->HervorhebungCountdown = 0;
-            m_t->WertanzeigeCountdown = 0;
+            m_hervorhebungCountdown = 0;
+            m_wertanzeigeCountdown = 0;
             const QString &format = d.achse(s.rechts).werteFormat;
             hervorheben(i);
             const QColor farbe = QColor::fromRgba(s.farbe);
@@ -426,6 +427,15 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
         geaendert |= vorher[i] != std::make_pair(d.serie(i).tiefe, d.serie(i).stiftBreite);
     if (geaendert)
         Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartSeite::takt()
+{
+    // Each countdown is consumed before its action runs.
+    if (m_hervorhebungCountdown > 0 && --m_hervorhebungCountdown == 0)
+        hervorhebungAus();
+    if (m_wertanzeigeCountdown > 0 && --m_wertanzeigeCountdown == 0)
+        wertanzeigeAus();
 }
 
 void ChartSeite::hervorhebungAus()

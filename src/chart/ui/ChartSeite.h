@@ -68,7 +68,12 @@ public:
     void Chart1MouseUp(QMouseEvent *e);
     void Chart1MouseMove(QMouseEvent *e);
 
-    // Main timer: the highlight and the read-out ran out.
+    // One main-timer tick: counts down the highlight and the read-out, each ends when its
+    // countdown reaches 0 (40 ticks after the pointer left the points).
+    void takt();
+    int hervorhebungCountdown() const { return m_hervorhebungCountdown; }
+    int wertanzeigeCountdown() const { return m_wertanzeigeCountdown; }
+    // The highlight and the read-out ran out.
     void hervorhebungAus();
     void wertanzeigeAus();
 
@@ -106,6 +111,8 @@ private:
     QPoint m_druckPos;
     bool m_verschieben = false;
     QPoint m_letztePos;
+    int m_hervorhebungCountdown = 0;
+    int m_wertanzeigeCountdown = 0;
 };
 
 } // namespace velquor

@@ -12,8 +12,7 @@ class TaktUmgebung {
 public:
     virtual ~TaktUmgebung() = default;
     virtual void VerbindeUeberConfigtool() {}
-    virtual void chartHervorhebungAus() {}     // all twenty series back to depth 1, pen 1
-    virtual void chartWertanzeigeAus() {}      // value read-out hidden, read-out allowed again
+    virtual void chartTakt() {}                // the chart page counts its highlight and read-out
     virtual void connectFeldFreigeben() {}     // CONNECT field enabled again
     virtual void tcpEmpfang() {}               // TCP receive poll
     virtual void seriellEmpfang() {}           // serial receive poll
@@ -50,6 +49,7 @@ private:
 
     OwdTabellen &m_t;
     TaktUmgebung &m_u;
+    int m_taktZaehler = 0; // ticks since the last slow jobs
     int m_ohnePause = 0; // ticks with values waiting since the dashboard's last refresh
 };
 
