@@ -115,6 +115,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     anbindung.FramesAktualisieren = [this] { FramesAktualisieren(); };
     anbindung.AlleFramesLoeschen = [this] { AlleFramesLoeschen(); };
     anbindung.LadeInstrumenteneinstellungen = [this] { m_form4->LadeInstrumenteneinstellungen(); };
+    anbindung.layout = &m_dashboard->anordnung().zustand;
     anbindung.flaeche = [f] { return QSizeF(f->Rectangle7->size()); };
     anbindung.referenzgroesse = [this](QSizeF s) {
         m_aktiviertX = s.width();
@@ -216,8 +217,8 @@ void Anwendung::FormShow()
         f->setGeometry(v.left, v.top, v.width, v.height);
     if (v.maximized)
         f->showMaximized();
-    m_t->FaktorX = v.FaktorX;
-    m_t->FaktorY = v.FaktorY;
+    m_dashboard->anordnung().zustand.FaktorX = v.FaktorX;
+    m_dashboard->anordnung().zustand.FaktorY = v.FaktorY;
     m_aktiviertX = v.AktiviertX.value_or(f->Rectangle7->width());
     m_aktiviertY = v.AktiviertY.value_or(f->Rectangle7->height());
     m_startfarbe = v.Startfarbe;
@@ -302,8 +303,8 @@ void Anwendung::FormSaveState()
     s.top = g.y();
     s.width = g.width();
     s.height = g.height();
-    s.FaktorX = m_t->FaktorX;
-    s.FaktorY = m_t->FaktorY;
+    s.FaktorX = m_dashboard->anordnung().zustand.FaktorX;
+    s.FaktorY = m_dashboard->anordnung().zustand.FaktorY;
     s.AktiviertX = m_aktiviertX;
     s.AktiviertY = m_aktiviertY;
     s.Startfarbe = m_startfarbe;
@@ -352,6 +353,12 @@ void Anwendung::FramesAktualisieren()
 {
     if (m_dashboard)
         m_dashboard->FramesAktualisieren();
+}
+
+void Anwendung::layoutTakt()
+{
+    for (int n = m_dashboard ? m_dashboard->anordnung().zustand.takt() : 0; n > 0; --n)
+        FramesAktualisieren();
 }
 
 void Anwendung::trendTakt(int owd, int kanal)

@@ -119,6 +119,7 @@ public:
     void LadeInstrumenteneinstellungen() override;
     void NeuerOwdWert() override;
     void FramesAktualisieren() override;
+    void layoutTakt() override;
     void trendTakt(int owd, int kanal) override;
 
     // KonfigUmgebung (the dashboard configuration window)

@@ -75,13 +75,7 @@ void Hauptzeitgeber::Timer1Timer()
         m_u.NeuerOwdWert();
     }
 
-    if (m_t.LayoutSperre > 0) {
-        --m_t.LayoutSperre;
-        if (m_t.LayoutSperre <= 1)
-            m_u.FramesAktualisieren();
-    }
-    if (zaehle(m_t.LayoutVerzoegerung, 0))
-        m_u.FramesAktualisieren();
+    m_u.layoutTakt();
 
     // Trend instruments get a tick each; the list may be rebuilt by an action above.
     const int anzahl = qBound(0, m_t.InstrumentenanzahlGlobal, MaxInstrumente);

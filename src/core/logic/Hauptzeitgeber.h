@@ -1,6 +1,6 @@
 #pragma once
-// One tick of the 100 ms main timer: counts down the deferred-work countdowns held in the model
-// and runs each periodic job in a fixed order. The jobs themselves belong to the windows; they
+// One tick of the 100 ms main timer: counts down the deferred-work countdowns of the link and
+// its own, hands the windows their ticks, and runs each periodic job in a fixed order. The jobs themselves belong to the windows; they
 // are reached through TaktUmgebung, so the order and the firing values are tested without a
 // display.
 
@@ -23,7 +23,7 @@ public:
     virtual void AlleFramesLoeschen() {}
     virtual void LadeInstrumenteneinstellungen() {}
     virtual void NeuerOwdWert() {}
-    virtual void FramesAktualisieren() {}
+    virtual void layoutTakt() {}               // the dashboard counts its layout lock and delay
     virtual void trendTakt(int owd, int kanal) { Q_UNUSED(owd) Q_UNUSED(kanal) }
 };
 

@@ -88,8 +88,6 @@ struct OwdTabellen {
     QString PfadDateien;
     QString PfadDateienIntern;
     QString Schnittstelle;
-    double FaktorX = 1.0;
-    double FaktorY = 1.0;
 
     // 6. Other process-wide values.
     QString ControllerSerienNr;
@@ -101,8 +99,6 @@ struct OwdTabellen {
     bool ConfigtoolAnfrage = false;
     int AbfrageCountdown = 0;
     int WerteCountdown = 0;
-    int LayoutSperre = 2;
-    int LayoutVerzoegerung = 0;
 
     // Resets the received state and the effective instrument settings (rows 1..30, columns
     // 0..8). Names, activity, product defaults, the instrument list and scalars stay.
