@@ -154,7 +154,6 @@ inline void grundzustand(OwdTabellen &t)
 {
     t = OwdTabellen{};
     t.PfadEXE = pfadEXE();
-    t.PfadDateien = t.PfadEXE + QStringLiteral("Dateien/");
     t.PfadDateienIntern = internOrdner();
 }
 

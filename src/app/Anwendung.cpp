@@ -64,7 +64,8 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
     m_form17 = std::make_unique<TForm17>(*m_chartlines);
-    m_form1->chartSeite->verbinde(*m_chartlines, *m_t, m_form7.get());
+    m_form1->chartSeite->verbinde(*m_chartlines, m_form7.get());
+    m_form1->chartSeite->setBildOrdner(ordner.PfadDateien);
     connect(m_form1->chartSeite, &ChartSeite::MenuItem1Click, this, &Anwendung::MenuItem1Click);
     m_form8 = std::make_unique<TForm8>(*m_t);
     m_form15 = std::make_unique<TForm15>(*m_t, *m_form7);

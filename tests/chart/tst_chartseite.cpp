@@ -41,9 +41,9 @@ struct Aufbau {
     Aufbau()
     {
         t.PfadDateienIntern = dir.path() + "/";
-        t.PfadDateien = dir.path() + "/";
         c.aufzeichnung().ChartEinstellungenGeladen = true;
-        seite.verbinde(c, t, &meldung);
+        seite.verbinde(c, &meldung);
+        seite.setBildOrdner(dir.path() + "/");
         seite.resize(900, 500);
         seite.show();
         c.einstellungen().setEdit(5, "500");

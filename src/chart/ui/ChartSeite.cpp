@@ -8,7 +8,6 @@
 #include "chart/logic/Chartlines.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
-#include "core/logic/OwdTabellen.h"
 
 #include <QFile>
 #include "core/logic/Dialogordner.h"
@@ -50,10 +49,9 @@ QString ChartSeite::hilfeText()
                           "- Move with right mouse button.");
 }
 
-void ChartSeite::verbinde(Chartlines &chartlines, OwdTabellen &tabellen, Meldungsfenster *meldung)
+void ChartSeite::verbinde(Chartlines &chartlines, Meldungsfenster *meldung)
 {
     m_c = &chartlines;
-    m_t = &tabellen;
     m_meldung = meldung;
     ChartDaten &d = chartlines.daten();
     Chart1->xAxis->setTicker(QSharedPointer<ZeitTicker>::create(d));
@@ -290,7 +288,7 @@ void ChartSeite::MenuItem4Click()
     if (m_dateiWahl) {
         pfad = m_dateiWahl();
     } else {
-        QFileDialog dlg(window(), QStringLiteral("saving graphics"), dialogOrdner(m_t ? m_t->PfadDateien : QString()),
+        QFileDialog dlg(window(), QStringLiteral("saving graphics"), dialogOrdner(m_bildOrdner),
                         QStringLiteral("Bitmap-Dateien (*.bmp)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("bmp"));
@@ -379,7 +377,7 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
 {
     if (m_verschieben && (e->buttons() & Qt::RightButton))
         verschieben(e->pos());
-    if (!m_c || !m_t)
+    if (!m_c)
         return;
     ChartDaten &d = m_c->daten();
     std::array<std::pair<int, int>, ChartDaten::SerienAnzahl> vorher;

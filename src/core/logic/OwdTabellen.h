@@ -85,7 +85,6 @@ struct OwdTabellen {
 
     // 5. Shared scalars.
     QString PfadEXE;
-    QString PfadDateien;
     QString PfadDateienIntern;
     QString Schnittstelle;
 
