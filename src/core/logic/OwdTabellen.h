@@ -1,6 +1,8 @@
 #pragma once
-// The process-wide OWD channel tables and shared scalars. One instance lives for the whole run
-// and is shared by reference; tests make their own fresh instance.
+// The OWD channel tables: what one controller reported and what follows from it, and the few
+// scalars its link and the main timer share. One instance lives for the whole run and is shared
+// by reference; tests make their own fresh instance. What only a window uses is kept by that
+// window (the selected OWD, colours, layout and chart countdowns), not here.
 
 #include <QString>
 #include <QtGlobal>
@@ -83,18 +85,19 @@ struct OwdTabellen {
     InstrumentRow<int> KanalNrGlobal{};
     InstrumentRow<int> InstrumentReihenfolge{};
 
-    // 5. Shared scalars.
+    // 5. The program's folders (the loaders below the windows read them) and the interface
+    // selected for this controller's link.
     QString PfadEXE;
     QString PfadDateienIntern;
     QString Schnittstelle;
 
-    // 6. Other process-wide values.
+    // 6. The controller's identity and handshake, and whether the configuration tool holds it.
     QString ControllerSerienNr;
     int VisuStatus = 0;
     bool ConfigtoolVerbunden = false;
 
-    // 7. Countdowns in main-timer ticks and the flags the timer consumes. Other parts set them,
-    // the main timer counts them down and fires on the given values.
+    // 7. Countdowns in main-timer ticks and the flag the timer consumes. The link and the reply
+    // interpreter set them, the main timer counts them down and fires on the given values.
     bool ConfigtoolAnfrage = false;
     int AbfrageCountdown = 0;
     int WerteCountdown = 0;
