@@ -493,9 +493,9 @@ void Anwendung::infoTexte(const InfoTexte &texte)
     OwdSeite *seite = m_form1->owdSeite;
     const int owd = seite->tafel().AusgewaehlteOwd;
     // A row's VISUALISATION SETTINGS button comes with it where the product shows the channel.
-    seite->tafel().empfangen(
-        texte, [&](int zeile) { seite->zeileAktivieren(zeile, m_t->ProductsCsvOwdKanalVisible[owd][zeile]); },
-        [&](int zeile, const QString &text) { seite->wertSetzen(zeile, text); });
+    const auto zeileAn = [&](int zeile) { seite->zeileAktivieren(zeile, m_t->ProductsCsvOwdKanalVisible[owd][zeile]); };
+    const auto wertSetzen = [&](int zeile, const QString &text) { seite->wertSetzen(zeile, text); };
+    seite->tafel().empfangen(texte, zeileAn, wertSetzen);
 }
 
 // --- Chart ------------------------------------------------------------------------------------

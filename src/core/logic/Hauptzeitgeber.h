@@ -1,8 +1,8 @@
 #pragma once
-// One tick of the 100 ms main timer: counts down the deferred-work countdowns of the link and
-// its own, hands the windows their ticks, and runs each periodic job in a fixed order. The jobs themselves belong to the windows; they
-// are reached through TaktUmgebung, so the order and the firing values are tested without a
-// display.
+// One tick of the 100 ms main timer: counts down the link's deferred-work countdowns and its
+// own, hands the windows their ticks and runs each periodic job in a fixed order. The jobs
+// themselves belong to the windows; they are reached through TaktUmgebung, so the order and the
+// firing values are tested without a display.
 
 #include "OwdTabellen.h"
 

@@ -51,8 +51,8 @@ public:
         : m_t(t), m_tabelle(tabelle), m_fabrik(fabrik) {}
 
     // One layout pass over the instrument list; does nothing while the area is hidden or the
-    // start-up lock holds (zustand.LayoutSperre > 1). An instrument of a kind without a frame class gets
-    // no frame and takes no room.
+    // start-up lock holds (zustand.LayoutSperre > 1). An instrument of a kind without a frame
+    // class gets no frame and takes no room.
     void FramesAktualisieren(const DashboardEinstellungen &e, bool flaecheSichtbar, double flaecheBreite);
 
     // The area changed size: new scale factors, scroll offset back to 0, relayout two ticks

@@ -5,7 +5,6 @@
 
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/Messwert.h"
-
 #include "core/logic/OwdTabellen.h"
 
 #include <QString>
