@@ -45,10 +45,10 @@ namen=$(grep -rnE '\b(Button[0-9]+Click|MenuItem[0-9]+Click|IdTCPServer1)' src -
 
 # What belongs to a window is kept by the window and read nowhere below the windows (src/*/logic,
 # src/kern): the OWD page's selected device and INFO texts, the update window's download flag,
-# the chart page's countdowns, the button colours. The dashboard layout's scale factors and
+# the chart page's countdowns, the controller window's wanted interface, the button colours. The dashboard layout's scale factors and
 # countdowns are the layout's own (dashboard/logic); the factors are also saved window settings.
 fensterzustand='AusgewaehlteOwd OwdWert OwdInfoZeileAktiv DownloadAktiv HervorhebungCountdown WertanzeigeCountdown
-  ButtonfarbeInaktivStart ButtonfarbeInaktivEnd ButtonfarbeAktivStart ButtonfarbeAktivEnd'
+  Schnittstelle ButtonfarbeInaktivStart ButtonfarbeInaktivEnd ButtonfarbeAktivStart ButtonfarbeAktivEnd'
 for name in $fensterzustand LayoutSperre LayoutVerzoegerung FaktorX FaktorY; do
   case $name in
     Layout*) erlaubt='^src/dashboard/logic/';;

@@ -225,7 +225,7 @@ void Anwendung::FormShow()
     m_startfarbe = v.Startfarbe;
     m_endfarbe = v.Endfarbe;
     const SettingEinstellungen &link = v.setting;
-    m_t->Schnittstelle = link.schnittstelle;
+    m_form6->setSchnittstelle(link.schnittstelle);
     m_internetHost = link.internetHost;
     m_internetPort = quint16(qBound(1, link.internetPort, 65535));
 

@@ -67,7 +67,7 @@ void TstOwdTabellen::initialisierungLoeschtNurEmpfangenesUndAuto()
         }
     }
     t->InstrumentenanzahlGlobal = 3;
-    t->Schnittstelle = QStringLiteral("COM3");
+    t->VisuStatus = 1;
     t->Initialisierung();
 
     for (int n = 0; n <= MaxOwd; ++n) {
@@ -92,7 +92,7 @@ void TstOwdTabellen::initialisierungLoeschtNurEmpfangenesUndAuto()
         QVERIFY(t->AutoOwdDragIndicatorMin[n][9]);
     }
     QCOMPARE(t->InstrumentenanzahlGlobal, 3);
-    QCOMPARE(t->Schnittstelle, QStringLiteral("COM3"));
+    QCOMPARE(t->VisuStatus, 1);
 }
 
 QTEST_GUILESS_MAIN(TstOwdTabellen)

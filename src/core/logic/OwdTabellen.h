@@ -85,11 +85,9 @@ struct OwdTabellen {
     InstrumentRow<int> KanalNrGlobal{};
     InstrumentRow<int> InstrumentReihenfolge{};
 
-    // 5. The program's folders (the loaders below the windows read them) and the interface
-    // selected for this controller's link.
+    // 5. The program's folders (the loaders below the windows read them).
     QString PfadEXE;
     QString PfadDateienIntern;
-    QString Schnittstelle;
 
     // 6. The controller's identity and handshake, and whether the configuration tool holds it.
     QString ControllerSerienNr;
