@@ -72,7 +72,7 @@ struct Anlage {
             e.setFarbe(LinienEinstellungen::farbCombo(l), 0xFF0000FF);
         }
         e.setEdit(5, QStringLiteral("500"));
-        seite.verbinde(c, t, nullptr);
+        seite.verbinde(c, nullptr);
         seite.resize(1000, 600);
         seite.show();
     }

@@ -20,7 +20,6 @@ namespace {
 
 void fuelleTabellen(OwdTabellen &t)
 {
-    t.LayoutSperre = 0;
     t.InstrumentenanzahlGlobal = 0;
     for (int o = 1; o <= MaxOwd; ++o) {
         t.ProductsCsvOwdTypNr[o] = 2100;
@@ -61,6 +60,7 @@ struct Dashboard {
         flaeche->setGeometry(0, 0, 1280, 800);
         bar->setGeometry(1280, 0, 18, 800);
         seite = std::make_unique<DashboardSeite>(*t, flaeche, bar);
+        seite->anordnung().zustand.LayoutSperre = 0;
         fenster.show();
         QApplication::processEvents();
     }

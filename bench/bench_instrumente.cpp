@@ -27,10 +27,10 @@ struct Armaturenbrett {
     // zoom: the size slider (50 is the default size, 0 the smallest).
     explicit Armaturenbrett(int anzahl, int festeArt = 0, int zoom = 50, bool zeigen = true)
     {
-        t->LayoutSperre = 0;
         fenster.resize(1300, 1900);
         flaeche->setGeometry(0, 0, 1280, 1900);
         seite = std::make_unique<DashboardSeite>(*t, flaeche, bar);
+        seite->anordnung().zustand.LayoutSperre = 0;
         seite->einstellungen.Zoom = zoom;
         for (int i = 1; i <= anzahl; ++i) {
             const int owd = (i - 1) % MaxOwd + 1;

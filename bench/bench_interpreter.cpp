@@ -66,8 +66,11 @@ void lauf(benchmark::State &state, const QStringList &zeilen, int ausgewaehlteOw
 {
     OwdTabellen t;
     modell(t);
-    t.AusgewaehlteOwd = ausgewaehlteOwd;
-    LeereUmgebung u;
+    struct Umgebung : LeereUmgebung {
+        int owd = 0;
+        int infoOwd() const override { return owd; }
+    } u;
+    u.owd = ausgewaehlteOwd; // shown on the OWD page
     BefehlsInterpreter ip(t, u);
     qsizetype i = 0;
     for (auto _ : state) {

@@ -128,10 +128,12 @@ public:
         FUZZ_PRUEFE(classNr > 0 && OwdTabellen::gueltigeOwd(owdNr));
         produktliste().LoadProductlistParameter(m_t, classNr, owdNr);
     }
-    void infoZeileAktivieren(int zeile, bool) override { FUZZ_PRUEFE(zeile >= 1 && zeile <= MaxKanal); }
-    void infoWertSetzen(int zeile, const QString &s) override
+    // OWD 3 is shown on the OWD page.
+    int infoOwd() const override { return 3; }
+    void infoTexte(const InfoTexte &texte) override
     {
-        FUZZ_PRUEFE(zeile >= 1 && zeile <= MaxKanal && s.size() <= 10);
+        for (const std::optional<QString> &s : texte)
+            FUZZ_PRUEFE(!s || s->size() <= 10);
     }
     int meldung(const QString &, const QString &, int) override { return 0; }
     void busyIndicatorVerbergen() override {}
@@ -147,14 +149,12 @@ private:
     OwdTabellen &m_t;
 };
 
-// Fresh tables as the program has them after start: paths set, one OWD selected for the panel.
+// Fresh tables as the program has them after start: paths set.
 inline void grundzustand(OwdTabellen &t)
 {
     t = OwdTabellen{};
     t.PfadEXE = pfadEXE();
-    t.PfadDateien = t.PfadEXE + QStringLiteral("Dateien/");
     t.PfadDateienIntern = internOrdner();
-    t.AusgewaehlteOwd = 3;
 }
 
 } // namespace velquor::fuzz

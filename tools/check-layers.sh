@@ -43,6 +43,22 @@ namen=$(grep -rnE '\b(Button[0-9]+Click|MenuItem[0-9]+Click|IdTCPServer1)' src -
   | grep -vE '^src/(app|widgets|[a-z]+/ui)/|/TForm[0-9]+\.(h|cpp):')
 [ -z "$namen" ] || melde "designer names below the windows:"$'\n'"$namen"
 
+# What belongs to a window is kept by the window and read nowhere below the windows (src/*/logic,
+# src/kern): the OWD page's selected device and INFO texts, the update window's download flag,
+# the chart page's countdowns, the controller window's wanted interface, the button colours. The dashboard layout's scale factors and
+# countdowns are the layout's own (dashboard/logic); the factors are also saved window settings.
+fensterzustand='AusgewaehlteOwd OwdWert OwdInfoZeileAktiv DownloadAktiv HervorhebungCountdown WertanzeigeCountdown
+  Schnittstelle ButtonfarbeInaktivStart ButtonfarbeInaktivEnd ButtonfarbeAktivStart ButtonfarbeAktivEnd'
+for name in $fensterzustand LayoutSperre LayoutVerzoegerung FaktorX FaktorY; do
+  case $name in
+    Layout*) erlaubt='^src/dashboard/logic/';;
+    Faktor*) erlaubt='^src/dashboard/logic/|^src/core/logic/VisuSetup\.';;
+    *)       erlaubt='^$';;
+  esac
+  treffer=$(grep -rnw --include='*.h' --include='*.cpp' "$name" src/*/logic src/kern | grep -vE "$erlaubt")
+  [ -z "$treffer" ] || melde "the window's $name below the windows:"$'\n'"$treffer"
+done
+
 # No source file over 600 lines.
 while read -r n datei; do
   [ "$datei" = total ] && continue

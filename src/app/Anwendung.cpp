@@ -1,5 +1,6 @@
 #include "app/Anwendung.h"
 #include "app/OnlineProbe.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "catalogue/ui/KalibrierFenster.h"
@@ -63,7 +64,8 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
     m_form17 = std::make_unique<TForm17>(*m_chartlines);
-    m_form1->chartSeite->verbinde(*m_chartlines, *m_t, m_form7.get());
+    m_form1->chartSeite->verbinde(*m_chartlines, m_form7.get());
+    m_form1->chartSeite->setBildOrdner(ordner.PfadDateien);
     connect(m_form1->chartSeite, &ChartSeite::MenuItem1Click, this, &Anwendung::MenuItem1Click);
     m_form8 = std::make_unique<TForm8>(*m_t);
     m_form15 = std::make_unique<TForm15>(*m_t, *m_form7);
@@ -74,7 +76,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form1->setUpdateFenster(m_form15.get());
 
     m_probe = new OnlineProbe(this);
-    m_onlineFeld = std::make_unique<OnlineFeld>(*m_t);
+    m_onlineFeld = std::make_unique<OnlineFeld>();
     connect(m_probe, &OnlineProbe::ergebnis, this, &Anwendung::onlineErgebnis);
 
     TForm1 *f = m_form1.get();
@@ -114,6 +116,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     anbindung.FramesAktualisieren = [this] { FramesAktualisieren(); };
     anbindung.AlleFramesLoeschen = [this] { AlleFramesLoeschen(); };
     anbindung.LadeInstrumenteneinstellungen = [this] { m_form4->LadeInstrumenteneinstellungen(); };
+    anbindung.layout = &m_dashboard->anordnung().zustand;
     anbindung.flaeche = [f] { return QSizeF(f->Rectangle7->size()); };
     anbindung.referenzgroesse = [this](QSizeF s) {
         m_aktiviertX = s.width();
@@ -122,8 +125,9 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form5->setAnbindung(anbindung);
     connect(f, &TForm1::Text6Click, this, [this] { m_form5->MyShow(); });
     connect(f->owdSeite, &OwdSeite::einstellungen, this, [this](int kanal) {
-        if (m_t->AusgewaehlteOwd > 0)
-            m_form4->MyShow(m_t->AusgewaehlteOwd, kanal);
+        const int owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
+        if (owd > 0)
+            m_form4->MyShow(owd, kanal);
     });
 
     connect(m_form6.get(), &TForm6::mqttKlick, this, [this] {
@@ -214,14 +218,14 @@ void Anwendung::FormShow()
         f->setGeometry(v.left, v.top, v.width, v.height);
     if (v.maximized)
         f->showMaximized();
-    m_t->FaktorX = v.FaktorX;
-    m_t->FaktorY = v.FaktorY;
+    m_dashboard->anordnung().zustand.FaktorX = v.FaktorX;
+    m_dashboard->anordnung().zustand.FaktorY = v.FaktorY;
     m_aktiviertX = v.AktiviertX.value_or(f->Rectangle7->width());
     m_aktiviertY = v.AktiviertY.value_or(f->Rectangle7->height());
     m_startfarbe = v.Startfarbe;
     m_endfarbe = v.Endfarbe;
     const SettingEinstellungen &link = v.setting;
-    m_t->Schnittstelle = link.schnittstelle;
+    m_form6->setSchnittstelle(link.schnittstelle);
     m_internetHost = link.internetHost;
     m_internetPort = quint16(qBound(1, link.internetPort, 65535));
 
@@ -273,7 +277,7 @@ void Anwendung::farbschema()
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
                              m_form1->Rectangle10, m_form1->Rectangle11, m_form1->Rectangle15, m_form1->historieFeld})
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeAktivEnd), QColor::fromRgba(ButtonfarbeAktivStart));
 }
 
 void Anwendung::updateAufraeumen()
@@ -300,8 +304,8 @@ void Anwendung::FormSaveState()
     s.top = g.y();
     s.width = g.width();
     s.height = g.height();
-    s.FaktorX = m_t->FaktorX;
-    s.FaktorY = m_t->FaktorY;
+    s.FaktorX = m_dashboard->anordnung().zustand.FaktorX;
+    s.FaktorY = m_dashboard->anordnung().zustand.FaktorY;
     s.AktiviertX = m_aktiviertX;
     s.AktiviertY = m_aktiviertY;
     s.Startfarbe = m_startfarbe;
@@ -350,6 +354,12 @@ void Anwendung::FramesAktualisieren()
 {
     if (m_dashboard)
         m_dashboard->FramesAktualisieren();
+}
+
+void Anwendung::layoutTakt()
+{
+    for (int n = m_dashboard ? m_dashboard->anordnung().zustand.takt() : 0; n > 0; --n)
+        FramesAktualisieren();
 }
 
 void Anwendung::trendTakt(int owd, int kanal)
@@ -411,9 +421,9 @@ void Anwendung::onlineZeigen()
     feld->setText(a.text);
     feld->setCursor(a.wartet ? Qt::WaitCursor : Qt::PointingHandCursor);
     if (a.aktiv)
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeAktivEnd), QColor::fromRgba(ButtonfarbeAktivStart));
     else
-        feld->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+        feld->setFarben(QColor::fromRgba(ButtonfarbeInaktivEnd), QColor::fromRgba(ButtonfarbeInaktivStart));
 }
 
 // --- Controller window and OWD page ---------------------------------------------------------
@@ -454,9 +464,10 @@ void Anwendung::geraetelisteAnfordern()
 
 void Anwendung::ListBox1Change(const QString &eintrag)
 {
-    m_t->AusgewaehlteOwd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
-    if (m_t->AusgewaehlteOwd < 0 || m_t->AusgewaehlteOwd > MaxOwd)
-        m_t->AusgewaehlteOwd = 0;
+    int &owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
+    owd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
+    if (owd < 0 || owd > MaxOwd)
+        owd = 0;
     SchnittstellenweicheSenden(befehl::systemDaten());
     OwdWerteLoeschen();
 }
@@ -472,14 +483,19 @@ void Anwendung::owdListeAnhaengen(const QString &itemText)
     m_form1->owdSeite->eintragAnhaengen(itemText);
 }
 
-void Anwendung::infoZeileAktivieren(int zeile, bool buttonAuch)
+int Anwendung::infoOwd() const
 {
-    m_form1->owdSeite->zeileAktivieren(zeile, buttonAuch);
+    return m_form1->owdSeite->tafel().AusgewaehlteOwd;
 }
 
-void Anwendung::infoWertSetzen(int zeile, const QString &text)
+void Anwendung::infoTexte(const InfoTexte &texte)
 {
-    m_form1->owdSeite->wertSetzen(zeile, text);
+    OwdSeite *seite = m_form1->owdSeite;
+    const int owd = seite->tafel().AusgewaehlteOwd;
+    // A row's VISUALISATION SETTINGS button comes with it where the product shows the channel.
+    const auto zeileAn = [&](int zeile) { seite->zeileAktivieren(zeile, m_t->ProductsCsvOwdKanalVisible[owd][zeile]); };
+    const auto wertSetzen = [&](int zeile, const QString &text) { seite->wertSetzen(zeile, text); };
+    seite->tafel().empfangen(texte, zeileAn, wertSetzen);
 }
 
 // --- Chart ------------------------------------------------------------------------------------
@@ -545,14 +561,9 @@ void Anwendung::MenuItem1Click()
     m_form17->activateWindow();
 }
 
-void Anwendung::chartHervorhebungAus()
+void Anwendung::chartTakt()
 {
-    m_form1->chartSeite->hervorhebungAus();
-}
-
-void Anwendung::chartWertanzeigeAus()
-{
-    m_form1->chartSeite->wertanzeigeAus();
+    m_form1->chartSeite->takt();
 }
 
 } // namespace velquor

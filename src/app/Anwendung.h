@@ -107,13 +107,12 @@ public:
     void setzeArtikelnummer(const QString &text) override;
     void ladeControllerEinstellungen() override;
     void owdListeAnhaengen(const QString &itemText) override;
-    void infoZeileAktivieren(int zeile, bool buttonAuch) override;
-    void infoWertSetzen(int zeile, const QString &text) override;
+    int infoOwd() const override;
+    void infoTexte(const InfoTexte &texte) override;
     void busyIndicatorVerbergen() override;
 
     // TaktUmgebung
-    void chartHervorhebungAus() override;
-    void chartWertanzeigeAus() override;
+    void chartTakt() override;
     void connectFeldFreigeben() override;
     void systemInfoAnfordern() override;
     void geraetelisteAnfordern() override;
@@ -121,6 +120,7 @@ public:
     void LadeInstrumenteneinstellungen() override;
     void NeuerOwdWert() override;
     void FramesAktualisieren() override;
+    void layoutTakt() override;
     void trendTakt(int owd, int kanal) override;
 
     // KonfigUmgebung (the dashboard configuration window)

@@ -47,7 +47,7 @@ KalibrierFenster *Anwendung::kalibrierFenster()
 
 void Anwendung::kalibrierungZeigen()
 {
-    const int owd = m_t->AusgewaehlteOwd;
+    const int owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
     if (!OwdTabellen::gueltigeOwd(owd))
         return;
     QList<KalibrierFenster::Kanal> kanaele;

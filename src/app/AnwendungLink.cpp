@@ -13,6 +13,7 @@
 #include "link/logic/TcpVerbindung.h"
 #include "kern/ServiceMarke.h"
 #include "link/ui/TForm6.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/StatusFeld.h"
 #include "widgets/TForm7.h"
 
@@ -61,9 +62,9 @@ void Anwendung::connectFeldAktiv(bool aktiv)
     // goes through a running service.
     nebenDemServicePruefen();
     if (aktiv)
-        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeAktivEnd), QColor::fromRgba(m_t->ButtonfarbeAktivStart));
+        m_form1->Rectangle8->setFarben(QColor::fromRgba(ButtonfarbeAktivEnd), QColor::fromRgba(ButtonfarbeAktivStart));
     else
-        m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
+        m_form1->Rectangle8->setFarben(QColor::fromRgba(ButtonfarbeInaktivEnd), QColor::fromRgba(ButtonfarbeInaktivStart));
 }
 
 void Anwendung::busyAnzeigen(bool sichtbar)

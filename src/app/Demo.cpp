@@ -129,8 +129,8 @@ bool Demo::starteSimulator(QString *fehler)
 void Demo::verbinde(Anwendung &a)
 {
     legeDemoDashboardAn(a.tabellen().PfadDateienIntern);
-    a.tabellen().Schnittstelle = QStringLiteral("ETHERNET");
     TForm6 *f6 = a.form6();
+    f6->setSchnittstelle(QStringLiteral("ETHERNET"));
     f6->setButton12Tag(1);
     f6->Button12Click();
     f6->setIpAdresse(host());

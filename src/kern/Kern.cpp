@@ -35,7 +35,6 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     : QObject(parent), m_ordner(ordner), m_t(std::make_unique<OwdTabellen>())
 {
     m_t->PfadEXE = ordner.PfadEXE;
-    m_t->PfadDateien = ordner.PfadDateien;
     m_t->PfadDateienIntern = ordner.PfadDateienIntern;
     m_ordner.anlegen(); // a failure shows later, where a write fails
     m_t->Initialisierung();
@@ -356,9 +355,7 @@ void Kern::geraetelisteAnfordern()
 
 void Kern::OwdWerteLoeschen()
 {
-    for (QString &w : m_t->OwdWert)
-        w = QStringLiteral("0");
-    m_t->OwdInfoZeileAktiv.fill(false);
+    // The texts belong to the OWD page; without a window there is nothing to clear.
 }
 
 void Kern::LadeInstrumenteneinstellungen()

@@ -181,8 +181,8 @@ public:
     void ladeControllerEinstellungen() override;
     void owdListeAnhaengen(const QString &) override {}
     void LoadProductlistParameter(int classNr, int owdNr) override;
-    void infoZeileAktivieren(int, bool) override {}
-    void infoWertSetzen(int, const QString &) override {}
+    int infoOwd() const override { return 0; }
+    void infoTexte(const InfoTexte &) override {}
     void busyIndicatorVerbergen() override {}
     void messwert(const Messwert &m) override;
     bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;

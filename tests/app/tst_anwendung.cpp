@@ -127,7 +127,7 @@ private slots:
                 zeile = i;
         QVERIFY(zeile >= 0);
         liste->setCurrentRow(zeile);
-        QCOMPARE(a->tabellen().AusgewaehlteOwd, 2);
+        QCOMPARE(f->owdSeite->tafel().AusgewaehlteOwd, 2);
         QTRY_VERIFY_WITH_TIMEOUT(f->owdSeite->wertText[2]->isEnabled(), 5000);
         QVERIFY(f->owdSeite->wertText[2]->text() != "-");
         QVERIFY(f->owdSeite->knopf[2]->isEnabled()); // humidity is a visible channel

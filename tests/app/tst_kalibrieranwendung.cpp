@@ -38,7 +38,7 @@ class TstKalibrierAnwendung : public QObject {
         for (const char *zeile : {"1_VISU|1", "LST2|01|_OWD1 |28FF4C1A|Living room         |2100|", "1_SERNO|12.34.56",
                                   "1_OWD1|2450", "1_OWD1_2|4000"})
             a->BefehlAuswerten(QString::fromLatin1(zeile));
-        a->tabellen().AusgewaehlteOwd = 1;
+        a->form1()->owdSeite->tafel().AusgewaehlteOwd = 1;
         return a;
     }
 

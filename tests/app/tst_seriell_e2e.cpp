@@ -10,6 +10,7 @@
 
 #include "catalogue/ui/OwdSeite.h"
 #include "app/Anwendung.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "link/logic/SerielleVerbindung.h"
@@ -69,7 +70,7 @@ class TstSeriellE2e : public QObject {
     }
     static bool connectGruen(Anwendung &a)
     {
-        return a.form1()->Rectangle8->farbeOben() == QColor::fromRgba(a.tabellen().ButtonfarbeAktivEnd);
+        return a.form1()->Rectangle8->farbeOben() == QColor::fromRgba(ButtonfarbeAktivEnd);
     }
 
 private slots:

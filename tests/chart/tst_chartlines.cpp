@@ -6,6 +6,7 @@
 #include "chart/logic/Chartlines.h"
 #include "core/logic/IniDatei.h"
 #include "support/ChartAufbau.h"
+#include "widgets/Buttonfarben.h"
 #include "support/Dateien.h"
 
 #include <QColor>
@@ -133,7 +134,7 @@ private slots:
         // and green; every colour is a named one, clearly unlike the others and dark enough
         // for the light top of the chart background.
         const quint32 vorgabe[] = {0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFF008000};
-        const QColor hintergrund = QColor::fromRgba(f.t.ButtonfarbeInaktivEnd);
+        const QColor hintergrund = QColor::fromRgba(ButtonfarbeInaktivEnd);
         for (int l = 1; l <= 20; ++l) {
             const QColor c = QColor::fromRgba(f.e.linienFarbe(l));
             if (l <= 4)

@@ -41,9 +41,9 @@ struct Aufbau {
     Aufbau()
     {
         t.PfadDateienIntern = dir.path() + "/";
-        t.PfadDateien = dir.path() + "/";
         c.aufzeichnung().ChartEinstellungenGeladen = true;
-        seite.verbinde(c, t, &meldung);
+        seite.verbinde(c, &meldung);
+        seite.setBildOrdner(dir.path() + "/");
         seite.resize(900, 500);
         seite.show();
         c.einstellungen().setEdit(5, "500");
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(f.seite.CornerButton1->isVisible());
         QCOMPARE(f.seite.CornerButton1->text(), QString("R-Pressure\n5.50"));
         QCOMPARE(f.seite.Text16->text(), f.seite.CornerButton1->text());
-        QCOMPARE(f.t.WertanzeigeCountdown, 0);
+        QCOMPARE(f.seite.wertanzeigeCountdown(), 0);
         QCOMPARE(f.c.daten().serie(1).stiftBreite, 3);
         QCOMPARE(f.c.daten().serie(0).stiftBreite, 1);
         // The bubble sits centred above the pointer.
@@ -348,8 +348,8 @@ private slots:
         f.maus(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
         QVERIFY(f.seite.CornerButton1->isVisible());
         f.maus(QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
-        QCOMPARE(f.t.HervorhebungCountdown, 40);
-        QCOMPARE(f.t.WertanzeigeCountdown, 40);
+        QCOMPARE(f.seite.hervorhebungCountdown(), 40);
+        QCOMPARE(f.seite.wertanzeigeCountdown(), 40);
         QCOMPARE(f.c.daten().serie(1).stiftBreite, 1);
         f.seite.wertanzeigeAus();
         QVERIFY(!f.seite.CornerButton1->isVisible());

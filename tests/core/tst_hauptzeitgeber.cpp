@@ -22,7 +22,7 @@ struct Aufzeichnung : TaktUmgebung {
     void AlleFramesLoeschen() override { merke("loeschen"); }
     void LadeInstrumenteneinstellungen() override { merke("laden"); }
     void NeuerOwdWert() override { merke("werte"); }
-    void FramesAktualisieren() override { merke("layout"); }
+    void layoutTakt() override { merke("layout"); }
     void trendTakt(int owd, int kanal) override { merke(QStringLiteral("trend%1.%2").arg(owd).arg(kanal)); }
 };
 
@@ -30,7 +30,6 @@ struct Aufbau {
     std::unique_ptr<OwdTabellen> t = std::make_unique<OwdTabellen>();
     Aufzeichnung u;
     Hauptzeitgeber z{*t, u};
-    Aufbau() { t->LayoutSperre = 0; }
     void ticks(int n, const std::function<void(int)> &vorTick = {})
     {
         for (int i = 0; i < n; ++i) {
@@ -100,14 +99,12 @@ private slots:
         a.ticks(1);
         QCOMPARE(a.nur({"werte", "liste", "loeschen", "laden"}), QStringList({"2:werte"}));
     }
-    void layoutNachStartUndVerzoegerung()
+    void layoutJedenTakt()
     {
+        // The dashboard counts its own lock and delay; the tick hands it each tick.
         Aufbau a;
-        a.t->LayoutSperre = 2;
         a.ticks(3);
-        a.t->LayoutVerzoegerung = 2;
-        a.ticks(3);
-        QCOMPARE(a.nur({"layout"}), QStringList({"1:layout", "2:layout", "5:layout"}));
+        QCOMPARE(a.nur({"layout"}), QStringList({"1:layout", "2:layout", "3:layout"}));
     }
     void connectSperreZehnTakte()
     {

@@ -52,8 +52,7 @@ void TestOnlineFeld::zustaende()
         server.close(); // the port is free again: the connect is refused
     const QString host = fall == QLatin1String("ohne") ? QString() : QStringLiteral("127.0.0.1");
 
-    OwdTabellen t;
-    OnlineFeld feld(t);
+    OnlineFeld feld;
     OnlineProbe probe;
     connect(&probe, &OnlineProbe::ergebnis, &probe, [&](qint64 ms) { feld.ergebnis(ms); });
     QSignalSpy antworten(&probe, &OnlineProbe::ergebnis);
@@ -89,8 +88,7 @@ void TestOnlineFeld::zustaende()
 // until the next probe.
 void TestOnlineFeld::rundreiseNullLaesstCheckStehen()
 {
-    OwdTabellen t;
-    OnlineFeld feld(t);
+    OnlineFeld feld;
     feld.pruefungAnfordern();
     QVERIFY(feld.Internetabfrage(true));
     feld.ergebnis(0);

@@ -1,4 +1,5 @@
 #include "core/logic/OwdTabellen.h"
+#include "widgets/Buttonfarben.h"
 
 #include <QtTest>
 #include <memory>
@@ -28,14 +29,10 @@ void TstOwdTabellen::startwerte()
         }
     }
     QCOMPARE(t->InstrumentenanzahlGlobal, 0);
-    QCOMPARE(t->FaktorX, 1.0);
-    QCOMPARE(t->FaktorY, 1.0);
-    QCOMPARE(t->ButtonfarbeInaktivStart, 0xFFB0B0B0u);
-    QCOMPARE(t->ButtonfarbeInaktivEnd, 0xFFE0E0E0u);
-    QCOMPARE(t->ButtonfarbeAktivStart, 0x9F3B9242u);
-    QCOMPARE(t->ButtonfarbeAktivEnd, 0x5F3B9242u);
-    QCOMPARE(t->LayoutSperre, 2);
-    QCOMPARE(t->PingCountdown, 2);
+    QCOMPARE(ButtonfarbeInaktivStart, 0xFFB0B0B0u);
+    QCOMPARE(ButtonfarbeInaktivEnd, 0xFFE0E0E0u);
+    QCOMPARE(ButtonfarbeAktivStart, 0x9F3B9242u);
+    QCOMPARE(ButtonfarbeAktivEnd, 0x5F3B9242u);
 }
 
 void TstOwdTabellen::textLaengen()
@@ -70,7 +67,7 @@ void TstOwdTabellen::initialisierungLoeschtNurEmpfangenesUndAuto()
         }
     }
     t->InstrumentenanzahlGlobal = 3;
-    t->FaktorX = 2;
+    t->VisuStatus = 1;
     t->Initialisierung();
 
     for (int n = 0; n <= MaxOwd; ++n) {
@@ -95,7 +92,7 @@ void TstOwdTabellen::initialisierungLoeschtNurEmpfangenesUndAuto()
         QVERIFY(t->AutoOwdDragIndicatorMin[n][9]);
     }
     QCOMPARE(t->InstrumentenanzahlGlobal, 3);
-    QCOMPARE(t->FaktorX, 2.0);
+    QCOMPARE(t->VisuStatus, 1);
 }
 
 QTEST_GUILESS_MAIN(TstOwdTabellen)

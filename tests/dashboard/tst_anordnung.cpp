@@ -73,7 +73,7 @@ struct Umgebung {
     Anordnung anordnung{*t, tabelle, fabrik};
     DashboardEinstellungen e;
 
-    Umgebung() { t->LayoutSperre = 0; }
+    Umgebung() { anordnung.zustand.LayoutSperre = 0; }
     // Instruments as (owd, channel, kind), in list order.
     void liste(const QList<std::array<int, 3>> &eintraege)
     {
@@ -327,10 +327,10 @@ private slots:
         u.e.Skalierung = skalierung;
         u.anordnung.ScrollVersatz = -50;
         u.anordnung.Rectangle7Resize(u.e, 1500, 400, aktX, aktY);
-        QCOMPARE(u.t->FaktorX, fx);
-        QCOMPARE(u.t->FaktorY, fy);
+        QCOMPARE(u.anordnung.zustand.FaktorX, fx);
+        QCOMPARE(u.anordnung.zustand.FaktorY, fy);
         QCOMPARE(u.anordnung.ScrollVersatz, 0.0);
-        QCOMPARE(u.t->LayoutVerzoegerung, 2);
+        QCOMPARE(u.anordnung.zustand.LayoutVerzoegerung, 2);
     }
 
     void skalierungHaeltInstrumenteProZeile()
@@ -379,14 +379,29 @@ private slots:
         QCOMPARE(u.anordnung.ScrollBar1Change(30, 400), 1);
     }
 
+    void layoutNachStartUndVerzoegerung()
+    {
+        // As the main timer runs it: a pass on each of the lock's last two ticks and one when
+        // the delay set after tick 3 ends.
+        Layoutzustand z;
+        QStringList faellig;
+        for (int takt = 1; takt <= 6; ++takt) {
+            if (takt == 4)
+                z.LayoutVerzoegerung = 2;
+            for (int n = z.takt(); n > 0; --n)
+                faellig << QStringLiteral("%1:layout").arg(takt);
+        }
+        QCOMPARE(faellig, QStringList({"1:layout", "2:layout", "5:layout"}));
+    }
+
     void sperreUndVerborgeneFlaeche()
     {
         Umgebung u;
         u.liste({{1, 1, 1}});
-        u.t->LayoutSperre = 2;
+        u.anordnung.zustand.LayoutSperre = 2;
         u.lauf(640);
         QCOMPARE(u.tabelle.anzahl(), 0);
-        u.t->LayoutSperre = 1;
+        u.anordnung.zustand.LayoutSperre = 1;
         u.anordnung.FramesAktualisieren(u.e, false, 640);
         QCOMPARE(u.tabelle.anzahl(), 0);
         u.lauf(640);

@@ -70,10 +70,10 @@ private slots:
         QVERIFY(IniDatei(DashboardIni::dateiPfad(a.tabellen())).hatSektion("Intern"));
 
         // The OWD page's VISUALISATION SETTINGS button of row 1 for the selected OWD.
-        a.tabellen().AusgewaehlteOwd = 0;
+        f->owdSeite->tafel().AusgewaehlteOwd = 0;
         emit f->owdSeite->einstellungen(1);
         QVERIFY(!a.form4()->isVisible());
-        a.tabellen().AusgewaehlteOwd = 3;
+        f->owdSeite->tafel().AusgewaehlteOwd = 3;
         emit f->owdSeite->einstellungen(1);
         QVERIFY(a.form4()->isVisible());
         QCOMPARE(a.form4()->KonfigOwdNr, 3);

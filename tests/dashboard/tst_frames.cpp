@@ -293,7 +293,7 @@ private slots:
         s.flaeche->resize(650, 400);
         QCOMPARE(s.bar->value(), 0);
         QCOMPARE(s.frame<TFrame2>(2, 1, 1)->y(), 0);
-        QCOMPARE(s.t->LayoutVerzoegerung, 2);
+        QCOMPARE(s.seite.anordnung().zustand.LayoutVerzoegerung, 2);
     }
 
 private:

@@ -50,7 +50,6 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QFile::remove(m_dir.path() + "/Dashboard42.ini");
         m_t = std::make_unique<OwdTabellen>();
-        m_t->LayoutSperre = 0;
         m_t->PfadDateienIntern = m_dir.path() + QLatin1Char('/');
         m_t->ControllerSerienNr = QStringLiteral("42");
         // OWD 2: humidity sensor (bar... styles 2, 5, 4), OWD 12: digital inputs, OWD 5: supply.
@@ -244,6 +243,7 @@ private slots:
         auto *flaeche = new QWidget(&fenster);
         flaeche->resize(700, 400);
         DashboardSeite seite(*m_t, flaeche, new QScrollBar(&fenster));
+        seite.anordnung().zustand.LayoutSperre = 0;
         m_p.beiAlleFramesLoeschen = [&seite] { seite.AlleFramesLoeschen(); };
         m_p.beiFramesAktualisieren = [&seite] { seite.FramesAktualisieren(); };
         fenster.show();
@@ -271,6 +271,7 @@ private slots:
         auto *bar = new QScrollBar(&fenster);
         flaeche->resize(700, 400);
         DashboardSeite seite(*m_t, flaeche, bar);
+        seite.anordnung().zustand.LayoutSperre = 0;
         m_p.beiAlleFramesLoeschen = [&seite] { seite.AlleFramesLoeschen(); };
         m_p.beiFramesAktualisieren = [&seite] { seite.FramesAktualisieren(); };
         seite.setKlick([this](int o, int k) { m_f->MyShow(o, k); });

@@ -6,6 +6,7 @@
 #include "core/logic/IniDatei.h"
 #include "core/logic/Meldungsfenster.h"
 #include "dashboard/ui/TForm4.h"
+#include "dashboard/logic/Anordnung.h"
 #include "dashboard/ui/TForm5.h"
 #include "support/Dateien.h"
 
@@ -35,6 +36,7 @@ class TstTForm5 : public QObject {
     DashboardEinstellungen m_e;
     testhilfe::KonfigProtokoll m_p;
     QSizeF m_referenz;
+    Layoutzustand m_layout; // the dashboard layout's scale and delay
 
     QString eigene() const { return m_dir->path() + "/intern/Dashboard42.ini"; }
     QString vorgabe() const { return m_dir->path() + "/exe/Dateien/Dashboard.ini"; }
@@ -48,6 +50,7 @@ class TstTForm5 : public QObject {
         a.AlleFramesLoeschen = [this] { m_p.aufrufe << "AlleFramesLoeschen"; };
         a.flaeche = [] { return QSizeF(1000, 640); };
         a.referenzgroesse = [this](QSizeF s) { m_referenz = s; };
+        a.layout = &m_layout;
         f->setAnbindung(a);
         return f;
     }
@@ -65,6 +68,7 @@ private slots:
         m_e = DashboardEinstellungen();
         m_p = testhilfe::KonfigProtokoll();
         m_referenz = QSizeF();
+        m_layout = Layoutzustand();
         schreibe(vorgabe(), "[Allgemein]\nAnordnung=1\nSkalierung=0\nZeilenumbruch=0\nZoom=50\n");
     }
 
@@ -194,12 +198,12 @@ private slots:
         auto f = fenster();
         m_p.aufrufe.clear();
         QTest::mouseClick(f->RadioButton5, Qt::LeftButton);
-        QCOMPARE(m_t->LayoutVerzoegerung, 2);
+        QCOMPARE(m_layout.LayoutVerzoegerung, 2);
         QCOMPARE(m_e.Anordnung, 2);
         QVERIFY(m_p.aufrufe.isEmpty()); // the timer lays out, two ticks later
-        m_t->LayoutVerzoegerung = 0;
+        m_layout.LayoutVerzoegerung = 0;
         f->CheckBox1->click();
-        QCOMPARE(m_t->LayoutVerzoegerung, 2);
+        QCOMPARE(m_layout.LayoutVerzoegerung, 2);
         QVERIFY(m_e.Zeilenumbruch);
 
         // Scaling on: the area's size becomes the reference; relayout at once.
@@ -208,11 +212,11 @@ private slots:
         QVERIFY(m_e.Skalierung);
         QCOMPARE(m_p.aufrufe, QStringList{"FramesAktualisieren"});
         // Scaling off: factors back to 1.
-        m_t->FaktorX = 1.5;
-        m_t->FaktorY = 0.8;
+        m_layout.FaktorX = 1.5;
+        m_layout.FaktorY = 0.8;
         f->CheckBox9->click();
-        QCOMPARE(m_t->FaktorX, 1.0);
-        QCOMPARE(m_t->FaktorY, 1.0);
+        QCOMPARE(m_layout.FaktorX, 1.0);
+        QCOMPARE(m_layout.FaktorY, 1.0);
         QCOMPARE(m_p.aufrufe.size(), 2);
 
         f->TrackBar1->setValue(100);
@@ -225,13 +229,13 @@ private slots:
         schreibe(vorgabe(), "[Allgemein]\nSkalierung=1\n");
         auto f = fenster();
         QVERIFY(f->CheckBox9->isChecked());
-        m_t->FaktorX = 1.5;
-        m_t->FaktorY = 1.5;
+        m_layout.FaktorX = 1.5;
+        m_layout.FaktorY = 1.5;
         m_p.aufrufe.clear();
         schreibe(eigene(), "[Allgemein]\nSkalierung=0\nZoom=50\n");
         f->ReadIniEinstellungen();
-        QCOMPARE(m_t->FaktorX, 1.0);
-        QCOMPARE(m_t->FaktorY, 1.0);
+        QCOMPARE(m_layout.FaktorX, 1.0);
+        QCOMPARE(m_layout.FaktorY, 1.0);
         QCOMPARE(m_p.aufrufe, QStringList{"FramesAktualisieren"});
         QVERIFY(!m_e.Skalierung);
     }

@@ -4,6 +4,7 @@
 // controller's key, values corrected on their road while the OWD panel keeps the received text,
 // a saved change recorded, a damaged file reported and moved aside.
 
+#include "catalogue/ui/OwdInfoTafel.h"
 #include "support/ExportLauf.h"
 #include "support/HistorieHilfen.h"
 #include "support/Dateien.h"
@@ -60,6 +61,10 @@ public:
         meldungen << caption + u'|' + text;
         return 0;
     }
+    // The OWD page's panel, as the window has it.
+    OwdInfoTafel tafel;
+    int infoOwd() const override { return tafel.AusgewaehlteOwd; }
+    void infoTexte(const InfoTexte &texte) override { tafel.empfangen(texte, [](int) {}, [](int, const QString &) {}); }
 };
 
 } // namespace
@@ -78,12 +83,12 @@ class TstKalibrierhistorie : public QObject {
         return k;
     }
     // The controller announces itself; OWD 2 is a humidity device and shown on the OWD page.
-    static void verbinde(Kern &k)
+    static void verbinde(MeldenderKern &k)
     {
         k.BefehlAuswerten(QStringLiteral("_VISU|1"));
         k.BefehlAuswerten(QStringLiteral("_SERNO|") + kKey);
         k.tabellen().ProductsCsvOwdTypNr[2] = 2100;
-        k.tabellen().AusgewaehlteOwd = 2;
+        k.tafel.AusgewaehlteOwd = 2;
     }
 
 private slots:
@@ -233,7 +238,7 @@ private slots:
         QCOMPARE(werte.size(), 1);
         QCOMPARE(werte[0].wert, double(29.88f));
         QCOMPARE(k->tabellen().OWD_Kanal_Wert[2][1], 2988.0f); // channel 0's scale
-        QCOMPARE(k->tabellen().OwdWert[0], QStringLiteral("1444")); // the panel: as received
+        QCOMPARE(k->tafel.OwdWert[0], QStringLiteral("1444")); // the panel: as received
 
         // Saved from the window: in the file, in use at once, in the history.
         Kalibrierung neu = k->kalibrierung();

@@ -386,17 +386,17 @@ void TstBefehlsinterpreter::infoPanel()
     QFETCH(QStringList, aufrufe);
     QFETCH(QString, aktiveZeilen);
     verbunden();
-    t->AusgewaehlteOwd = 3;
+    u->tafel.AusgewaehlteOwd = 3;
     t->ProductsCsvOwdTypNr[3] = 1050;
     t->ProductsCsvOwdKanalVisible[3][1] = true;
-    t->OwdWert.fill(QStringLiteral("0")); // as the OWD page leaves them on selection
+    u->tafel.leeren(); // as the OWD page leaves them on selection
 
     const QString letzte = zeilen.takeLast();
     lies(zeilen);
     QCOMPARE(lies(letzte), aufrufe);
     QStringList aktiv;
     for (int z = 0; z <= MaxKanal; ++z) {
-        if (t->OwdInfoZeileAktiv[z])
+        if (u->tafel.OwdInfoZeileAktiv[z])
             aktiv << QString::number(z);
     }
     QCOMPARE(aktiv.join(','), aktiveZeilen);
@@ -456,7 +456,7 @@ void TstBefehlsinterpreter::unsinnBleibtInDenTabellen()
     // Random lines made mostly of the protocol's own characters, so that many of them are
     // almost valid. Whatever they write must stay on OWD 1..30, channel 1..8.
     verbunden();
-    t->AusgewaehlteOwd = 7;
+    u->tafel.AusgewaehlteOwd = 7;
     t->ProductsCsvOwdTypNr.fill(6131);
     const QString zeichen = QStringLiteral("_OWD|LST2FBGVISUCNTRH0123456789 .,-e$x");
     QRandomGenerator zufall(20261214);
@@ -479,7 +479,7 @@ void TstBefehlsinterpreter::unsinnBleibtInDenTabellen()
         QVERIFY(std::isfinite(t->OWD_Kanal_Wert[n][1]));
     }
     QVERIFY(!t->OWD_Aktiv[0]);
-    QVERIFY(!t->OwdInfoZeileAktiv[0]);
+    QVERIFY(!u->tafel.OwdInfoZeileAktiv[0]);
     for (int k = 0; k <= MaxKanal; ++k)
         QVERIFY(!t->OWD_Kanal_vorhanden[0][k]);
     QVERIFY(t->KanalNrAendernauf >= 0 && t->KanalNrAendernauf <= MaxKanal);
@@ -489,7 +489,7 @@ void TstBefehlsinterpreter::unsinnBleibtInDenTabellen()
 void TstBefehlsinterpreter::megabyteZeilenSchnellUndOhneSpur()
 {
     verbunden();
-    t->AusgewaehlteOwd = 3;
+    u->tafel.AusgewaehlteOwd = 3;
     const qsizetype mb = 1 << 20;
     QByteArray zufall(mb, Qt::Uninitialized);
     QRandomGenerator gen(7);

@@ -2,6 +2,7 @@
 // sends them, the tables and the value event corrected, the OWD page's panel as received, the
 // 85 degree rule judging the received value.
 
+#include "catalogue/ui/OwdInfoTafel.h"
 #include "core/logic/Kalibrierung.h"
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/BefehlsInterpreter.h"
@@ -23,7 +24,12 @@ public:
     QList<double> beurteilt;             // what the 85 degree rule was asked about
     std::function<bool(double)> annehmen; // its answer; none: every value
 
-    void infoWertSetzen(int z, const QString &s) override { aufrufe << QStringLiteral("info %1 ").arg(z) + s; }
+    OwdInfoTafel tafel; // the OWD page's panel
+    int infoOwd() const override { return tafel.AusgewaehlteOwd; }
+    void infoTexte(const InfoTexte &texte) override
+    {
+        tafel.empfangen(texte, [](int) {}, [&](int z, const QString &s) { aufrufe << QStringLiteral("info %1 ").arg(z) + s; });
+    }
     int meldung(const QString &c, const QString &s, int) override
     {
         aufrufe << QStringLiteral("meldung %1|%2").arg(c, s);
@@ -131,8 +137,8 @@ void TstKalibrierWertweg::korrigierteWerte()
     if (!keyBekannt)
         t->ControllerSerienNr.clear();
     t->ProductsCsvOwdTypNr.fill(klasse);
-    t->AusgewaehlteOwd = 2;
-    t->OwdWert.fill(QStringLiteral("0")); // as the OWD page leaves them on selection
+    u->tafel.AusgewaehlteOwd = 2;
+    u->tafel.leeren(); // as the OWD page leaves them on selection
     Kalibrierung kal;
     kal.setze(2, spalte, {offset, gain});
     kal.setze(3, 1, {100, 3}); // another device's: never applied here

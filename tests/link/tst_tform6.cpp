@@ -157,7 +157,7 @@ void TstTForm6::refresh()
     QFETCH(int, tag);
     QFETCH(QString, ausgewaehlt);
     Aufbau a;
-    a.t.Schnittstelle = schnittstelle;
+    a.f.setSchnittstelle(schnittstelle);
     a.umgebung.geraete = geraete;
     a.f.show();
     auto *combo = a.w<QComboBox>("ComboBox1");
@@ -167,7 +167,7 @@ void TstTForm6::refresh()
     QCOMPARE(a.f.ausgewaehlteSchnittstelle(), ausgewaehlt);
     QTEST(combo->view()->isVisible(), "aufgeklappt");
     QTEST(a.f.button12Tag(), "tagDanach");
-    QCOMPARE(a.t.Schnittstelle, schnittstelle); // refilling never changes the wanted name
+    QCOMPARE(a.f.schnittstelle(), schnittstelle); // refilling never changes the wanted name
     combo->hidePopup();
 }
 
@@ -182,13 +182,13 @@ void TstTForm6::schnittstelleSchaltetEthernetFelder()
         a.w<QWidget>("Button11")};
 
     combo->setCurrentIndex(1);
-    QCOMPARE(a.t.Schnittstelle, QStringLiteral("COM3"));
+    QCOMPARE(a.f.schnittstelle(), QStringLiteral("COM3"));
     for (QWidget *w : ethernetFelder)
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(a.w<QWidget>("Button2")->isEnabled()); // CONNECT works for a serial port too
 
     combo->setCurrentIndex(0);
-    QCOMPARE(a.t.Schnittstelle, QStringLiteral("ETHERNET"));
+    QCOMPARE(a.f.schnittstelle(), QStringLiteral("ETHERNET"));
     for (QWidget *w : ethernetFelder)
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!a.w<QWidget>("RadioButton2")->isEnabled());
@@ -303,7 +303,7 @@ void TstTForm6::fokusverlustSchliesst()
     QVERIFY2(versatz.manhattanLength() <= 2, "centred on the main window");
 
     // Its own drop-down list does not take the focus away.
-    a.t.Schnittstelle = "ETHERNET";
+    a.f.setSchnittstelle("ETHERNET");
     a.w<QPushButton>("Button12")->click();
     QVERIFY(a.w<QComboBox>("ComboBox1")->view()->isVisible());
     QCoreApplication::processEvents();

@@ -20,7 +20,7 @@ struct DashboardAufbau {
     // The window is not shown yet.
     DashboardAufbau(int breite, int hoehe)
     {
-        t->LayoutSperre = 0;
+        seite.anordnung().zustand.LayoutSperre = 0;
         fenster.resize(breite, hoehe);
         flaeche->setGeometry(0, 0, breite - 20, hoehe);
         bar->setGeometry(breite - 20, 0, 18, hoehe);

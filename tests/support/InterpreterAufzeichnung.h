@@ -2,6 +2,7 @@
 // The reply interpreter's environment, recorded, for the interpreter's tests: every call it makes
 // as one line of text, the values it hands on, and the two links behind the send switch.
 
+#include "catalogue/ui/OwdInfoTafel.h"
 #include "core/logic/OwdTabellen.h"
 #include "link/logic/BefehlsInterpreter.h"
 #include "link/logic/Verbindung.h"
@@ -42,11 +43,20 @@ public:
     void ladeControllerEinstellungen() override { rufe("lade einstellungen"); }
     void owdListeAnhaengen(const QString &s) override { rufe("liste " + s); }
     void LoadProductlistParameter(int c, int n) override { rufe(QStringLiteral("produkt %1 %2").arg(c).arg(n)); }
-    void infoZeileAktivieren(int z, bool knopf) override
+    // The OWD page's panel, as the program has it; what it does to its rows is written down.
+    OwdInfoTafel tafel;
+    int infoOwd() const override { return tafel.AusgewaehlteOwd; }
+    void infoTexte(const InfoTexte &texte) override
     {
-        rufe(QStringLiteral("zeile %1").arg(z) + (knopf ? " knopf" : ""));
+        const int owd = tafel.AusgewaehlteOwd;
+        tafel.empfangen(
+            texte,
+            [&](int z) {
+                const bool knopf = t && t->ProductsCsvOwdKanalVisible[owd][z];
+                rufe(QStringLiteral("zeile %1").arg(z) + (knopf ? " knopf" : ""));
+            },
+            [&](int z, const QString &s) { rufe(QStringLiteral("info %1 ").arg(z) + s); });
     }
-    void infoWertSetzen(int z, const QString &s) override { rufe(QStringLiteral("info %1 ").arg(z) + s); }
     int meldung(const QString &c, const QString &s, int b) override
     {
         rufe(QStringLiteral("meldung %1|%2|%3").arg(c, s).arg(b));

@@ -179,7 +179,7 @@ private slots:
         uhr.start();
         herz.start(20);
         f.Button2->click();
-        QVERIFY(t.DownloadAktiv);
+        QVERIFY(f.downloadAktiv());
         // Kill the server once the program file is partly in.
         QTRY_VERIFY_WITH_TIMEOUT(f.Text2->text().contains(QLatin1String("(velquor)"))
                                      && f.ProgressBar1->value() > f.ProgressBar1->maximum() / 10,
@@ -192,14 +192,13 @@ private slots:
                  QStringList{QStringLiteral("INFORMATION 2: PLEASE CHECK INTERNET CONNECTION OR \n\r FIREWALL SETTINGS")});
         QVERIFY(!QFile::exists(f.tempOrdner() + QStringLiteral("velquor")));
         QVERIFY(!QFile::exists(f.tempOrdner() + QStringLiteral("velquor.part")));
-        QVERIFY(!t.DownloadAktiv);
+        QVERIFY(!f.downloadAktiv());
         QVERIFY(!f.Button1->isEnabled());
         QVERIFY(f.Button2->isEnabled());
         f.Button1Click(); // forced: still nothing to hand over
         QCOMPARE(gestartet, 0);
         qInfo("longest stall of the event loop: %lld ms", groessteLuecke);
         QVERIFY2(groessteLuecke < 500, qPrintable(QString::number(groessteLuecke)));
-        t.DownloadAktiv = false;
     }
 };
 

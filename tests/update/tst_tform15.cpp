@@ -97,7 +97,6 @@ class TstTForm15 : public QObject {
             });
             f->setProgrammEnde([this] { ++beendet; });
         }
-        ~Aufbau() { t.DownloadAktiv = false; }
 
         void einstellungen(quint16 port, const QString &publicKey, const QString &folder = QStringLiteral("/update"),
                            const QString &host = QStringLiteral("127.0.0.1"),
@@ -215,7 +214,7 @@ private slots:
         // A second click while the loop runs starts nothing.
         QSignalSpy fertig(a.f.get(), &TForm15::downloadFertig);
         a.f->Button2->click();
-        QVERIFY(a.t.DownloadAktiv);
+        QVERIFY(a.f->downloadAktiv());
         a.f->Button2Click();
         // It cannot be closed meanwhile.
         a.f->close();
@@ -223,7 +222,7 @@ private slots:
         QVERIFY(fertig.wait(30000));
         QCOMPARE(fertig.count(), 1);
         QCOMPARE(a.meldungen.gezeigt, QStringList());
-        QVERIFY(!a.t.DownloadAktiv);
+        QVERIFY(!a.f->downloadAktiv());
 
         // The progress bar moved through the big file.
         QVERIFY2(std::any_of(stand.cbegin(), stand.cend(), [&](int v) { return v > 0 && v < m_programm.size(); }),
@@ -323,7 +322,7 @@ private slots:
         QVERIFY(!QFile::exists(a.temp(QStringLiteral("velquor.part"))));
         QVERIFY(!a.f->Button1->isEnabled());
         QVERIFY(a.f->Button2->isEnabled()); // try again
-        QVERIFY(!a.t.DownloadAktiv);
+        QVERIFY(!a.f->downloadAktiv());
         a.f->Button1Click(); // even when forced: the updater never starts without its files
         QCOMPARE(a.gestartet.size(), 0);
     }
@@ -391,7 +390,7 @@ private slots:
                  QStringLiteral("INFORMATION 3: NO WRITE PERMISSIONS AVAILABLE\n\rPLEASE START VELQUOR.EXE WITH ADMIN RIGHTS"));
         QCOMPARE(a.meldungen.gezeigt.size(), 2);
         QVERIFY(!a.f->Button1->isEnabled());
-        QVERIFY(!a.t.DownloadAktiv);
+        QVERIFY(!a.f->downloadAktiv());
     }
 
     void windowRules()

@@ -94,6 +94,7 @@ void OwdSeite::markiereNichtAktuell(const std::function<QString(int owd)> &hinwe
 
 void OwdSeite::panelLeeren()
 {
+    m_tafel.leeren();
     for (int k = 1; k <= 8; ++k) {
         zeilenText[k]->setEnabled(false);
         wertText[k]->setEnabled(false);

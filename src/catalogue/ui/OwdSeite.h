@@ -2,6 +2,8 @@
 // The OWD page: the device list reported by the controller and the info panel with the raw
 // values of the selected device.
 
+#include "OwdInfoTafel.h"
+
 #include <QWidget>
 #include <functional>
 #include <array>
@@ -28,11 +30,14 @@ public:
 
     // Appends a device item in Arial 12, black, not bold.
     void eintragAnhaengen(const QString &text);
-    // Empties the panel: rows disabled, values "-", buttons disabled.
+    // Empties the panel: rows disabled, values "-", buttons disabled, its texts "0".
     void panelLeeren();
     void zeileAktivieren(int zeile, bool knopfAuch);
     void wertSetzen(int zeile, const QString &text); // only while the row is enabled
     void setFarben(QColor oben, QColor unten);
+    // The selected device and the texts its panel shows.
+    OwdInfoTafel &tafel() { return m_tafel; }
+    const OwdInfoTafel &tafel() const { return m_tafel; }
     // Greys out the items of devices for which hinweis gives a text (shown as the tool tip).
     void markiereNichtAktuell(const std::function<QString(int owd)> &hinweis);
 
@@ -44,6 +49,7 @@ signals:
 
 private:
     QWidget *m_hintergrund = nullptr;
+    OwdInfoTafel m_tafel;
 };
 
 } // namespace velquor

@@ -1,4 +1,5 @@
 #include "ChartSeite.h"
+#include "widgets/Buttonfarben.h"
 #include "widgets/Fensterhilfen.h"
 #include "ChartTicker.h"
 #include "LinienPlottable.h"
@@ -7,7 +8,6 @@
 #include "chart/logic/Chartlines.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
-#include "core/logic/OwdTabellen.h"
 
 #include <QFile>
 #include "core/logic/Dialogordner.h"
@@ -49,10 +49,9 @@ QString ChartSeite::hilfeText()
                           "- Move with right mouse button.");
 }
 
-void ChartSeite::verbinde(Chartlines &chartlines, OwdTabellen &tabellen, Meldungsfenster *meldung)
+void ChartSeite::verbinde(Chartlines &chartlines, Meldungsfenster *meldung)
 {
     m_c = &chartlines;
-    m_t = &tabellen;
     m_meldung = meldung;
     ChartDaten &d = chartlines.daten();
     Chart1->xAxis->setTicker(QSharedPointer<ZeitTicker>::create(d));
@@ -66,8 +65,8 @@ void ChartSeite::verbinde(Chartlines &chartlines, OwdTabellen &tabellen, Meldung
     }
     QLinearGradient verlauf(0, 0, 0, 1);
     verlauf.setCoordinateMode(QGradient::ObjectBoundingMode);
-    verlauf.setColorAt(0, QColor::fromRgba(tabellen.ButtonfarbeInaktivEnd));
-    verlauf.setColorAt(1, QColor::fromRgba(tabellen.ButtonfarbeInaktivStart));
+    verlauf.setColorAt(0, QColor::fromRgba(ButtonfarbeInaktivEnd));
+    verlauf.setColorAt(1, QColor::fromRgba(ButtonfarbeInaktivStart));
     Chart1->setBackground(QBrush(verlauf));
     connect(&d, &ChartDaten::geaendert, m_spaeter, [this] {
         if (!m_spaeter->isActive())
@@ -289,7 +288,7 @@ void ChartSeite::MenuItem4Click()
     if (m_dateiWahl) {
         pfad = m_dateiWahl();
     } else {
-        QFileDialog dlg(window(), QStringLiteral("saving graphics"), dialogOrdner(m_t ? m_t->PfadDateien : QString()),
+        QFileDialog dlg(window(), QStringLiteral("saving graphics"), dialogOrdner(m_bildOrdner),
                         QStringLiteral("Bitmap-Dateien (*.bmp)"));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("bmp"));
@@ -378,7 +377,7 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
 {
     if (m_verschieben && (e->buttons() & Qt::RightButton))
         verschieben(e->pos());
-    if (!m_c || !m_t)
+    if (!m_c)
         return;
     ChartDaten &d = m_c->daten();
     std::array<std::pair<int, int>, ChartDaten::SerienAnzahl> vorher;
@@ -390,8 +389,8 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
     if (auto *eintrag = qobject_cast<QCPPlottableLegendItem *>(Chart1->layoutElementAt(pos)))
         if (auto *p = qobject_cast<LinienPlottable *>(eintrag->plottable()))
             hervorheben(p->index());
-    m_t->HervorhebungCountdown = 40;
-    m_t->WertanzeigeCountdown = 40;
+    m_hervorhebungCountdown = 40;
+    m_wertanzeigeCountdown = 40;
 
     if (WertanzeigeFreigabe) {
         for (int i = 0; i < ChartDaten::SerienAnzahl; ++i) {
@@ -401,8 +400,8 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
             const qsizetype punkt = m_serien[i]->punktUnter(e->position(), LinienPlottable::MarkeHalb + 2);
             if (punkt < 0)
                 continue;
-            m_t->HervorhebungCountdown = 0;
-            m_t->WertanzeigeCountdown = 0;
+            m_hervorhebungCountdown = 0;
+            m_wertanzeigeCountdown = 0;
             const QString &format = d.achse(s.rechts).werteFormat;
             hervorheben(i);
             const QColor farbe = QColor::fromRgba(s.farbe);
@@ -426,6 +425,15 @@ void ChartSeite::Chart1MouseMove(QMouseEvent *e)
         geaendert |= vorher[i] != std::make_pair(d.serie(i).tiefe, d.serie(i).stiftBreite);
     if (geaendert)
         Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartSeite::takt()
+{
+    // Each countdown is consumed before its action runs.
+    if (m_hervorhebungCountdown > 0 && --m_hervorhebungCountdown == 0)
+        hervorhebungAus();
+    if (m_wertanzeigeCountdown > 0 && --m_wertanzeigeCountdown == 0)
+        wertanzeigeAus();
 }
 
 void ChartSeite::hervorhebungAus()

@@ -23,7 +23,6 @@ namespace velquor {
 class Chartlines;
 class LinienPlottable;
 class Meldungsfenster;
-struct OwdTabellen;
 
 class ChartSeite : public QWidget {
     Q_OBJECT
@@ -32,7 +31,7 @@ public:
     ~ChartSeite() override;
 
     // Connects the page to the chart lines; meldung is the program's message window.
-    void verbinde(Chartlines &chartlines, OwdTabellen &tabellen, Meldungsfenster *meldung);
+    void verbinde(Chartlines &chartlines, Meldungsfenster *meldung);
     // Chooses the bitmap file instead of the file dialog (tests); an empty result cancels.
     void setDateiWahl(std::function<QString()> f) { m_dateiWahl = std::move(f); }
 
@@ -68,7 +67,14 @@ public:
     void Chart1MouseUp(QMouseEvent *e);
     void Chart1MouseMove(QMouseEvent *e);
 
-    // Main timer: the highlight and the read-out ran out.
+    // The folder the save dialog for the chart picture starts in, until the user picked one.
+    void setBildOrdner(const QString &ordner) { m_bildOrdner = ordner; }
+    // One main-timer tick: counts down the highlight and the read-out, each ends when its
+    // countdown reaches 0 (40 ticks after the pointer left the points).
+    void takt();
+    int hervorhebungCountdown() const { return m_hervorhebungCountdown; }
+    int wertanzeigeCountdown() const { return m_wertanzeigeCountdown; }
+    // The highlight and the read-out ran out.
     void hervorhebungAus();
     void wertanzeigeAus();
 
@@ -97,7 +103,6 @@ private:
     void wertanzeigeVerbergen();
 
     Chartlines *m_c = nullptr;
-    OwdTabellen *m_t = nullptr;
     Meldungsfenster *m_meldung = nullptr;
     std::array<LinienPlottable *, 20> m_serien{};
     std::array<bool, 20> m_inLegende{};
@@ -106,6 +111,9 @@ private:
     QPoint m_druckPos;
     bool m_verschieben = false;
     QPoint m_letztePos;
+    QString m_bildOrdner;
+    int m_hervorhebungCountdown = 0;
+    int m_wertanzeigeCountdown = 0;
 };
 
 } // namespace velquor

@@ -31,10 +31,7 @@ void Hauptzeitgeber::Timer1Timer()
         m_t.ConfigtoolAnfrage = false;
         m_u.VerbindeUeberConfigtool();
     }
-    if (zaehle(m_t.HervorhebungCountdown, 0))
-        m_u.chartHervorhebungAus();
-    if (zaehle(m_t.WertanzeigeCountdown, 0))
-        m_u.chartWertanzeigeAus();
+    m_u.chartTakt();
     if (zaehle(connectSperre, 0))
         m_u.connectFeldFreigeben();
 
@@ -49,8 +46,8 @@ void Hauptzeitgeber::Timer1Timer()
             m_u.geraetelisteAnfordern();
     }
 
-    if (++m_t.TaktZaehler > 10) {
-        m_t.TaktZaehler = 0;
+    if (++m_taktZaehler > 10) {
+        m_taktZaehler = 0;
         // A failing slow job must not stop the tick.
         try {
             m_u.TcpAbfrage();
@@ -78,13 +75,7 @@ void Hauptzeitgeber::Timer1Timer()
         m_u.NeuerOwdWert();
     }
 
-    if (m_t.LayoutSperre > 0) {
-        --m_t.LayoutSperre;
-        if (m_t.LayoutSperre <= 1)
-            m_u.FramesAktualisieren();
-    }
-    if (zaehle(m_t.LayoutVerzoegerung, 0))
-        m_u.FramesAktualisieren();
+    m_u.layoutTakt();
 
     // Trend instruments get a tick each; the list may be rebuilt by an action above.
     const int anzahl = qBound(0, m_t.InstrumentenanzahlGlobal, MaxInstrumente);

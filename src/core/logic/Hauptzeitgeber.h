@@ -1,8 +1,8 @@
 #pragma once
-// One tick of the 100 ms main timer: counts down the deferred-work countdowns held in the model
-// and runs each periodic job in a fixed order. The jobs themselves belong to the windows; they
-// are reached through TaktUmgebung, so the order and the firing values are tested without a
-// display.
+// One tick of the 100 ms main timer: counts down the link's deferred-work countdowns and its
+// own, hands the windows their ticks and runs each periodic job in a fixed order. The jobs
+// themselves belong to the windows; they are reached through TaktUmgebung, so the order and the
+// firing values are tested without a display.
 
 #include "OwdTabellen.h"
 
@@ -12,8 +12,7 @@ class TaktUmgebung {
 public:
     virtual ~TaktUmgebung() = default;
     virtual void VerbindeUeberConfigtool() {}
-    virtual void chartHervorhebungAus() {}     // all twenty series back to depth 1, pen 1
-    virtual void chartWertanzeigeAus() {}      // value read-out hidden, read-out allowed again
+    virtual void chartTakt() {}                // the chart page counts its highlight and read-out
     virtual void connectFeldFreigeben() {}     // CONNECT field enabled again
     virtual void tcpEmpfang() {}               // TCP receive poll
     virtual void seriellEmpfang() {}           // serial receive poll
@@ -24,7 +23,7 @@ public:
     virtual void AlleFramesLoeschen() {}
     virtual void LadeInstrumenteneinstellungen() {}
     virtual void NeuerOwdWert() {}
-    virtual void FramesAktualisieren() {}
+    virtual void layoutTakt() {}               // the dashboard counts its layout lock and delay
     virtual void trendTakt(int owd, int kanal) { Q_UNUSED(owd) Q_UNUSED(kanal) }
 };
 
@@ -50,6 +49,7 @@ private:
 
     OwdTabellen &m_t;
     TaktUmgebung &m_u;
+    int m_taktZaehler = 0; // ticks since the last slow jobs
     int m_ohnePause = 0; // ticks with values waiting since the dashboard's last refresh
 };
 

@@ -5,12 +5,12 @@ namespace velquor {
 void OnlineFeld::pruefungAnfordern()
 {
     m_aussehen = {QStringLiteral("CHECK"), false, true};
-    m_t.PingCountdown = 1;
+    m_pingCountdown = 1;
 }
 
 bool OnlineFeld::Internetabfrage(bool hostGesetzt)
 {
-    if (m_t.PingCountdown <= 0 || --m_t.PingCountdown != 0)
+    if (m_pingCountdown <= 0 || --m_pingCountdown != 0)
         return false;
     if (!hostGesetzt) {
         ergebnis(-1);

@@ -4,8 +4,6 @@
 // cursor (a probe is pending) and green "ONLINE" (reached). The first probe runs on the second
 // slow job after start; after that only a click asks for one, at the next slow job.
 
-#include "OwdTabellen.h"
-
 #include <QString>
 
 namespace velquor {
@@ -19,8 +17,6 @@ public:
         bool operator==(const Aussehen &) const = default;
     };
 
-    explicit OnlineFeld(OwdTabellen &t) : m_t(t) {}
-
     // Click on the field: grey "CHECK" until the probe that the next slow job starts.
     void pruefungAnfordern();
     // Slow job of the main timer. True when the probe is to start now. With no host configured
@@ -33,8 +29,8 @@ public:
     const Aussehen &aussehen() const { return m_aussehen; }
 
 private:
-    OwdTabellen &m_t;
     Aussehen m_aussehen;
+    int m_pingCountdown = 2; // slow jobs until the next probe; 0: none pending
 };
 
 } // namespace velquor

@@ -1,6 +1,8 @@
 #pragma once
-// The process-wide OWD channel tables and shared scalars. One instance lives for the whole run
-// and is shared by reference; tests make their own fresh instance.
+// The OWD channel tables: what one controller reported and what follows from it, and the few
+// scalars its link and the main timer share. One instance lives for the whole run and is shared
+// by reference; tests make their own fresh instance. What only a window uses is kept by that
+// window (the selected OWD, colours, layout and chart countdowns), not here.
 
 #include <QString>
 #include <QtGlobal>
@@ -83,40 +85,20 @@ struct OwdTabellen {
     InstrumentRow<int> KanalNrGlobal{};
     InstrumentRow<int> InstrumentReihenfolge{};
 
-    // 5. Shared scalars. Colours are ARGB values.
+    // 5. The program's folders (the loaders below the windows read them).
     QString PfadEXE;
-    QString PfadDateien;
     QString PfadDateienIntern;
-    QString Schnittstelle;
-    double FaktorX = 1.0;
-    double FaktorY = 1.0;
-    quint32 ButtonfarbeInaktivStart = 0xFFB0B0B0;
-    quint32 ButtonfarbeInaktivEnd = 0xFFE0E0E0;
-    quint32 ButtonfarbeAktivStart = 0x9F3B9242;
-    quint32 ButtonfarbeAktivEnd = 0x5F3B9242;
 
-    // 6. Other process-wide values.
+    // 6. The controller's identity and handshake, and whether the configuration tool holds it.
     QString ControllerSerienNr;
     int VisuStatus = 0;
-    int AusgewaehlteOwd = 0;
-    std::array<QString, MaxKanal + 1> OwdWert{};
-    // Rows 1..8 of the OWD INFO panel whose value text is enabled (index 0 unused): enabled by
-    // the reply interpreter, which refreshes only these; cleared with OwdWert by the OWD page.
-    std::array<bool, MaxKanal + 1> OwdInfoZeileAktiv{};
     bool ConfigtoolVerbunden = false;
-    bool DownloadAktiv = false;
 
-    // 7. Countdowns in main-timer ticks and the flags the timer consumes. Other parts set them,
-    // the main timer counts them down and fires on the given values.
+    // 7. Countdowns in main-timer ticks and the flag the timer consumes. The link and the reply
+    // interpreter set them, the main timer counts them down and fires on the given values.
     bool ConfigtoolAnfrage = false;
-    int HervorhebungCountdown = 0;
-    int WertanzeigeCountdown = 0;
     int AbfrageCountdown = 0;
-    int TaktZaehler = 0;
     int WerteCountdown = 0;
-    int LayoutSperre = 2;
-    int LayoutVerzoegerung = 0;
-    int PingCountdown = 2;
 
     // Resets the received state and the effective instrument settings (rows 1..30, columns
     // 0..8). Names, activity, product defaults, the instrument list and scalars stay.

@@ -119,14 +119,24 @@ Faktoren skalierungsfaktoren(bool skalierung, double breite, double hoehe, doubl
     return {x, y};
 }
 
+int Layoutzustand::takt()
+{
+    int faellig = 0;
+    if (LayoutSperre > 0 && --LayoutSperre <= 1)
+        ++faellig;
+    if (LayoutVerzoegerung > 0 && --LayoutVerzoegerung == 0)
+        ++faellig;
+    return faellig;
+}
+
 void Anordnung::Rectangle7Resize(const DashboardEinstellungen &e, double breite, double hoehe, double aktiviertX,
                                  double aktiviertY)
 {
     const Faktoren f = skalierungsfaktoren(e.Skalierung, breite, hoehe, aktiviertX, aktiviertY);
-    m_t.FaktorX = f.x;
-    m_t.FaktorY = f.y;
+    zustand.FaktorX = f.x;
+    zustand.FaktorY = f.y;
     ScrollVersatz = 0.0;
-    m_t.LayoutVerzoegerung = 2;
+    zustand.LayoutVerzoegerung = 2;
 }
 
 int Anordnung::ScrollBar1Change(int wert, double flaecheHoehe)
@@ -142,7 +152,7 @@ int Anordnung::ScrollBar1Change(int wert, double flaecheHoehe)
 
 void Anordnung::FramesAktualisieren(const DashboardEinstellungen &e, bool flaecheSichtbar, double flaecheBreite)
 {
-    if (!flaecheSichtbar || m_t.LayoutSperre > 1)
+    if (!flaecheSichtbar || zustand.LayoutSperre > 1)
         return;
 
     const int n = std::clamp(m_t.InstrumentenanzahlGlobal, 0, MaxInstrumente);
@@ -161,8 +171,8 @@ void Anordnung::FramesAktualisieren(const DashboardEinstellungen &e, bool flaech
     InstrumentReihenfolgeFestlegen(m_t, n, e.Anordnung);
 
     const double s = e.groesse();
-    const double skalaX = s * m_t.FaktorX * spaltenDehnung(s * m_t.FaktorX, flaecheBreite);
-    double w = 0.0, h = 0.0, sx = skalaX, sy = s * m_t.FaktorY;
+    const double skalaX = s * zustand.FaktorX * spaltenDehnung(s * zustand.FaktorX, flaecheBreite);
+    double w = 0.0, h = 0.0, sx = skalaX, sy = s * zustand.FaktorY;
 
     for (int p = 1; p <= n; ++p) {
         const int i = m_t.InstrumentReihenfolge[p];
@@ -199,7 +209,7 @@ void Anordnung::FramesAktualisieren(const DashboardEinstellungen &e, bool flaech
             m_tabelle.setze(art, owd, kanal, r);
         }
         r->setzeName(name);
-        r->platziere(skalaX, s * m_t.FaktorY, X, Y);
+        r->platziere(skalaX, s * zustand.FaktorY, X, Y);
         r->kurzeForm(m_t.AutoOwdDragIndicatorMin[owd][kanal] || m_t.AutoOwdDragIndicatorMax[owd][kanal]);
         r->MyShow();
         m_platziert.push_back({r, owd, kanal});

@@ -31,14 +31,28 @@ struct Faktoren {
 };
 Faktoren skalierungsfaktoren(bool skalierung, double breite, double hoehe, double aktiviertX, double aktiviertY);
 
+// What the layout keeps between passes besides frames: the scale factors and its two
+// countdowns in main-timer ticks. The lock holds layout passes back at start-up; the delay
+// lays out again a moment after a change (resize, arrangement) instead of at once.
+struct Layoutzustand {
+    double FaktorX = 1.0;
+    double FaktorY = 1.0;
+    int LayoutSperre = 2;
+    int LayoutVerzoegerung = 0;
+
+    // One main-timer tick: counts both down and returns how many layout passes are due now
+    // (the lock asks for one on each of its last two ticks, the delay for one when it ends).
+    int takt();
+};
+
 class Anordnung {
 public:
     Anordnung(OwdTabellen &t, Rahmentabelle &tabelle, InstrumentFabrik &fabrik)
         : m_t(t), m_tabelle(tabelle), m_fabrik(fabrik) {}
 
     // One layout pass over the instrument list; does nothing while the area is hidden or the
-    // start-up lock holds (LayoutSperre > 1). An instrument of a kind without a frame class gets
-    // no frame and takes no room.
+    // start-up lock holds (zustand.LayoutSperre > 1). An instrument of a kind without a frame
+    // class gets no frame and takes no room.
     void FramesAktualisieren(const DashboardEinstellungen &e, bool flaecheSichtbar, double flaecheBreite);
 
     // The area changed size: new scale factors, scroll offset back to 0, relayout two ticks
@@ -50,6 +64,7 @@ public:
     // (1 while everything fits, else 100). The caller relays out at once.
     int ScrollBar1Change(int wert, double flaecheHoehe);
 
+    Layoutzustand zustand;
     double ScrollVersatz = 0.0; // 0 or negative, added to every row position
     double GesamtHoehe = 0.0;   // scaled height of all rows of the last pass
     // Unscaled height of each row of the last pass; index 0 is unused.

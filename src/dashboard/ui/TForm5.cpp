@@ -1,4 +1,5 @@
 #include "TForm5.h"
+#include "dashboard/logic/Anordnung.h"
 #include "core/logic/Meldungsfenster.h"
 #include "widgets/Fensterhilfen.h"
 #include "widgets/Tastatur.h"
@@ -138,7 +139,8 @@ void TForm5::WriteIniEinstellungen()
 void TForm5::spaeterNeuAnordnen()
 {
     uebernehmen();
-    m_t.LayoutVerzoegerung = 2;
+    if (m_anbindung.layout)
+        m_anbindung.layout->LayoutVerzoegerung = 2;
 }
 
 void TForm5::RadioButton4Click()
@@ -167,9 +169,9 @@ void TForm5::CheckBox9Change(bool an)
 {
     uebernehmen();
     // Without scaling the factors are 1, also when a controller's settings switch it off.
-    if (!an) {
-        m_t.FaktorX = 1.0;
-        m_t.FaktorY = 1.0;
+    if (!an && m_anbindung.layout) {
+        m_anbindung.layout->FaktorX = 1.0;
+        m_anbindung.layout->FaktorY = 1.0;
     }
     if (m_anbindung.FramesAktualisieren)
         m_anbindung.FramesAktualisieren();

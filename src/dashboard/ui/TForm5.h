@@ -23,6 +23,7 @@ namespace velquor {
 
 class Meldungsfenster;
 class Verlaufsflaeche;
+struct Layoutzustand;
 
 class TForm5 : public QWidget {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
         std::function<void()> LadeInstrumenteneinstellungen;
         std::function<QSizeF()> flaeche;             // size of the dashboard area now
         std::function<void(QSizeF)> referenzgroesse; // AktiviertX, AktiviertY
+        Layoutzustand *layout = nullptr;             // the dashboard layout's scale and delay
     };
 
     // Loads the controls (FormCreate): the serial key is usually not known yet, so this reads

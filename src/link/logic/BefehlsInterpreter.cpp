@@ -392,7 +392,7 @@ void BefehlsInterpreter::wertzeile(QStringView L, const Zeilenbild &z, qsizetype
             }
         }
     }
-    if (n == m_t.AusgewaehlteOwd)
+    if (n == m_u.infoOwd())
         infoPanel(L, z, n, hauptwert, kanalwert);
 }
 
@@ -400,16 +400,9 @@ void BefehlsInterpreter::infoPanel(QStringView L, const Zeilenbild &z, int n, bo
                                    bool kanalwert)
 {
     // The panel shows the texts as received, not the scaled values.
-    auto &text = m_t.OwdWert;
-    auto &aktiv = m_t.OwdInfoZeileAktiv;
-    const auto zeileAn = [&](int zeile) {
-        aktiv[zeile] = true;
-        m_u.infoZeileAktivieren(zeile, m_t.ProductsCsvOwdKanalVisible[n][zeile]);
-    };
-    if (hauptwert) {
+    InfoTexte text;
+    if (hauptwert)
         text[0] = z.nachBalken(L, kWertLaenge).toString();
-        zeileAn(1);
-    }
     // Every "_OWDn_k|" of the line counts here, each read after its own "_k|".
     for (int k = 1; kanalwert && k <= MaxKanal; ++k) {
         if (!L.contains(Suchtext() << kOwd << n << u'_' << k << u'|'))
@@ -417,15 +410,8 @@ void BefehlsInterpreter::infoPanel(QStringView L, const Zeilenbild &z, int n, bo
         const Suchtext nachK = Suchtext() << u'_' << k << u'|';
         const qsizetype p = L.indexOf(nachK);
         text[k] = stueck(L, p + QStringView(nachK).size(), kWertLaenge).toString();
-        zeileAn(k);
     }
-    for (int zeile = 1; zeile <= MaxKanal; ++zeile) {
-        if (!aktiv[zeile])
-            continue;
-        // Row 1 shows the main value, or channel 1 when the main value reads exactly "0".
-        const QString &t = zeile > 1 ? text[zeile] : (text[0] == u"0" ? text[1] : text[0]);
-        m_u.infoWertSetzen(zeile, t);
-    }
+    m_u.infoTexte(text);
 }
 
 float BefehlsInterpreter::AufloesungFreigabe(int OwdNr, int KanalNr, float Wert)

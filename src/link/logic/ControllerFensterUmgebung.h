@@ -21,7 +21,7 @@ public:
     // Serial device names as the system reports them, in its order ("COM3", "COM4", ...).
     // REFRESH lists those that begin with "COM" after "ETHERNET".
     virtual QStringList zusaetzlicheSchnittstellen() { return {}; }
-    // The user (or REFRESH) selected an interface; Schnittstelle already holds its name.
+    // The user (or REFRESH) selected an interface; the window holds its name.
     virtual void schnittstelleGewaehlt(const QString &) {}
     // LOAD INFORMATION FROM CONTROLLER: asks the controller for its identity.
     virtual void systemInfoAnfordern() { SchnittstellenweicheSenden(befehl::systemInfo()); }

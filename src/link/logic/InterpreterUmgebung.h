@@ -5,12 +5,19 @@
 
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/Messwert.h"
+#include "core/logic/OwdTabellen.h"
 
 #include <QString>
+#include <array>
+#include <optional>
 
 namespace velquor {
 
 class Verbindung;
+
+// The texts of one value line as received: [0] the main value, [1..8] the channels; unset
+// where the line carries none.
+using InfoTexte = std::array<std::optional<QString>, MaxKanal + 1>;
 
 // Messages (meldung: the program's message window, modal; button 1 is a single OK button) come
 // through the Meldungsfenster base.
@@ -35,12 +42,10 @@ public:
     virtual void owdListeAnhaengen(const QString &itemText) = 0;
     // Product defaults of device class classNr into the tables of OWD owdNr.
     virtual void LoadProductlistParameter(int classNr, int owdNr) = 0;
-    // OWD INFO panel, rows 1..8: enable the row's label and value text (Text103+z-1 and
-    // Text111+z-1), and its VISUALISATION SETTINGS button too when buttonAuch (row 1..8:
-    // Button4, 6, 7, 8, 14, 15, 16, 17). Never disables anything.
-    virtual void infoZeileAktivieren(int zeile, bool buttonAuch) = 0;
-    // OWD INFO panel: value text of row 1..8 (Text111..Text118). Only called for enabled rows.
-    virtual void infoWertSetzen(int zeile, const QString &text) = 0;
+    // OWD page: the device its INFO panel shows (0: none). The value lines of that device hand
+    // their texts to infoTexte; the page keeps them and decides what its rows show.
+    virtual int infoOwd() const = 0;
+    virtual void infoTexte(const InfoTexte &texte) = 0;
 
     // Dashboard busy indicator AniIndicator1: opacity 0.
     virtual void busyIndicatorVerbergen() = 0;
@@ -70,8 +75,8 @@ public:
     void ladeControllerEinstellungen() override {}
     void owdListeAnhaengen(const QString &) override {}
     void LoadProductlistParameter(int, int) override {}
-    void infoZeileAktivieren(int, bool) override {}
-    void infoWertSetzen(int, const QString &) override {}
+    int infoOwd() const override { return 0; }
+    void infoTexte(const InfoTexte &) override {}
     int meldung(const QString &, const QString &, int) override { return 0; }
     void busyIndicatorVerbergen() override {}
     void messwert(const Messwert &) override {}

@@ -239,7 +239,7 @@ void TForm6::Button12Click()
 {
     QStringList seriell;
     ListDevices(seriell, QStringLiteral("COM"));
-    const Schnittstellenliste liste = baueSchnittstellenliste(seriell, m_t.Schnittstelle);
+    const Schnittstellenliste liste = baueSchnittstellenliste(seriell, m_schnittstelle);
     {
         // Emptying and refilling is no choice of the user.
         const QSignalBlocker still(ComboBox1);
@@ -259,14 +259,14 @@ void TForm6::ComboBox1Change()
 {
     if (ComboBox1->currentIndex() < 0)
         return;
-    m_t.Schnittstelle = ComboBox1->currentText();
-    const bool ethernet = m_t.Schnittstelle == Ethernet;
+    m_schnittstelle = ComboBox1->currentText();
+    const bool ethernet = m_schnittstelle == Ethernet;
     for (QWidget *w : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(NumberBox1),
                        static_cast<QWidget *>(Button13), static_cast<QWidget *>(RadioButton1),
                        static_cast<QWidget *>(Text31), static_cast<QWidget *>(Button11)})
         w->setEnabled(ethernet);
     if (m_umgebung)
-        m_umgebung->schnittstelleGewaehlt(m_t.Schnittstelle);
+        m_umgebung->schnittstelleGewaehlt(m_schnittstelle);
 }
 
 void TForm6::Edit1KeyUp(QChar KeyChar)

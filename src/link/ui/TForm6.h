@@ -72,6 +72,10 @@ public:
     void setzeControllerNr(int nr); // shown within 1..240
 
     // Marker of the REFRESH button: 1 means "fill the list without opening it" (used at start).
+    // The interface the user wants (ETHERNET or a port name): REFRESH selects it again when the
+    // list has it, and refilling the list never changes it.
+    const QString &schnittstelle() const { return m_schnittstelle; }
+    void setSchnittstelle(const QString &name) { m_schnittstelle = name; }
     int button12Tag() const { return m_button12Tag; }
     void setButton12Tag(int tag) { m_button12Tag = tag; }
 
@@ -114,6 +118,7 @@ private:
     QPointer<QWidget> m_hauptfenster;
     QString m_werkzeug = QStringLiteral("Krandex");
     int m_button12Tag = 0;
+    QString m_schnittstelle;
     Fokusverlust m_fokus{this, [this] { FormDeactivate(); }};
 
     Verlaufsflaeche *Rectangle5;

@@ -147,10 +147,7 @@ TForm15::TForm15(OwdTabellen &tabellen, Meldungsfenster &meldung, QWidget *paren
     };
 }
 
-TForm15::~TForm15()
-{
-    m_t.DownloadAktiv = false;
-}
+TForm15::~TForm15() = default;
 
 void TForm15::setFarben(const QColor &start, const QColor &ende)
 {
@@ -229,7 +226,7 @@ void TForm15::nachDemZeigen()
 
 void TForm15::closeEvent(QCloseEvent *event)
 {
-    if (m_t.DownloadAktiv) {
+    if (m_downloadAktiv) {
         event->ignore();
         return;
     }
@@ -245,7 +242,7 @@ void TForm15::FormClose()
 
 void TForm15::FormDeactivate()
 {
-    if (m_meldungOffen || m_t.DownloadAktiv || m_downloadGestartet)
+    if (m_meldungOffen || m_downloadAktiv || m_downloadGestartet)
         return;
     close();
 }
@@ -352,9 +349,9 @@ void TForm15::geprueft(FtpSitzung::Fehler fehler, const QList<FtpEintrag> &eintr
 
 void TForm15::Button2Click()
 {
-    if (m_t.DownloadAktiv)
+    if (m_downloadAktiv)
         return;
-    m_t.DownloadAktiv = true;
+    m_downloadAktiv = true;
     m_downloadGestartet = true;
     m_anzahl = 0;
     m_index = 0;
@@ -394,7 +391,7 @@ void TForm15::Download(const QString &Serverdateiname)
 
 void TForm15::geladen(const QString &name, FtpSitzung::Fehler fehler)
 {
-    if (!m_t.DownloadAktiv)
+    if (!m_downloadAktiv)
         return;
     if (fehler == FtpSitzung::Fehler::Abgebrochen)
         qCInfo(lcUpdate) << "download of" << name << "aborted";
@@ -445,7 +442,7 @@ void TForm15::downloadEnde(bool fehlerfrei)
         Button1->setEnabled(true);
         Button2->setEnabled(false);
     }
-    m_t.DownloadAktiv = false;
+    m_downloadAktiv = false;
     emit downloadFertig();
 }
 

@@ -42,6 +42,8 @@ public:
     // Where pkexec is; empty for a plain start. Found on the search path by default.
     void setPkexec(const QString &pfad) { m_pkexec = pfad; }
 
+    // The download loop runs: the window neither closes nor starts another.
+    bool downloadAktiv() const { return m_downloadAktiv; }
     bool downloadGestartet() const { return m_downloadGestartet; }
     void setDownloadGestartet(bool an) { m_downloadGestartet = an; }
 
@@ -107,6 +109,7 @@ private:
     Starter m_starter;
     std::function<void()> m_programmEnde;
     QString m_pkexec;
+    bool m_downloadAktiv = false;
     bool m_downloadGestartet = false;
     bool m_meldungOffen = false;
     QList<Dateieintrag> m_server;   // regular files of the server folder, as listed
