@@ -13,7 +13,7 @@
 namespace velquor {
 
 namespace {
-constexpr int KnopfHoehe = 38;
+constexpr int KnopfHoehe = 42;
 constexpr int KnopfMinBreite = 130;
 constexpr int KnopfMaxBreite = 260;
 constexpr int Rand = 5;
@@ -98,7 +98,7 @@ void ControllerKnopf::paintEvent(QPaintEvent *)
         // The shown controller: a dark bar along the bottom edge, as a tab would have.
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(20, 40, 70));
-        p.drawRoundedRect(QRectF(6, height() - 5, width() - 12, 3), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(6, height() - 5, width() - 12, 2.5), 1.25, 1.25);
     }
     if (hasFocus()) {
         // Two pens, so the outline shows on light and dark colours alike.
@@ -108,15 +108,16 @@ void ControllerKnopf::paintEvent(QPaintEvent *)
         p.setPen(QPen(QColor(0, 90, 200), 1.5));
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 3, 3);
     }
-    const QRect innen = rect().adjusted(8, 3, -8, -5);
+    // The label on the upper line, the state below it, both clear of the mark at the bottom.
+    const QRect innen = rect().adjusted(9, 4, -9, -7);
+    const int mitte = innen.top() + innen.height() / 2;
     p.setPen(QColor(20, 20, 20));
     p.setFont(labelSchrift());
-    const QFontMetrics fm(p.font());
-    p.drawText(QRect(innen.left(), innen.top(), innen.width(), innen.height() / 2 + 2), Qt::AlignLeft | Qt::AlignBottom,
-               fm.elidedText(m_entry.label, Qt::ElideMiddle, innen.width()));
+    p.drawText(QRect(innen.left(), innen.top(), innen.width(), mitte - innen.top()), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(m_entry.label, Qt::ElideMiddle, innen.width()));
     p.setFont(arial(11));
-    p.drawText(QRect(innen.left(), innen.top() + innen.height() / 2 + 2, innen.width(), innen.height() / 2 - 2),
-               Qt::AlignLeft | Qt::AlignTop, QFontMetrics(p.font()).elidedText(m_entry.text, Qt::ElideRight, innen.width()));
+    p.drawText(QRect(innen.left(), mitte, innen.width(), innen.bottom() + 1 - mitte), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(p.font()).elidedText(m_entry.text, Qt::ElideRight, innen.width()));
 }
 
 void ControllerKnopf::keyPressEvent(QKeyEvent *e)
@@ -157,30 +158,39 @@ ControllerBar::ControllerBar(QWidget *parent) : QWidget(parent)
     m_reihe->setSpacing(6);
     m_reihe->addStretch(1);
     m_rollen->setWidget(reihe);
+    // The buttons for as many controllers as the settings can name are made now, hidden, so they
+    // stand in the window's Tab order where the bar is; entries only show and fill them.
+    knoepfeBis(ControllerListe::MaxController);
     reihe->setAutoFillBackground(false); // the bar's gradient shows through (setWidget turns it on)
     innen->addWidget(m_rollen);
     passeHoeheAn();
     setVisible(false);
 }
 
+void ControllerBar::knoepfeBis(int anzahl)
+{
+    while (m_knoepfe.size() < anzahl) {
+        const int i = int(m_knoepfe.size());
+        auto *k = new ControllerKnopf(m_rollen->widget());
+        k->setObjectName(QStringLiteral("controllerEntry%1").arg(i + 1));
+        k->setVisible(false);
+        m_reihe->insertWidget(i, k);
+        connect(k, &QAbstractButton::clicked, this, [this, i] { emit chosen(i); });
+        connect(k, &ControllerKnopf::weiter, this, [this, k](int schritt) { weiter(k, schritt); });
+        m_knoepfe << k;
+    }
+}
+
 void ControllerBar::setEntries(const QList<ControllerBarState::Entry> &entries)
 {
-    if (entries.size() != m_knoepfe.size()) {
-        qDeleteAll(m_knoepfe);
-        m_knoepfe.clear();
-        for (int i = 0; i < entries.size(); ++i) {
-            auto *k = new ControllerKnopf(m_rollen->widget());
-            k->setObjectName(QStringLiteral("controllerEntry%1").arg(i + 1));
-            m_reihe->insertWidget(i, k);
-            connect(k, &QAbstractButton::clicked, this, [this, i] { emit chosen(i); });
-            connect(k, &ControllerKnopf::weiter, this, [this, k](int schritt) { weiter(k, schritt); });
-            m_knoepfe << k;
-        }
-        setShown(m_shown);
+    knoepfeBis(int(entries.size()));
+    m_anzahl = int(entries.size());
+    for (int i = 0; i < m_knoepfe.size(); ++i) {
+        if (i < m_anzahl)
+            m_knoepfe[i]->setEntry(entries[i]);
+        m_knoepfe[i]->setVisible(i < m_anzahl);
     }
-    for (int i = 0; i < entries.size(); ++i)
-        m_knoepfe[i]->setEntry(entries[i]);
-    setVisible(entries.size() > 1);
+    setVisible(m_anzahl > 1);
     passeHoeheAn();
 }
 
@@ -196,7 +206,7 @@ void ControllerBar::weiter(ControllerKnopf *von, int schritt)
     const int jetzt = int(m_knoepfe.indexOf(von));
     if (jetzt < 0)
         return;
-    ControllerKnopf *ziel = m_knoepfe[qBound(0, jetzt + schritt, int(m_knoepfe.size()) - 1)];
+    ControllerKnopf *ziel = m_knoepfe[qBound(0, jetzt + schritt, m_anzahl - 1)];
     ziel->setFocus(Qt::TabFocusReason);
     m_rollen->ensureWidgetVisible(ziel, 0, 0);
 }

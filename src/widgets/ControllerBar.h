@@ -51,15 +51,15 @@ class ControllerBar : public QWidget {
 public:
     explicit ControllerBar(QWidget *parent = nullptr);
 
-    // One button per entry, in order. The same number of entries as before changes the buttons'
-    // texts and colours in place (the keyboard focus stays where it is); another number builds
-    // the row anew. Hidden while there are fewer than two.
+    // One button per entry, in order. The buttons are kept: an update changes their texts and
+    // colours in place (the keyboard focus stays where it is), fewer entries hide the rest.
+    // The bar is hidden while there are fewer than two.
     void setEntries(const QList<ControllerBarState::Entry> &entries);
     // The controller whose pages the window shows; its button is marked.
     void setShown(int index);
     int shown() const { return m_shown; }
-    int count() const { return int(m_knoepfe.size()); }
-    ControllerKnopf *knopf(int index) const { return m_knoepfe.value(index); }
+    int count() const { return m_anzahl; }
+    ControllerKnopf *knopf(int index) const { return index < m_anzahl ? m_knoepfe.value(index) : nullptr; }
 
 signals:
     void chosen(int index);
@@ -70,10 +70,12 @@ protected:
 private:
     void weiter(ControllerKnopf *von, int schritt);
     void passeHoeheAn();
+    void knoepfeBis(int anzahl);
     Verlaufsflaeche *m_flaeche = nullptr;
     QScrollArea *m_rollen = nullptr;
     QHBoxLayout *m_reihe = nullptr;
-    QList<ControllerKnopf *> m_knoepfe;
+    QList<ControllerKnopf *> m_knoepfe; // made up front; the first m_anzahl are shown
+    int m_anzahl = 0;
     int m_shown = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "widgets/ControllerBar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -27,6 +28,14 @@ QList<Bar::Entry> eintraege(int n, Bar::Role role = Bar::Role::Good, const QStri
     return l;
 }
 
+// Shows the window and makes it the one that gets the keys.
+bool aktiviere(QWidget *f)
+{
+    f->show();
+    QApplication::setActiveWindow(f);
+    return QTest::qWaitFor([f] { return QApplication::activeWindow() == f; });
+}
+
 } // namespace
 
 class TstControllerBar : public QObject {
@@ -44,7 +53,7 @@ private slots:
         v->addWidget(m_bar);
         m_fenster.resize(900, 200);
         m_fenster.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_fenster));
+        QVERIFY(aktiviere(&m_fenster));
     }
     void cleanup()
     {
@@ -105,12 +114,32 @@ private slots:
         QTEST(spy.at(0).at(0).toInt(), "erwartet");
     }
 
-    void tabErreichtDieKnoepfe()
+    // Tab reaches the buttons in order where the bar stands in the window, whenever the entries
+    // came.
+    void tabFolgtDerLage()
     {
-        m_bar->setEntries(eintraege(2));
-        m_bar->knopf(0)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(m_bar->knopf(0), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_bar->knopf(1));
+        QWidget fenster;
+        auto *v = new QVBoxLayout(&fenster);
+        auto *davor = new QLineEdit(&fenster);
+        v->addWidget(davor);
+        auto *bar = new ControllerBar(&fenster);
+        v->addWidget(bar);
+        auto *danach = new QLineEdit(&fenster);
+        v->addWidget(danach);
+        QVERIFY(aktiviere(&fenster));
+        for (int runde = 0; runde < 2; ++runde) { // then one more controller
+            bar->setEntries(eintraege(runde == 0 ? 2 : 3));
+            davor->setFocus(Qt::TabFocusReason);
+            QList<QWidget *> weg;
+            for (int i = 0; i <= bar->count(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                weg << QApplication::focusWidget();
+            }
+            QList<QWidget *> erwartet;
+            for (int i = 0; i < bar->count(); ++i)
+                erwartet << bar->knopf(i);
+            QCOMPARE(weg, erwartet << danach);
+        }
     }
 
     void einControllerVersteckt()
