@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QStyle>
 #include "update/ui/TForm15.h"
+#include "widgets/ControllerBar.h"
 #include "widgets/StatusFeld.h"
 #include "catalogue/ui/OwdSeite.h"
 #include "chart/ui/ChartSeite.h"
@@ -31,6 +32,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     layout->setSpacing(0);
     layout->addWidget(baueLinkesPanel());
 
+    // The pages, with the controller bar above them.
+    auto *rechts = new QVBoxLayout;
+    rechts->setContentsMargins(0, 0, 0, 0);
+    rechts->setSpacing(0);
+    m_controllerBar = new ControllerBar(zentral);
+    rechts->addWidget(m_controllerBar);
     TabControl1 = new QStackedWidget(zentral);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->addWidget(baueDashboardSeite());
@@ -40,7 +47,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     owdSeite = new OwdSeite(TabControl1);
     TabControl1->addWidget(owdSeite);
     TabControl1->addWidget(new QWidget(TabControl1));
-    layout->addWidget(TabControl1, 1);
+    rechts->addWidget(TabControl1, 1);
+    layout->addLayout(rechts, 1);
     connect(TabControl1, &QStackedWidget::currentChanged, this, &TForm1::seitenMarken);
     seitenMarken(0);
     setCentralWidget(zentral);

@@ -12,6 +12,7 @@ class QScrollBar;
 namespace velquor {
 
 class StatusFeld;
+class ControllerBar;
 class TForm15;
 class OwdSeite;
 class ChartSeite;
@@ -55,6 +56,9 @@ public:
     // While the update window is open the main window shows its update page and keeps it.
     void setUpdateFenster(TForm15 *w);
 
+    // The bar of configured controllers above the pages; hidden until it holds two or more.
+    ControllerBar *controllerBar() const { return m_controllerBar; }
+
     // Navigation
     void Text2Click();  // DASHBOARD
     void Text7Click();  // CHART
@@ -77,6 +81,7 @@ private:
     QWidget *baueLinkesPanel();
     QWidget *baueDashboardSeite();
     void seitenMarken(int seite);
+    ControllerBar *m_controllerBar = nullptr;
     QWidget *m_updateFenster = nullptr;
     int m_seiteVorUpdate = 0;
 };
