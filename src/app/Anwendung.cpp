@@ -145,9 +145,10 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     kalibrierungAufbauen();
 
     // The chart takes every value as the tables hold it.
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
-        m_chartlines->ChartdarstellungFloat(m.owd, m.spalte, m.wert);
+    m_chartSink = valueSink([this](const ValueEvent &e) {
+        m_chartlines->ChartdarstellungFloat(e.value.owd, e.value.spalte, e.value.wert);
     });
+    m_road.add(m_chartSink.get(), EventRoad::Selection::All);
 }
 
 Anwendung::~Anwendung()
@@ -155,6 +156,8 @@ Anwendung::~Anwendung()
     // The core's one end while the windows still exist (closing the link updates them); the
     // window program gives the history all the time it needs.
     beenden(OhneFrist);
+    m_road.remove(m_chartSink.get());
+    m_road.remove(m_rohwertSink.get());
     delete m_mqttFenster;
     delete m_influxFenster;
     delete m_alertFenster;

@@ -201,6 +201,8 @@ private:
     std::unique_ptr<KalibrierFenster> m_kalibrierFenster;
     QString m_kalibrierController; // whose calibration the window was opened with
     KanalTab<std::optional<double>> m_rohwerte{};
+    std::unique_ptr<Sink> m_chartSink;   // every value, to the chart
+    std::unique_ptr<Sink> m_rohwertSink; // every value before its correction, for m_rohwerte
 };
 
 } // namespace velquor

@@ -16,10 +16,12 @@ void Anwendung::kalibrierungAufbauen()
 {
     connect(m_form1->owdSeite, &OwdSeite::kalibrierungAngefragt, this, &Anwendung::kalibrierungZeigen);
     // The road carries values as corrected; the window shows them as they were before.
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
+    m_rohwertSink = valueSink([this](const ValueEvent &e) {
+        const Messwert &m = e.value;
         if (OwdTabellen::gueltigeOwd(m.owd) && OwdTabellen::gueltigerKanal(m.spalte))
             m_rohwerte[m.owd][m.spalte] = m.rohwert();
     });
+    m_road.add(m_rohwertSink.get(), EventRoad::Selection::All);
 }
 
 std::optional<double> Anwendung::rohwert(int owd, int spalte) const

@@ -73,16 +73,33 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     healthAufbauen();
     alertsAufbauen();
     m_web = new WebAnbindung(*this);
-    connect(m_health.get(), &HealthMonitor::alarmsChanged, m_web, &WebAnbindung::geaendert);
+    m_aufzeichnung->setzeKalibrierungsQuelle(&m_kalibrierung);
 
-    // The one road of a value: the history, MQTT and the alarm judge take those that may leave
-    // the program (the window's chart subscribes to every value).
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::NurAussen, [this](const Messwert &m) {
-        m_aufzeichnung->wert(m);
-        m_mqtt->wert(m);
-        m_health->wert(m);
-        m_web->wert(m);
-    });
+    // The sinks of the road, in the order they hear what happens. They take the values that may
+    // leave the program; the window's chart adds itself for every value.
+    for (Sink *sink : std::initializer_list<Sink *>{m_aufzeichnung.get(), m_mqtt, m_health.get(), m_web, m_alarmAlerts.get()})
+        m_road.add(sink);
+}
+
+void Kern::ereignis(ControllerEvent e)
+{
+    e.controller = m_t->ControllerSerienNr;
+    if (e.timeMs == 0)
+        e.timeMs = m_healthUhr();
+    m_road.event(e);
+}
+
+void Kern::alarmAufStrasse(ControllerEvent::Kind art, const AlarmEntry &a)
+{
+    ControllerEvent e;
+    e.kind = art;
+    e.timeMs = art == ControllerEvent::Kind::AlarmCleared ? a.clearedMs : a.raisedMs;
+    e.owd = a.owd;
+    e.column = a.channel;
+    e.text = a.caption;
+    m_alarmUnterwegs = &a;
+    ereignis(e);
+    m_alarmUnterwegs = nullptr;
 }
 
 Kern::~Kern()
@@ -102,11 +119,15 @@ void Kern::healthAufbauen()
     m_health->setTemperatureRule([this](int owd, int kanal) {
         return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
     });
-    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
-        m_mqtt->alarm(e.owd, e.channel, true);
-    });
-    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
-        m_mqtt->alarm(e.owd, e.channel, false);
+    // The judge's verdicts go on the road for every sink.
+    connect(m_health.get(), &HealthMonitor::alarmRaised, this,
+            [this](const AlarmEntry &e) { alarmAufStrasse(ControllerEvent::Kind::AlarmRaised, e); });
+    connect(m_health.get(), &HealthMonitor::alarmCleared, this,
+            [this](const AlarmEntry &e) { alarmAufStrasse(ControllerEvent::Kind::AlarmCleared, e); });
+    connect(m_health.get(), &HealthMonitor::alarmsAcknowledged, this, [this] {
+        ControllerEvent e;
+        e.kind = ControllerEvent::Kind::AlarmAcknowledged;
+        ereignis(e);
     });
     connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
         systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
@@ -230,22 +251,28 @@ void Kern::systemMeldung(const QString &caption, const QString &text)
 
 // --- The interpreter's world ------------------------------------------------------------------
 
-void Kern::setzeHardware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text); }
-void Kern::setzeFirmware(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text); }
-void Kern::setzeArtikelnummer(const QString &text) { m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text); }
-
-void Kern::setzeSeriennummer(const QString &text)
+namespace {
+ControllerEvent identitaet(IdentityField feld, const QString &text)
 {
-    m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
-    m_aufzeichnung->seriennummer(text);
+    ControllerEvent e;
+    e.kind = ControllerEvent::Kind::Identity;
+    e.field = feld;
+    e.text = text;
+    return e;
 }
+} // namespace
+
+void Kern::setzeHardware(const QString &text) { ereignis(identitaet(IdentityField::Hardware, text)); }
+void Kern::setzeFirmware(const QString &text) { ereignis(identitaet(IdentityField::Firmware, text)); }
+void Kern::setzeArtikelnummer(const QString &text) { ereignis(identitaet(IdentityField::ArticleNumber, text)); }
+void Kern::setzeSeriennummer(const QString &text) { ereignis(identitaet(IdentityField::SerialNumber, text)); }
 
 void Kern::ladeControllerEinstellungen()
 {
     qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
-    m_mqtt->controllerBekannt();
+    // The history opens the controller's file, the MQTT bridge announces it.
+    ereignis(identitaet(IdentityField::Key, m_t->ControllerSerienNr));
     alarmeAnMqtt();
-    m_aufzeichnung->controllerBekannt();
     influxQuelle();
     // The device list that follows is this controller's.
     m_inGeraeteliste.fill(false);
@@ -263,15 +290,21 @@ void Kern::alarmeAnMqtt()
 void Kern::LoadProductlistParameter(int classNr, int owdNr)
 {
     m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
-    if (OwdTabellen::gueltigeOwd(owdNr))
+    if (OwdTabellen::gueltigeOwd(owdNr)) {
         m_inGeraeteliste[owdNr] = true;
+        ControllerEvent e;
+        e.kind = ControllerEvent::Kind::DeviceList;
+        e.owd = owdNr;
+        e.text = m_t->OWD_Name[owdNr];
+        ereignis(e);
+    }
 }
 
 void Kern::messwert(const Messwert &m)
 {
     if (m.klasseBekannt)
         kanaeleFuerAussenLesen(m.owd);
-    m_wertstrasse.senden(m);
+    m_road.value(ValueEvent{m_t->ControllerSerienNr, m});
 }
 
 void Kern::kanaeleFuerAussenLesen(int owd)

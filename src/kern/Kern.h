@@ -13,7 +13,7 @@
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SettingEinstellungen.h"
-#include "core/logic/Wertstrasse.h"
+#include "core/logic/EventRoad.h"
 #include "link/logic/ControllerFensterUmgebung.h"
 #include "link/logic/InterpreterUmgebung.h"
 #include "link/logic/LinkUmgebung.h"
@@ -64,8 +64,8 @@ public:
     OwdTabellen &tabellen() { return *m_t; }
     const Ordner &ordner() const { return m_ordner; }
     const KanalModell &kanalModell() const { return *m_kanalModell; }
-    // The one road of received values.
-    Wertstrasse &wertstrasse() { return m_wertstrasse; }
+    // The one road of what happens at the controller: values and events, to every sink.
+    EventRoad &road() { return m_road; }
     BefehlsInterpreter &interpreter() { return *m_interpreter; }
     Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
     // The 100 ms main timer (armed anew as each tick begins, so it ticks on under a modal message
@@ -249,7 +249,7 @@ protected:
     std::unique_ptr<OwdTabellen> m_t;
     KlassenTabelle m_klassen;
     std::unique_ptr<KanalModell> m_kanalModell;
-    Wertstrasse m_wertstrasse;
+    EventRoad m_road;
     Produktliste m_produktliste;
     SettingEinstellungen m_setting;
     TcpVerbindung *m_tcp = nullptr;
@@ -309,6 +309,13 @@ private:
     void alertsTakt(bool offen);
     void alertSenden(alerts::AlertEreignis e);
     void alarmAlert(const AlarmEntry &a, bool aktiv);
+    // The alerts as a sink of the road: alarms raised and cleared (KernAlerts.cpp).
+    class AlarmAlerts;
+    std::unique_ptr<Sink> m_alarmAlerts;
+    // Puts an event of the current controller on the road (its time: the program's clock unless set).
+    void ereignis(ControllerEvent e);
+    void alarmAufStrasse(ControllerEvent::Kind art, const AlarmEntry &a);
+    const AlarmEntry *m_alarmUnterwegs = nullptr; // the judge's entry while its event is handed on
 };
 
 } // namespace velquor

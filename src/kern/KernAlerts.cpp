@@ -51,6 +51,37 @@ AlertEreignis alarmEreignis(const AlarmEntry &a, bool aktiv, const KanalModell &
 
 } // namespace
 
+// Alarms raised and cleared, from the road, as alert messages with what the record keeps of them.
+class Kern::AlarmAlerts : public Sink {
+public:
+    explicit AlarmAlerts(Kern &k) : m_k(k) {}
+    void value(const ValueEvent &) override {}
+    void event(const ControllerEvent &e) override
+    {
+        using K = ControllerEvent::Kind;
+        if (e.kind != K::AlarmRaised && e.kind != K::AlarmCleared)
+            return;
+        const bool aktiv = e.kind == K::AlarmRaised;
+        // A channel the user just muted ends its alarm quietly.
+        if (!aktiv && m_k.m_health->settings().isMuted(e.owd, e.column))
+            return;
+        // The judge's entry as it reported it (the value when cleared); else the record's latest.
+        if (const AlarmEntry *a = m_k.m_alarmUnterwegs; a && a->owd == e.owd && a->channel == e.column) {
+            m_k.alarmAlert(*a, aktiv);
+            return;
+        }
+        const auto &l = m_k.m_health->alarmLog().entries();
+        for (auto it = l.rbegin(); it != l.rend(); ++it)
+            if (it->owd == e.owd && it->channel == e.column) {
+                m_k.alarmAlert(*it, aktiv);
+                return;
+            }
+    }
+
+private:
+    Kern &m_k;
+};
+
 void Kern::alertsAufbauen()
 {
     m_zusteller = std::make_unique<alerts::CurlZusteller>();
@@ -80,12 +111,7 @@ void Kern::alertsAufbauen()
         }
         return l;
     });
-    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmAlert(e, true); });
-    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
-        // A channel the user just muted ends its alarm quietly.
-        if (!m_health->settings().isMuted(e.owd, e.channel))
-            alarmAlert(e, false);
-    });
+    m_alarmAlerts = std::make_unique<AlarmAlerts>(*this);
     connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
         AlertEreignis e;
         e.art = EreignisArt::HistoryFailing;

@@ -5,7 +5,6 @@
 
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
-#include "history/logic/HistorieAufzeichnung.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,7 +26,10 @@ void Kern::kalibrierungLaden()
         meldung(QStringLiteral("INFORMATION"), text, Meldungsfenster::KnopfOk);
     }
     // The history file learns what is in effect from now on (written only where it differs).
-    m_aufzeichnung->kalibrierungStand(m_kalibrierung, QDateTime::currentMSecsSinceEpoch());
+    ControllerEvent e;
+    e.kind = ControllerEvent::Kind::CalibrationChanged;
+    e.timeMs = QDateTime::currentMSecsSinceEpoch();
+    ereignis(e);
 }
 
 bool Kern::kalibrierungSpeichern(const Kalibrierung &k)
@@ -52,15 +54,19 @@ bool Kern::kalibrierungSpeichern(const Kalibrierung &k)
                           + QLatin1Char('"'));
         return false;
     }
-    const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
-    for (int owd = 1; owd <= MaxOwd; ++owd)
-        for (int spalte = 1; spalte <= MaxKanal; ++spalte) {
-            const Korrektur &alt = m_kalibrierung.korrektur(owd, spalte);
-            const Korrektur &neu = k.korrektur(owd, spalte);
-            if (!(alt == neu))
-                m_aufzeichnung->kalibrierung(owd, spalte, alt, neu, jetzt);
-        }
+    const Kalibrierung alt = m_kalibrierung;
     m_kalibrierung = k;
+    // Each changed column on the road: the history keeps the change.
+    ControllerEvent e;
+    e.kind = ControllerEvent::Kind::CalibrationChanged;
+    e.timeMs = QDateTime::currentMSecsSinceEpoch();
+    for (int owd = 1; owd <= MaxOwd; ++owd)
+        for (int spalte = 1; spalte <= MaxKanal; ++spalte)
+            if (!(alt.korrektur(owd, spalte) == k.korrektur(owd, spalte))) {
+                e.owd = owd;
+                e.column = spalte;
+                ereignis(e);
+            }
     return true;
 }
 

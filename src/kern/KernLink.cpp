@@ -120,8 +120,13 @@ void Kern::healthTakt()
     influxNamen();
     const bool offen = linkOffen();
     if (offen != m_linkWarOffen) {
-        m_health->linkChanged(offen, !offen && m_nutzerTrennt);
-        m_mqtt->linkZustand(offen);
+        // The alarm judge and the MQTT bridge hear it from the road.
+        ControllerEvent e;
+        e.kind = offen ? ControllerEvent::Kind::LinkUp : ControllerEvent::Kind::LinkDown;
+        e.byUser = !offen && m_nutzerTrennt;
+        if (offen)
+            e.text = linkText().mid(5); // without "LINK "
+        ereignis(e);
         if (!offen && !m_nutzerTrennt) {
             m_linkVerluste.append({m_healthUhr(), -1});
             if (m_linkVerluste.size() > 1000)

@@ -131,6 +131,13 @@ void WebAnbindung::wert(const Messwert &m)
     geaendert();
 }
 
+void WebAnbindung::event(const ControllerEvent &e)
+{
+    using K = ControllerEvent::Kind;
+    if (e.kind == K::AlarmRaised || e.kind == K::AlarmCleared || e.kind == K::AlarmAcknowledged)
+        geaendert();
+}
+
 int WebAnbindung::verlaufKanal(int owd, int spalte) const
 {
     if (!OwdTabellen::gueltigeOwd(owd) || spalte < 1 || spalte > MaxKanal || !m_letzte[owd][spalte].da)

@@ -5,6 +5,7 @@
 // second for the marks, and starts, moves or stops the server with the [Web] settings. The
 // window beside a running service serves nothing: the service does.
 
+#include "core/logic/ControllerEvents.h"
 #include "core/logic/Messwert.h"
 #include "core/logic/OwdTabellen.h"
 #include "web/logic/WebEinstellungen.h"
@@ -22,7 +23,7 @@ class WebServer;
 struct HistorieAnfrage;
 }
 
-class WebAnbindung : public QObject {
+class WebAnbindung : public QObject, public Sink {
     Q_OBJECT
 public:
     explicit WebAnbindung(Kern &kern);
@@ -33,6 +34,9 @@ public:
     void setzeEinstellungen(const web::WebEinstellungen &e);
     void setPausiert(bool an);
     void wert(const Messwert &m);
+    // From the road: values as wert() takes them; an alarm raised, cleared or acknowledged.
+    void value(const ValueEvent &e) override { wert(e.value); }
+    void event(const ControllerEvent &e) override;
     // Something shown changed (alarms, names): a new picture soon.
     void geaendert();
     // The one-second check: marks, ages and the link.

@@ -95,10 +95,11 @@ private slots:
         QSignalSpy raised(&a->health(), &HealthMonitor::alarmRaised);
         qint64 offenAb = -1, zuAb = -1;
         QList<qint64> unterMeldung; // when values came down the road while the message was open
-        a->wertstrasse().abonnieren(Wertstrasse::Auswahl::NurAussen, [&](const Messwert &) {
+        const auto unterMeldungSink = valueSink([&](const ValueEvent &) {
             if (a->form7()->isVisible())
                 unterMeldung << jetzt();
         });
+        a->road().add(unterMeldungSink.get());
         bool dashboardUnterMeldung = false, alarmUnterMeldung = false;
         QTimer wache;
         connect(&wache, &QTimer::timeout, this, [&] {
@@ -159,7 +160,8 @@ private slots:
             schleife.exec();
             offen = false;
         });
-        a->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &) { werteUnterBox += offen; });
+        const auto zaehler = valueSink([&](const ValueEvent &) { werteUnterBox += offen; });
+        a->road().add(zaehler.get(), EventRoad::Selection::All);
         a->starten();
         QVERIFY2(gezeigt.isEmpty(), "start-up waited for the message");
         // As --connect does it.

@@ -225,7 +225,8 @@ private slots:
         schreibe(intern + Kalibrierung::dateiName(kKey), "[OWD2]\nK1Gain=2\nK1Offset=1\n");
         auto k = kern(daten);
         QList<Messwert> werte;
-        k->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &m) { werte << m; });
+        const auto merker = valueSink([&](const ValueEvent &e) { werte << e.value; });
+        k->road().add(merker.get(), EventRoad::Selection::All);
         verbinde(*k);
         QCOMPARE(k->kalibrierung().korrektur(2, 1), (Korrektur{1, 2}));
 
@@ -263,7 +264,8 @@ private slots:
         schreibe(pfad, "[OWD2]\nK1Gain=zero\n");
         auto k = kern(daten);
         QList<Messwert> werte;
-        k->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &m) { werte << m; });
+        const auto merker = valueSink([&](const ValueEvent &e) { werte << e.value; });
+        k->road().add(merker.get(), EventRoad::Selection::All);
         verbinde(*k);
         QCOMPARE(k->meldungen.size(), 1);
         const QString &m = k->meldungen[0];

@@ -11,6 +11,7 @@
 #include "core/logic/OwdTabellen.h"
 
 #include <QHash>
+#include <memory>
 #include <vector>
 
 namespace velquor {
@@ -43,5 +44,10 @@ public:
 private:
     F m_f;
 };
+
+template <typename F> std::unique_ptr<Sink> valueSink(F f)
+{
+    return std::make_unique<ValueSink<F>>(std::move(f));
+}
 
 } // namespace velquor
