@@ -51,6 +51,7 @@ namespace velquor {
 Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     : Kern(ordner, parent)
 {
+    setDisplay(this);
     // Creation order: main window first, the pass-through server's holder (in the core) last.
     m_chartlines = std::make_unique<Chartlines>(*m_t);
     m_form1 = std::make_unique<TForm1>();
@@ -156,6 +157,7 @@ Anwendung::~Anwendung()
     // The core's one end while the windows still exist (closing the link updates them); the
     // window program gives the history all the time it needs.
     beenden(OhneFrist);
+    setDisplay(nullptr);
     m_road.remove(m_chartSink.get());
     m_road.remove(m_rohwertSink.get());
     delete m_mqttFenster;
@@ -328,18 +330,19 @@ void Anwendung::FormSaveState()
 
 // --- Dashboard ------------------------------------------------------------------------------
 
-void Anwendung::AlleFramesLoeschen()
+void Anwendung::framesCleared()
 {
     if (m_dashboard)
         m_dashboard->AlleFramesLoeschen();
 }
 
-void Anwendung::LadeInstrumenteneinstellungen()
+bool Anwendung::instrumentSettingsLoaded()
 {
     m_form4->LadeInstrumenteneinstellungen();
+    return true;
 }
 
-void Anwendung::NeuerOwdWert()
+void Anwendung::dashboardRefresh()
 {
     NeuerOwdWert(0);
 }
@@ -349,13 +352,13 @@ void Anwendung::NeuerOwdWert(int modus)
     m_dashboard->NeuerOwdWert(modus);
 }
 
-void Anwendung::FramesAktualisieren()
+void Anwendung::framesRefresh()
 {
     if (m_dashboard)
         m_dashboard->FramesAktualisieren();
 }
 
-void Anwendung::trendTakt(int owd, int kanal)
+void Anwendung::trendTick(int owd, int kanal)
 {
     m_dashboard->trendTakt(owd, kanal);
 }
@@ -390,7 +393,7 @@ void Anwendung::Text1Click()
     onlineZeigen();
 }
 
-void Anwendung::Internetabfrage()
+void Anwendung::onlineCheckDue()
 {
     if (m_onlineFeld->Internetabfrage(!m_internetHost.isEmpty()))
         m_probe->pruefe(m_internetHost, m_internetPort);
@@ -421,38 +424,27 @@ void Anwendung::onlineZeigen()
 
 // --- Controller window and OWD page ---------------------------------------------------------
 
-void Anwendung::setzeControllerNr(int nr) { m_form6->setzeControllerNr(nr); }
-void Anwendung::setzeHardware(const QString &text)
+void Anwendung::controllerNumberShown(int nr) { m_form6->setzeControllerNr(nr); }
+
+void Anwendung::identityShown(IdentityField field, const QString &text)
 {
-    m_form6->setzeHardware(text);
-    Kern::setzeHardware(text);
-}
-void Anwendung::setzeFirmware(const QString &text)
-{
-    m_form6->setzeFirmware(text);
-    Kern::setzeFirmware(text);
-}
-void Anwendung::setzeSeriennummer(const QString &text)
-{
-    m_form6->setzeSeriennummer(text);
-    Kern::setzeSeriennummer(text);
-}
-void Anwendung::setzeArtikelnummer(const QString &text)
-{
-    m_form6->setzeArtikelnummer(text);
-    Kern::setzeArtikelnummer(text);
+    switch (field) {
+    case IdentityField::Hardware: m_form6->setzeHardware(text); break;
+    case IdentityField::Firmware: m_form6->setzeFirmware(text); break;
+    case IdentityField::SerialNumber: m_form6->setzeSeriennummer(text); break;
+    case IdentityField::ArticleNumber: m_form6->setzeArtikelnummer(text); break;
+    case IdentityField::Key: break;
+    }
 }
 
-void Anwendung::systemInfoAnfordern()
+void Anwendung::systemInfoRequested()
 {
-    Kern::systemInfoAnfordern();
     m_form6->infoFelderLeeren();
 }
 
-void Anwendung::geraetelisteAnfordern()
+void Anwendung::deviceListRequested()
 {
     m_form1->owdSeite->ListBox1->clear();
-    Kern::geraetelisteAnfordern();
 }
 
 void Anwendung::ListBox1Change(const QString &eintrag)
@@ -464,35 +456,33 @@ void Anwendung::ListBox1Change(const QString &eintrag)
     OwdWerteLoeschen();
 }
 
-void Anwendung::OwdWerteLoeschen()
+void Anwendung::owdValuesCleared()
 {
-    Kern::OwdWerteLoeschen();
     m_form1->owdSeite->panelLeeren();
 }
 
-void Anwendung::owdListeAnhaengen(const QString &itemText)
+void Anwendung::deviceListEntry(const QString &line)
 {
-    m_form1->owdSeite->eintragAnhaengen(itemText);
+    m_form1->owdSeite->eintragAnhaengen(line);
 }
 
-void Anwendung::infoZeileAktivieren(int zeile, bool buttonAuch)
+void Anwendung::infoRowActive(int zeile, bool buttonAuch)
 {
     m_form1->owdSeite->zeileAktivieren(zeile, buttonAuch);
 }
 
-void Anwendung::infoWertSetzen(int zeile, const QString &text)
+void Anwendung::infoValue(int zeile, const QString &text)
 {
     m_form1->owdSeite->wertSetzen(zeile, text);
 }
 
 // --- Chart ------------------------------------------------------------------------------------
 
-void Anwendung::ladeControllerEinstellungen()
+void Anwendung::controllerSettingsLoading()
 {
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
-    Kern::ladeControllerEinstellungen();
 }
 
 void Anwendung::historieZeigen()
@@ -534,10 +524,8 @@ void Anwendung::historieZeigen()
     m_historie->fensterZeigen();
 }
 
-void Anwendung::chartLeeren()
+void Anwendung::chartCleared()
 {
-    if (m_automatischerVersuch)
-        return; // an automatic reconnect keeps the chart
     m_form1->chartSeite->MenuItem2Click();
 }
 
@@ -548,12 +536,12 @@ void Anwendung::MenuItem1Click()
     m_form17->activateWindow();
 }
 
-void Anwendung::chartHervorhebungAus()
+void Anwendung::chartHighlightOff()
 {
     m_form1->chartSeite->hervorhebungAus();
 }
 
-void Anwendung::chartWertanzeigeAus()
+void Anwendung::chartReadoutOff()
 {
     m_form1->chartSeite->wertanzeigeAus();
 }

@@ -95,7 +95,7 @@ void Anwendung::healthEinstellungen()
         m_notifier->setEnabled(s.notify);
 }
 
-void Anwendung::healthAnzeigen()
+void Anwendung::healthShown()
 {
     const bool offen = linkOffen();
     const StaleData &sd = m_health->stale();

@@ -28,34 +28,26 @@ void Anwendung::Text4Click()
     verbindenUmschalten();
 }
 
-void Anwendung::verbindenUmschalten()
+bool Anwendung::connectClickTaken()
 {
     // One click per second: the main timer enables the field again after 10 ticks.
     if (!m_form1->Rectangle8->isEnabled())
-        return;
+        return false;
     m_form1->Rectangle8->setEnabled(false);
-    m_zeitgeber->connectSperre = 10;
-    // The user takes over; a link closed by this click was not lost.
-    m_nutzerTrennt = linkOffen();
-    neuerVerbindungsversuch();
-    m_form17->MyInit();
-    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(),
-                                               m_t->ConfigtoolVerbunden);
-    if (!link)
-        return;
-    linkZieleSetzen();
-    if (link->verbunden() || link->verbindet())
-        link->schliessen();
-    else
-        link->oeffnen();
+    return true;
 }
 
-void Anwendung::connectFeldFreigeben()
+void Anwendung::chartRestarted()
+{
+    m_form17->MyInit();
+}
+
+void Anwendung::connectUnlocked()
 {
     m_form1->Rectangle8->setEnabled(true);
 }
 
-void Anwendung::connectFeldAktiv(bool aktiv)
+void Anwendung::connectActive(bool aktiv)
 {
     // The links colour the field as they open and close: the moment to see whether this link
     // goes through a running service.
@@ -66,22 +58,17 @@ void Anwendung::connectFeldAktiv(bool aktiv)
         m_form1->Rectangle8->setFarben(QColor::fromRgba(m_t->ButtonfarbeInaktivEnd), QColor::fromRgba(m_t->ButtonfarbeInaktivStart));
 }
 
-void Anwendung::busyAnzeigen(bool sichtbar)
+void Anwendung::busy(bool sichtbar)
 {
     m_form1->setBusy(sichtbar);
 }
 
-void Anwendung::busyIndicatorVerbergen()
-{
-    m_form1->setBusy(false);
-}
-
-void Anwendung::kommunikationFreigeben(bool frei)
+void Anwendung::communicationEnabled(bool frei)
 {
     m_form6->setKommunikationAktiv(frei);
 }
 
-QString Anwendung::ausgewaehlteSchnittstelle() const
+std::optional<QString> Anwendung::chosenInterface() const
 {
     return m_form6->ausgewaehlteSchnittstelle();
 }
@@ -102,12 +89,6 @@ QString Anwendung::kalibrierungsOrdner() const
 
 // --- Configuration tool and pass-through server ---------------------------------------------
 
-bool Anwendung::VerbindungUeberConfigtoolMoeglich()
-{
-    if (m_automatischerVersuch)
-        return false; // an automatic reconnect never asks
-    return m_passThrough->VerbindungUeberConfigtoolMoeglich();
-}
 
 // --- Messages ---------------------------------------------------------------------------------
 

@@ -262,14 +262,23 @@ ControllerEvent identitaet(IdentityField feld, const QString &text)
 }
 } // namespace
 
-void Kern::setzeHardware(const QString &text) { ereignis(identitaet(IdentityField::Hardware, text)); }
-void Kern::setzeFirmware(const QString &text) { ereignis(identitaet(IdentityField::Firmware, text)); }
-void Kern::setzeArtikelnummer(const QString &text) { ereignis(identitaet(IdentityField::ArticleNumber, text)); }
-void Kern::setzeSeriennummer(const QString &text) { ereignis(identitaet(IdentityField::SerialNumber, text)); }
+void Kern::identitaetMelden(IdentityField feld, const QString &text)
+{
+    if (m_display)
+        m_display->identityShown(feld, text);
+    ereignis(identitaet(feld, text));
+}
+
+void Kern::setzeHardware(const QString &text) { identitaetMelden(IdentityField::Hardware, text); }
+void Kern::setzeFirmware(const QString &text) { identitaetMelden(IdentityField::Firmware, text); }
+void Kern::setzeArtikelnummer(const QString &text) { identitaetMelden(IdentityField::ArticleNumber, text); }
+void Kern::setzeSeriennummer(const QString &text) { identitaetMelden(IdentityField::SerialNumber, text); }
 
 void Kern::ladeControllerEinstellungen()
 {
     qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
+    if (m_display)
+        m_display->controllerSettingsLoading();
     // The history opens the controller's file, the MQTT bridge announces it.
     ereignis(identitaet(IdentityField::Key, m_t->ControllerSerienNr));
     alarmeAnMqtt();
@@ -347,10 +356,14 @@ void Kern::linkZielBearbeitet(const SettingEinstellungen &e)
 void Kern::systemInfoAnfordern()
 {
     SchnittstellenweicheSenden(befehl::systemInfo());
+    if (m_display)
+        m_display->systemInfoRequested();
 }
 
 void Kern::geraetelisteAnfordern()
 {
+    if (m_display)
+        m_display->deviceListRequested();
     SchnittstellenweicheSenden(befehl::geraeteliste());
     OwdWerteLoeschen();
 }
@@ -360,10 +373,14 @@ void Kern::OwdWerteLoeschen()
     for (QString &w : m_t->OwdWert)
         w = QStringLiteral("0");
     m_t->OwdInfoZeileAktiv.fill(false);
+    if (m_display)
+        m_display->owdValuesCleared();
 }
 
 void Kern::LadeInstrumenteneinstellungen()
 {
+    if (m_display && m_display->instrumentSettingsLoaded())
+        return;
     // The dashboard's own loader without its frames: the captions the channel model names
     // channels by, and the instrument list.
     DashboardIni::dummySchreiben(*m_t);

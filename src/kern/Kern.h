@@ -7,6 +7,7 @@
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/Hauptzeitgeber.h"
+#include "kern/ControllerDisplay.h"
 #include "core/logic/Kalibrierung.h"
 #include "core/logic/KanalModell.h"
 #include "core/logic/KlassenTabelle.h"
@@ -83,6 +84,9 @@ public:
     influx::InfluxSender &influx() { return *m_influx; }
     // Alarm messages to ntfy, a webhook and e-mail ([Alerts]).
     alerts::AlertVerteiler &alerts() { return *m_alerts; }
+    // What a window shows of the controller; none: nothing is shown (the service). Not owned.
+    void setDisplay(ControllerDisplay *d) { m_display = d; }
+    ControllerDisplay *display() const { return m_display; }
     // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
     void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
 
@@ -144,7 +148,7 @@ public:
     void BefehlAuswerten(const QString &befehl);
     // The link target, owned by [SETTING] (linkEinstellungen()); the controller window edits
     // it through linkZielBearbeitet(). The window program chooses the interface in its list.
-    virtual QString ausgewaehlteSchnittstelle() const;
+    QString ausgewaehlteSchnittstelle() const;
     QString zielAdresse() const { return m_setting.ipAdresse; }
     int zielPort() const { return m_setting.port; }
     bool tcpGewaehlt() const { return m_setting.tcp; }
@@ -170,17 +174,17 @@ public:
 
     // InterpreterUmgebung
     void passThroughSenden(const QString &zeile) override;
-    void setzeControllerNr(int) override {}
+    void setzeControllerNr(int nr) override;
     void setzeHardware(const QString &text) override;
     void setzeFirmware(const QString &text) override;
     void setzeSeriennummer(const QString &text) override;
     void setzeArtikelnummer(const QString &text) override;
     void ladeControllerEinstellungen() override;
-    void owdListeAnhaengen(const QString &) override {}
+    void owdListeAnhaengen(const QString &itemText) override;
     void LoadProductlistParameter(int classNr, int owdNr) override;
-    void infoZeileAktivieren(int, bool) override {}
-    void infoWertSetzen(int, const QString &) override {}
-    void busyIndicatorVerbergen() override {}
+    void infoZeileAktivieren(int zeile, bool buttonAuch) override;
+    void infoWertSetzen(int zeile, const QString &text) override;
+    void busyIndicatorVerbergen() override;
     void messwert(const Messwert &m) override;
     bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
     Verbindung *sendeVerbindung() override;
@@ -192,23 +196,34 @@ public:
     void systemInfoAnfordern() override;
     void geraetelisteAnfordern() override;
     void TcpAbfrage() override;
-    // The instrument list and captions from the dashboard settings file, without frames.
+    // The instrument list and captions from the dashboard settings file (without frames unless
+    // the display loads them with its own).
     void LadeInstrumenteneinstellungen() override;
+    void chartHervorhebungAus() override;
+    void chartWertanzeigeAus() override;
+    void connectFeldFreigeben() override;
+    void Internetabfrage() override;
+    // A pause in the values: the dashboard refreshes and the sinks hear the pause.
+    void NeuerOwdWert() override;
+    void FramesAktualisieren() override;
+    void trendTakt(int owd, int kanal) override;
 
     // LinkUmgebung
-    void chartLeeren() override {}
-    void AlleFramesLoeschen() override {}
-    void connectFeldAktiv(bool) override {}
-    void busyAnzeigen(bool) override {}
+    // An automatic reconnect keeps the chart.
+    void chartLeeren() override;
+    void AlleFramesLoeschen() override;
+    void connectFeldAktiv(bool aktiv) override;
+    void busyAnzeigen(bool sichtbar) override;
     void passThroughStarten() override;
     void passThroughStoppen() override;
-    // Nobody to ask: only the window offers the configuration tool's route.
-    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
-    void kommunikationFreigeben(bool) override {}
+    // Only a display can ask for the configuration tool's route, and an automatic reconnect never does.
+    bool VerbindungUeberConfigtoolMoeglich() override;
+    void kommunikationFreigeben(bool frei) override;
 
     // ControllerFensterUmgebung
     void SchnittstellenweicheSenden(const QString &text) override;
-    void verbindenUmschalten() override { verbinden(); }
+    // CONNECT: without a display the same as verbinden(); with one, a click that opens or closes.
+    void verbindenUmschalten() override;
     void linkZielBearbeitet(const SettingEinstellungen &e) override;
     // The serial devices there are now, under their stable COM names (the map is kept).
     QStringList zusaetzlicheSchnittstellen() override;
@@ -229,10 +244,11 @@ protected:
         Kern &m_k;
     };
 
-    // What the window shows after each health check (marks, status line); nothing here.
-    virtual void healthAnzeigen() {}
-    // Empties the OWD page's values (the tables' part; the window empties its panel too).
-    virtual void OwdWerteLoeschen();
+public:
+    // Empties the OWD page's values (the tables and the display's panel).
+    void OwdWerteLoeschen();
+
+protected:
     // The alarms still active, to the MQTT bridge (after the alarm record was loaded and when the
     // bridge starts under a controller's key).
     void alarmeAnMqtt();
@@ -246,6 +262,7 @@ protected:
     void automatischVerbinden();
 
     Ordner m_ordner;
+    ControllerDisplay *m_display = nullptr;
     std::unique_ptr<OwdTabellen> m_t;
     KlassenTabelle m_klassen;
     std::unique_ptr<KanalModell> m_kanalModell;
@@ -315,6 +332,8 @@ private:
     // Puts an event of the current controller on the road (its time: the program's clock unless set).
     void ereignis(ControllerEvent e);
     void alarmAufStrasse(ControllerEvent::Kind art, const AlarmEntry &a);
+    // An identity field to the display and the road.
+    void identitaetMelden(IdentityField feld, const QString &text);
     const AlarmEntry *m_alarmUnterwegs = nullptr; // the judge's entry while its event is handed on
 };
 

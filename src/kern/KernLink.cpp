@@ -34,6 +34,9 @@ void Kern::linkAufbauen()
 
 QString Kern::ausgewaehlteSchnittstelle() const
 {
+    if (m_display)
+        if (std::optional<QString> s = m_display->chosenInterface())
+            return *s;
     return m_setting.schnittstelle.isEmpty() ? QStringLiteral("ETHERNET") : m_setting.schnittstelle;
 }
 
@@ -154,7 +157,8 @@ void Kern::healthTakt()
             m_mqtt->bruecke().geraetFrisch(owd, !m_health->isStale(owd));
     alertsTakt(offen);
     m_web->takt();
-    healthAnzeigen();
+    if (m_display)
+        m_display->healthShown();
 }
 
 void Kern::automatischVerbinden()

@@ -1,0 +1,145 @@
+// What the core tells its display: the parts of the interpreter's, the main timer's and the
+// links' world that only a window shows. Without a display nothing happens.
+#include "kern/Kern.h"
+
+#include "link/logic/PassThroughServer.h"
+#include "link/logic/SerielleVerbindung.h"
+#include "link/logic/TcpVerbindung.h"
+
+namespace velquor {
+
+void Kern::setzeControllerNr(int nr)
+{
+    if (m_display)
+        m_display->controllerNumberShown(nr);
+}
+
+void Kern::owdListeAnhaengen(const QString &itemText)
+{
+    if (m_display)
+        m_display->deviceListEntry(itemText);
+}
+
+void Kern::infoZeileAktivieren(int zeile, bool buttonAuch)
+{
+    if (m_display)
+        m_display->infoRowActive(zeile, buttonAuch);
+}
+
+void Kern::infoWertSetzen(int zeile, const QString &text)
+{
+    if (m_display)
+        m_display->infoValue(zeile, text);
+}
+
+void Kern::busyIndicatorVerbergen()
+{
+    if (m_display)
+        m_display->busy(false);
+}
+
+void Kern::busyAnzeigen(bool sichtbar)
+{
+    if (m_display)
+        m_display->busy(sichtbar);
+}
+
+void Kern::chartHervorhebungAus()
+{
+    if (m_display)
+        m_display->chartHighlightOff();
+}
+
+void Kern::chartWertanzeigeAus()
+{
+    if (m_display)
+        m_display->chartReadoutOff();
+}
+
+void Kern::connectFeldFreigeben()
+{
+    if (m_display)
+        m_display->connectUnlocked();
+}
+
+void Kern::Internetabfrage()
+{
+    if (m_display)
+        m_display->onlineCheckDue();
+}
+
+void Kern::NeuerOwdWert()
+{
+    if (m_display)
+        m_display->dashboardRefresh();
+    m_road.pause(m_t->ControllerSerienNr);
+}
+
+void Kern::FramesAktualisieren()
+{
+    if (m_display)
+        m_display->framesRefresh();
+}
+
+void Kern::trendTakt(int owd, int kanal)
+{
+    if (m_display)
+        m_display->trendTick(owd, kanal);
+}
+
+void Kern::chartLeeren()
+{
+    if (m_display && !m_automatischerVersuch)
+        m_display->chartCleared();
+}
+
+void Kern::AlleFramesLoeschen()
+{
+    if (m_display)
+        m_display->framesCleared();
+}
+
+void Kern::connectFeldAktiv(bool aktiv)
+{
+    if (m_display)
+        m_display->connectActive(aktiv);
+}
+
+void Kern::kommunikationFreigeben(bool frei)
+{
+    if (m_display)
+        m_display->communicationEnabled(frei);
+}
+
+bool Kern::VerbindungUeberConfigtoolMoeglich()
+{
+    if (!m_display || m_automatischerVersuch || !m_display->canAskForConfigtool())
+        return false;
+    return m_passThrough->VerbindungUeberConfigtoolMoeglich();
+}
+
+void Kern::verbindenUmschalten()
+{
+    if (!m_display) {
+        verbinden();
+        return;
+    }
+    // One click per second: the main timer lets the display take clicks again after 10 ticks.
+    if (!m_display->connectClickTaken())
+        return;
+    m_zeitgeber->connectSperre = 10;
+    // The user takes over; a link closed by this click was not lost.
+    m_nutzerTrennt = linkOffen();
+    neuerVerbindungsversuch();
+    m_display->chartRestarted();
+    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(), m_t->ConfigtoolVerbunden);
+    if (!link)
+        return;
+    linkZieleSetzen();
+    if (link->verbunden() || link->verbindet())
+        link->schliessen();
+    else
+        link->oeffnen();
+}
+
+} // namespace velquor
