@@ -1,4 +1,5 @@
 #include "app/Anwendung.h"
+#include "kern/ControllerCore.h"
 #include "app/OnlineProbe.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
@@ -60,7 +61,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form7->setHauptfenster(m_form1.get());
     meldungenAufbauen();
     m_form6 = std::make_unique<TForm6>(*m_t);
-    m_form6->setUmgebung(this);
+    m_form6->setUmgebung(&erster());
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
     m_form17 = std::make_unique<TForm17>(*m_chartlines);
@@ -92,7 +93,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
         if (m_form7->isVisible())
             m_form7->close();
     });
-    connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::geraetelisteAnfordern);
+    connect(f->owdSeite, &OwdSeite::aktualisieren, this, [this] { erster().geraetelisteAnfordern(); });
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
 
     // Dashboard: frames on the dashboard area, a click on one (or a VISUALISATION SETTINGS
@@ -245,7 +246,7 @@ void Anwendung::FormShow()
     start.nachProduktliste = [this] {
         m_form17->MyShow();
         updateAufraeumen();
-        OwdWerteLoeschen();
+        erster().OwdWerteLoeschen();
     };
     start.nachEinstellungen = [this] {
         // The controller window shows the link target its settings own; what the fields make of
@@ -273,7 +274,7 @@ void Anwendung::farbschema()
     m_form8->setFarben(s, e);
     m_form15->setFarben(s, e);
     m_form16->setFarben(s, e);
-    connectFeldAktiv(false);
+    erster().connectFeldAktiv(false);
     m_onlineGezeigt.reset(); // drawn again in the scheme's colours
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
@@ -329,6 +330,11 @@ void Anwendung::FormSaveState()
 
 
 // --- Dashboard ------------------------------------------------------------------------------
+
+// The dashboard configuration window's names for what the core does.
+void Anwendung::AlleFramesLoeschen() { erster().AlleFramesLoeschen(); }
+void Anwendung::FramesAktualisieren() { erster().FramesAktualisieren(); }
+void Anwendung::busyIndicatorVerbergen() { erster().busyIndicatorVerbergen(); }
 
 void Anwendung::framesCleared()
 {
@@ -452,8 +458,8 @@ void Anwendung::ListBox1Change(const QString &eintrag)
     m_t->AusgewaehlteOwd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
     if (m_t->AusgewaehlteOwd < 0 || m_t->AusgewaehlteOwd > MaxOwd)
         m_t->AusgewaehlteOwd = 0;
-    SchnittstellenweicheSenden(befehl::systemDaten());
-    OwdWerteLoeschen();
+    erster().SchnittstellenweicheSenden(befehl::systemDaten());
+    erster().OwdWerteLoeschen();
 }
 
 void Anwendung::owdValuesCleared()
@@ -514,7 +520,7 @@ void Anwendung::historieZeigen()
             if (e.raisedMs <= bis && ende >= von)
                 m.append({e.raisedMs, ende, QStringLiteral("ALARM OWD %1 %2 %3").arg(e.owd).arg(e.owdName, e.caption).simplified()});
         }
-        for (const auto &[ab, bisZurueck] : m_linkVerluste) {
+        for (const auto &[ab, bisZurueck] : erster().linkVerluste()) {
             const qint64 ende = bisZurueck < 0 ? jetzt : bisZurueck;
             if (ab <= bis && ende >= von)
                 m.append({ab, ende, QStringLiteral("CONTROLLER LINK LOST")});

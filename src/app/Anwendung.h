@@ -97,11 +97,10 @@ public:
 
     // KonfigUmgebung (the dashboard configuration window); three of its names are the core's too.
     void NeuerOwdWert(int modus) override;
-    using Kern::NeuerOwdWert;
     void WriteIniEinstellungen() override;
-    void AlleFramesLoeschen() override { Kern::AlleFramesLoeschen(); }
-    void FramesAktualisieren() override { Kern::FramesAktualisieren(); }
-    void busyIndicatorVerbergen() override { Kern::busyIndicatorVerbergen(); }
+    void AlleFramesLoeschen() override;
+    void FramesAktualisieren() override;
+    void busyIndicatorVerbergen() override;
 
     // Stale data, the 85 °C rule, alarms and the automatic reconnect (AnwendungHealth.cpp).
     AlarmWindow *alarmFenster() const { return m_alarmFenster.get(); }
@@ -110,7 +109,7 @@ public:
     QString serviceOrdner() const { return m_serviceOrdner; }
     QString kalibrierungsOrdner() const override;
 
-private:
+protected:
     // ControllerDisplay: what the windows show of the controller.
     void identityShown(IdentityField field, const QString &text) override;
     void controllerNumberShown(int nr) override;
@@ -140,6 +139,8 @@ private:
     bool instrumentSettingsLoaded() override;
     void healthShown() override;
     void onlineCheckDue() override;
+
+private:
 
     void fensterHealthAufbauen();
     void alertFensterAufbauen();

@@ -2,6 +2,7 @@
 // the controller window's target and the messages the links show. The links themselves run in
 // the core (kern/KernLink.cpp).
 #include "app/Anwendung.h"
+#include "kern/ControllerCore.h"
 #include "app/TForm1.h"
 #include "chart/ui/TForm17.h"
 #include "core/logic/Logging.h"
@@ -25,7 +26,7 @@ namespace velquor {
 
 void Anwendung::Text4Click()
 {
-    verbindenUmschalten();
+    erster().verbindenUmschalten();
 }
 
 bool Anwendung::connectClickTaken()

@@ -38,25 +38,23 @@ bool schreibe(const QString &pfad, const QByteArray &inhalt)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(inhalt) == inhalt.size();
 }
 
-// A tick that asks a question once, as the configuration tool's offer does; every receive poll
-// is counted.
+// A tick that asks a question once, as the configuration tool's offer does; every tick of the
+// main timer (each polls the links) is counted.
 class FragenderTakt : public Anwendung {
 public:
-    using Anwendung::Anwendung;
+    explicit FragenderTakt(const Ordner &o) : Anwendung(o)
+    {
+        QObject::connect(&timer1(), &QTimer::timeout, this, [this] { ++polls; });
+    }
     bool fragen = false;
     int polls = 0;
-    void Internetabfrage() override
+    void onlineCheckDue() override
     {
         if (fragen) {
             fragen = false;
             meldung(QStringLiteral("QUESTION"), QStringLiteral("?"), Meldungsfenster::KnopfNo | Meldungsfenster::KnopfYes);
         }
-        Anwendung::Internetabfrage();
-    }
-    void tcpEmpfang() override
-    {
-        ++polls;
-        Anwendung::tcpEmpfang();
+        Anwendung::onlineCheckDue();
     }
 };
 

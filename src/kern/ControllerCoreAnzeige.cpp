@@ -1,5 +1,6 @@
 // What the core tells its display: the parts of the interpreter's, the main timer's and the
 // links' world that only a window shows. Without a display nothing happens.
+#include "kern/ControllerCore.h"
 #include "kern/Kern.h"
 
 #include "link/logic/PassThroughServer.h"
@@ -8,117 +9,117 @@
 
 namespace velquor {
 
-void Kern::setzeControllerNr(int nr)
+void ControllerCore::setzeControllerNr(int nr)
 {
     if (m_display)
         m_display->controllerNumberShown(nr);
 }
 
-void Kern::owdListeAnhaengen(const QString &itemText)
+void ControllerCore::owdListeAnhaengen(const QString &itemText)
 {
     if (m_display)
         m_display->deviceListEntry(itemText);
 }
 
-void Kern::infoZeileAktivieren(int zeile, bool buttonAuch)
+void ControllerCore::infoZeileAktivieren(int zeile, bool buttonAuch)
 {
     if (m_display)
         m_display->infoRowActive(zeile, buttonAuch);
 }
 
-void Kern::infoWertSetzen(int zeile, const QString &text)
+void ControllerCore::infoWertSetzen(int zeile, const QString &text)
 {
     if (m_display)
         m_display->infoValue(zeile, text);
 }
 
-void Kern::busyIndicatorVerbergen()
+void ControllerCore::busyIndicatorVerbergen()
 {
     if (m_display)
         m_display->busy(false);
 }
 
-void Kern::busyAnzeigen(bool sichtbar)
+void ControllerCore::busyAnzeigen(bool sichtbar)
 {
     if (m_display)
         m_display->busy(sichtbar);
 }
 
-void Kern::chartHervorhebungAus()
+void ControllerCore::chartHervorhebungAus()
 {
     if (m_display)
         m_display->chartHighlightOff();
 }
 
-void Kern::chartWertanzeigeAus()
+void ControllerCore::chartWertanzeigeAus()
 {
     if (m_display)
         m_display->chartReadoutOff();
 }
 
-void Kern::connectFeldFreigeben()
+void ControllerCore::connectFeldFreigeben()
 {
     if (m_display)
         m_display->connectUnlocked();
 }
 
-void Kern::Internetabfrage()
+void ControllerCore::Internetabfrage()
 {
     if (m_display)
         m_display->onlineCheckDue();
 }
 
-void Kern::NeuerOwdWert()
+void ControllerCore::NeuerOwdWert()
 {
     if (m_display)
         m_display->dashboardRefresh();
-    m_road.pause(m_t->ControllerSerienNr);
+    m_p.m_road.pause(m_t->ControllerSerienNr);
 }
 
-void Kern::FramesAktualisieren()
+void ControllerCore::FramesAktualisieren()
 {
     if (m_display)
         m_display->framesRefresh();
 }
 
-void Kern::trendTakt(int owd, int kanal)
+void ControllerCore::trendTakt(int owd, int kanal)
 {
     if (m_display)
         m_display->trendTick(owd, kanal);
 }
 
-void Kern::chartLeeren()
+void ControllerCore::chartLeeren()
 {
     if (m_display && !m_automatischerVersuch)
         m_display->chartCleared();
 }
 
-void Kern::AlleFramesLoeschen()
+void ControllerCore::AlleFramesLoeschen()
 {
     if (m_display)
         m_display->framesCleared();
 }
 
-void Kern::connectFeldAktiv(bool aktiv)
+void ControllerCore::connectFeldAktiv(bool aktiv)
 {
     if (m_display)
         m_display->connectActive(aktiv);
 }
 
-void Kern::kommunikationFreigeben(bool frei)
+void ControllerCore::kommunikationFreigeben(bool frei)
 {
     if (m_display)
         m_display->communicationEnabled(frei);
 }
 
-bool Kern::VerbindungUeberConfigtoolMoeglich()
+bool ControllerCore::VerbindungUeberConfigtoolMoeglich()
 {
     if (!m_display || m_automatischerVersuch || !m_display->canAskForConfigtool())
         return false;
-    return m_passThrough->VerbindungUeberConfigtoolMoeglich();
+    return m_p.m_passThrough->VerbindungUeberConfigtoolMoeglich();
 }
 
-void Kern::verbindenUmschalten()
+void ControllerCore::verbindenUmschalten()
 {
     if (!m_display) {
         verbinden();
