@@ -27,6 +27,7 @@ ControllerCore::ControllerCore(Kern &program, const Ordner &ordner, QString alar
     m_t->PfadDateien = ordner.PfadDateien;
     m_t->PfadDateienIntern = ordner.PfadDateienIntern;
     m_t->Initialisierung();
+    m_road.setQuiet(true); // the program's road logs what both carry
     m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_p.m_klassen);
 
     m_tcp = new TcpVerbindung(*m_t, *this, this);
@@ -128,6 +129,7 @@ void ControllerCore::ereignis(ControllerEvent e)
     e.controller = m_t->ControllerSerienNr;
     if (e.timeMs == 0)
         e.timeMs = m_p.m_healthUhr();
+    m_road.event(e);
     m_p.m_road.event(e);
 }
 
@@ -200,7 +202,7 @@ void ControllerCore::alarmeAnMqtt()
     // Home Assistant sees every channel's alarm state, also those standing from an earlier run.
     for (const AlarmEntry &e : m_health->alarmLog().entries())
         if (e.clearedMs < 0)
-            m_p.mqttFuer(key())->alarm(e.owd, e.channel, true);
+            m_p.mqttVon(*this).alarm(e.owd, e.channel, true);
 }
 
 void ControllerCore::LoadProductlistParameter(int classNr, int owdNr)
@@ -220,7 +222,9 @@ void ControllerCore::messwert(const Messwert &m)
 {
     if (m.klasseBekannt)
         kanaeleFuerAussenLesen(m.owd);
-    m_p.m_road.value(ValueEvent{m_t->ControllerSerienNr, m});
+    const ValueEvent e{m_t->ControllerSerienNr, m};
+    m_road.value(e);
+    m_p.m_road.value(e);
 }
 
 void ControllerCore::kanaeleFuerAussenLesen(int owd)

@@ -7,6 +7,7 @@
 // them and the parts they share: the road, the sinks, the messages, the product list.
 
 #include "core/logic/ControllerEvents.h"
+#include "core/logic/EventRoad.h"
 #include "core/logic/Hauptzeitgeber.h"
 #include "core/logic/Kalibrierung.h"
 #include "core/logic/KanalModell.h"
@@ -157,6 +158,10 @@ public:
     // The serial devices there are now, under their stable COM names (the map is kept).
     QStringList zusaetzlicheSchnittstellen() override;
 
+    // The road of this controller's own sinks (its alarm judge, history and MQTT bridge, which the
+    // program adds); everything on it goes on to the program's road too.
+    EventRoad &eigeneStrasse() { return m_road; }
+
     // The judge's entry while the event it raised is handed on (the alerts read it).
     const AlarmEntry *alarmUnterwegs() const { return m_alarmUnterwegs; }
 
@@ -175,6 +180,7 @@ private:
     void identitaetMelden(IdentityField feld, const QString &text);
 
     Kern &m_p;
+    EventRoad m_road;
     ControllerDisplay *m_display = nullptr;
     std::unique_ptr<OwdTabellen> m_t;
     std::unique_ptr<KanalModell> m_kanalModell;

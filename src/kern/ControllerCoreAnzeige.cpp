@@ -73,6 +73,7 @@ void ControllerCore::NeuerOwdWert()
 {
     if (m_display)
         m_display->dashboardRefresh();
+    m_road.pause(m_t->ControllerSerienNr);
     m_p.m_road.pause(m_t->ControllerSerienNr);
 }
 

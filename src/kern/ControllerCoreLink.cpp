@@ -151,7 +151,7 @@ void ControllerCore::healthTakt()
     // A device that went quiet reads as unavailable in the home-automation system.
     for (int owd = 1; owd <= MaxOwd; ++owd)
         if (m_t->OWD_Aktiv[owd])
-            m_p.mqttFuer(key())->bruecke().geraetFrisch(owd, !m_health->isStale(owd));
+            m_p.mqttVon(*this).bruecke().geraetFrisch(owd, !m_health->isStale(owd));
     alertsTakt(offen);
 }
 

@@ -47,13 +47,9 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_tcp = c.tcpVerbindung();
     m_health = &c.health();
 
-    // MQTT bridge: every value that may leave the program and the controller's identity; off
-    // while no broker is set.
-    m_mqtt = new MqttAnbindung(*m_t, *m_kanalModell, this);
-    // Value history: every stored value, opened when the serial key is known.
-    m_aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
-        *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
-    m_aufzeichnung->setzeKalibrierungsQuelle(&c.kalibrierung());
+    teileAufbauen(c);
+    m_mqtt = m_teile.front().mqtt;
+    m_aufzeichnung = m_teile.front().aufzeichnung.get();
     // Long-term storage: sends from the history files, so it needs nothing from the value road.
     m_influx = std::make_unique<influx::InfluxSender>();
     alertsAufbauen();
@@ -61,10 +57,43 @@ Kern::Kern(const Ordner &ordner, QObject *parent)
     m_healthTimer.setInterval(1000);
     connect(&m_healthTimer, &QTimer::timeout, this, &Kern::healthTakt);
 
-    // The sinks of the road, in the order they hear what happens. They take the values that may
-    // leave the program; the window's chart adds itself for every value.
-    for (Sink *sink : std::initializer_list<Sink *>{m_aufzeichnung.get(), m_mqtt, m_health, m_web, m_alarmAlerts.get()})
+    // The sinks of the program's road hear every controller: the web view and the alerts; the
+    // window's chart adds itself for every value.
+    for (Sink *sink : std::initializer_list<Sink *>{m_web, m_alarmAlerts.get()})
         m_road.add(sink);
+}
+
+void Kern::teileAufbauen(ControllerCore &c)
+{
+    Teile t;
+    // MQTT bridge: every value that may leave the program and the controller's identity, under
+    // its key; off while no broker is set.
+    t.mqtt = new MqttAnbindung(c.tabellen(), c.kanalModell(), this);
+    // Value history: every stored value, in the controller's own file once its key is known.
+    t.aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
+        c.tabellen(), c.kanalModell(), [this](const QString &k, const QString &text, int b) { return meldung(k, text, b); });
+    t.aufzeichnung->setzeKalibrierungsQuelle(&c.kalibrierung());
+    // The controller's own sinks, in the order they hear what happens; they take the values
+    // that may leave the program, and only this controller's.
+    for (Sink *sink : std::initializer_list<Sink *>{t.aufzeichnung.get(), t.mqtt, &c.health()})
+        c.eigeneStrasse().add(sink);
+    m_teile.push_back(std::move(t));
+}
+
+MqttAnbindung &Kern::mqttVon(const ControllerCore &c) const
+{
+    for (std::size_t i = 0; i < m_cores.size(); ++i)
+        if (m_cores[i] == &c)
+            return *m_teile[i].mqtt;
+    return *m_mqtt;
+}
+
+historie::HistorieAufzeichnung &Kern::aufzeichnungVon(const ControllerCore &c) const
+{
+    for (std::size_t i = 0; i < m_cores.size(); ++i)
+        if (m_cores[i] == &c)
+            return *m_teile[i].aufzeichnung;
+    return *m_aufzeichnung;
 }
 
 Kern::~Kern()
@@ -85,20 +114,19 @@ ControllerCore *Kern::controller(const QString &key) const
     return m_cores.front();
 }
 
-MqttAnbindung *Kern::mqttFuer(const QString &key) const
-{
-    Q_UNUSED(key)
-    return m_mqtt;
-}
-
 ControllerCore &Kern::neuerController(const QString &name, const SettingEinstellungen &ziel, const IniDatei &ini)
 {
     const QString intern = m_ordner.PfadDateienIntern;
     auto *c = new ControllerCore(*this, m_ordner,
                                  intern.isEmpty() ? QString() : intern + QStringLiteral("Alarms") + name + QStringLiteral(".json"));
     m_cores.push_back(c);
+    teileAufbauen(*c);
     c->m_setting = ziel;
     c->einstellungenAnwenden(ini);
+    m_teile.back().mqtt->einstellungenLesen(ini);
+    m_teile.back().aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    m_teile.back().mqtt->setPausiert(m_nurAnzeigen);
+    m_teile.back().aufzeichnung->setPausiert(m_nurAnzeigen);
     const alerts::AlertEinstellungen &a = m_alerts->einstellungen();
     c->m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
     if (m_laeuft)
@@ -132,8 +160,10 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
         VisuSetup::schuetzen(ini);
     for (ControllerCore *c : m_cores)
         c->einstellungenAnwenden(ini);
-    m_mqtt->einstellungenLesen(ini);
-    m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    for (Teile &t : m_teile) {
+        t.mqtt->einstellungenLesen(ini);
+        t.aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    }
     m_influx->setzeEinstellungen(InfluxEinstellungen::lese(ini));
     influxQuelle();
     alertEinstellungen(ini);
@@ -187,9 +217,11 @@ quint64 Kern::beenden(int fristMs)
     // The order the house's other systems see: every value on disk, then "offline", then the
     // controllers' links closed.
     quint64 rest = 0;
-    if (historie::Rekorder *r = m_aufzeichnung->rekorder())
-        rest = r->beenden(fristMs < 0 ? std::numeric_limits<int>::max() : fristMs);
-    m_mqtt->bruecke().beenden();
+    for (Teile &t : m_teile)
+        if (historie::Rekorder *r = t.aufzeichnung->rekorder())
+            rest += r->beenden(fristMs < 0 ? std::numeric_limits<int>::max() : fristMs);
+    for (Teile &t : m_teile)
+        t.mqtt->bruecke().beenden();
     m_passThrough->serverStoppen();
     for (ControllerCore *c : m_cores)
         c->schliessen();
@@ -205,8 +237,10 @@ void Kern::setNurAnzeigen(bool an)
     m_nurAnzeigen = an;
     qCInfo(lcProgramm) << (an ? "a Velquor service records and publishes: this program only shows"
                               : "recording and publishing here again");
-    m_aufzeichnung->setPausiert(an);
-    m_mqtt->setPausiert(an);
+    for (Teile &t : m_teile) {
+        t.aufzeichnung->setPausiert(an);
+        t.mqtt->setPausiert(an);
+    }
     m_web->setPausiert(an);
     m_influx->setPausiert(an);
     // The calibration in effect is the one of whoever records.

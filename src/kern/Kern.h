@@ -84,8 +84,9 @@ public:
     SerielleVerbindung *seriell() const;
     PassThroughServer *passThroughServer() const { return m_passThrough; }
     MqttAnbindung *mqtt() const { return m_mqtt; }
-    // The MQTT bridge of a controller.
-    MqttAnbindung *mqttFuer(const QString &key) const;
+    // The MQTT bridge and the history of a controller (the first's: mqtt(), aufzeichnung()).
+    MqttAnbindung &mqttVon(const ControllerCore &c) const;
+    historie::HistorieAufzeichnung &aufzeichnungVon(const ControllerCore &c) const;
     historie::HistorieAufzeichnung &aufzeichnung() { return *m_aufzeichnung; }
     HealthMonitor &health() { return *m_health; }
     // The web view and /metrics ([Web]).
@@ -198,6 +199,14 @@ protected:
     EventRoad m_road;
     PassThroughServer *m_passThrough = nullptr;
     std::vector<ControllerCore *> m_cores; // children of the program
+    // What the program makes for each controller, by the index of its core.
+    struct Teile {
+        std::unique_ptr<historie::HistorieAufzeichnung> aufzeichnung;
+        MqttAnbindung *mqtt = nullptr;
+    };
+    std::vector<Teile> m_teile;
+    // Makes a controller's history and MQTT bridge and adds its sinks to its road.
+    void teileAufbauen(ControllerCore &c);
     // The first controller's parts, for the windows.
     OwdTabellen *m_t = nullptr;
     KanalModell *m_kanalModell = nullptr;
@@ -205,8 +214,8 @@ protected:
     HealthMonitor *m_health = nullptr;
     std::function<qint64()> m_healthUhr;
     QTimer m_healthTimer;
-    MqttAnbindung *m_mqtt = nullptr;
-    std::unique_ptr<historie::HistorieAufzeichnung> m_aufzeichnung;
+    MqttAnbindung *m_mqtt = nullptr;                   // the first controller's
+    historie::HistorieAufzeichnung *m_aufzeichnung = nullptr; // the first controller's
     WebAnbindung *m_web = nullptr;
     std::unique_ptr<influx::InfluxSender> m_influx;
     // The long-term storage sends the connected controller's history file (KernInflux.cpp).

@@ -115,14 +115,14 @@ void Kern::alertsAufbauen()
         return l;
     });
     m_alarmAlerts = std::make_unique<AlarmAlerts>(*this);
-    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
+    connect(m_aufzeichnung, &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
         AlertEreignis e;
         e.art = EreignisArt::HistoryFailing;
         e.zeitMs = m_healthUhr();
         e.detail = text;
         alertSenden(e);
     });
-    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this] {
+    connect(m_aufzeichnung, &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this] {
         AlertEreignis e;
         e.art = EreignisArt::HistoryOk;
         e.zeitMs = m_healthUhr();

@@ -131,6 +131,13 @@ void WebAnbindung::wert(const Messwert &m)
     geaendert();
 }
 
+void WebAnbindung::value(const ValueEvent &e)
+{
+    // The page shows the first controller; another's values would mix into its picture.
+    if (e.controller == m_kern.tabellen().ControllerSerienNr)
+        wert(e.value);
+}
+
 void WebAnbindung::event(const ControllerEvent &e)
 {
     using K = ControllerEvent::Kind;

@@ -34,8 +34,9 @@ public:
     void setzeEinstellungen(const web::WebEinstellungen &e);
     void setPausiert(bool an);
     void wert(const Messwert &m);
-    // From the road: values as wert() takes them; an alarm raised, cleared or acknowledged.
-    void value(const ValueEvent &e) override { wert(e.value); }
+    // From the road: the first controller's values as wert() takes them; an alarm raised,
+    // cleared or acknowledged.
+    void value(const ValueEvent &e) override;
     void event(const ControllerEvent &e) override;
     // Something shown changed (alarms, names): a new picture soon.
     void geaendert();

@@ -23,7 +23,7 @@ void EventRoad::value(const ValueEvent &e)
     const Messwert &m = e.value;
     const bool aussen = m.fuerAussen();
     const bool platz = OwdTabellen::gueltigeOwd(m.owd) && m.kanal >= 0 && m.kanal <= MaxKanal;
-    if (platz) {
+    if (platz && !m_quiet) {
         const bool keineZahl = m.klasseBekannt && !aussen;
         bool &gemeldet = m_reported[e.controller][m.owd][m.kanal];
         if (keineZahl && !gemeldet)
