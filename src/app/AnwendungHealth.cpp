@@ -1,6 +1,6 @@
 // The health features as the window shows them: stale and disconnected instruments, the alarm
 // count and list, desktop notifications and the status line. The rules live in HealthMonitor,
-// the checks and the automatic reconnect in the core (kern/KernLink.cpp).
+// the checks and the automatic reconnect in the controller's core (kern/ControllerCoreLink.cpp).
 #include "app/Anwendung.h"
 #include "kern/ControllerCore.h"
 #include "widgets/StatusFeld.h"

@@ -1,6 +1,6 @@
 // The links to the controller as the window shows them: CONNECT, the fields the links colour,
 // the controller window's target and the messages the links show. The links themselves run in
-// the core (kern/KernLink.cpp).
+// the controller's core (kern/ControllerCoreLink.cpp).
 #include "app/Anwendung.h"
 #include "kern/ControllerCore.h"
 #include "app/TForm1.h"

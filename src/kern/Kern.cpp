@@ -127,6 +127,7 @@ ControllerCore &Kern::neuerController(const QString &name, const SettingEinstell
     m_teile.back().aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
     m_teile.back().mqtt->setPausiert(m_nurAnzeigen);
     m_teile.back().aufzeichnung->setPausiert(m_nurAnzeigen);
+    historieAlerts(*c);
     const alerts::AlertEinstellungen &a = m_alerts->einstellungen();
     c->m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
     if (m_laeuft)

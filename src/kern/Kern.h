@@ -235,6 +235,8 @@ private:
     bool m_beendet = false;
     bool m_laeuft = false; // the main timers run
     void alertsAufbauen();
+    // A controller's history failing and recovered, as alerts.
+    void historieAlerts(ControllerCore &c);
     void alertEinstellungen(const IniDatei &ini);
     void alertSenden(alerts::AlertEreignis e);
     void alarmAlert(ControllerCore &c, const AlarmEntry &a, bool aktiv);

@@ -115,17 +115,25 @@ void Kern::alertsAufbauen()
         return l;
     });
     m_alarmAlerts = std::make_unique<AlarmAlerts>(*this);
-    connect(m_aufzeichnung, &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
+    historieAlerts(erster());
+}
+
+void Kern::historieAlerts(ControllerCore &c)
+{
+    historie::HistorieAufzeichnung *h = &aufzeichnungVon(c);
+    connect(h, &historie::HistorieAufzeichnung::gestoert, this, [this, &c](const QString &text) {
         AlertEreignis e;
         e.art = EreignisArt::HistoryFailing;
         e.zeitMs = m_healthUhr();
         e.detail = text;
+        e.controller = c.key();
         alertSenden(e);
     });
-    connect(m_aufzeichnung, &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this] {
+    connect(h, &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this, &c] {
         AlertEreignis e;
         e.art = EreignisArt::HistoryOk;
         e.zeitMs = m_healthUhr();
+        e.controller = c.key();
         alertSenden(e);
     });
 }
