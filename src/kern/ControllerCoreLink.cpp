@@ -1,5 +1,5 @@
-// The link to the controller as the program's core runs it: the receive polls, the send switch,
-// the pass-through server, the one-second health check with the automatic reconnect.
+// A controller's links as its core runs them: the receive polls, the send switch, the
+// one-second check with the link state and the automatic reconnect.
 #include "kern/ControllerCore.h"
 #include "kern/Kern.h"
 
