@@ -1,4 +1,5 @@
 #include "app/Anwendung.h"
+#include "kern/ControllerCore.h"
 #include "app/OnlineProbe.h"
 #include "widgets/Buttonfarben.h"
 #include "widgets/StatusFeld.h"
@@ -52,6 +53,7 @@ namespace velquor {
 Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     : Kern(ordner, parent)
 {
+    setDisplay(this);
     // Creation order: main window first, the pass-through server's holder (in the core) last.
     m_chartlines = std::make_unique<Chartlines>(*m_t);
     m_form1 = std::make_unique<TForm1>();
@@ -60,7 +62,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     m_form7->setHauptfenster(m_form1.get());
     meldungenAufbauen();
     m_form6 = std::make_unique<TForm6>(*m_t);
-    m_form6->setUmgebung(this);
+    m_form6->setUmgebung(&erster());
     m_form6->setHauptfenster(m_form1.get());
     m_form6->setSystemMeldung(this);
     m_form17 = std::make_unique<TForm17>(*m_chartlines);
@@ -93,7 +95,7 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
         if (m_form7->isVisible())
             m_form7->close();
     });
-    connect(f->owdSeite, &OwdSeite::aktualisieren, this, &Anwendung::geraetelisteAnfordern);
+    connect(f->owdSeite, &OwdSeite::aktualisieren, this, [this] { erster().geraetelisteAnfordern(); });
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
 
     // Dashboard: frames on the dashboard area, a click on one (or a VISUALISATION SETTINGS
@@ -149,9 +151,10 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     kalibrierungAufbauen();
 
     // The chart takes every value as the tables hold it.
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::Alle, [this](const Messwert &m) {
-        m_chartlines->ChartdarstellungFloat(m.owd, m.spalte, m.wert);
+    m_chartSink = valueSink([this](const ValueEvent &e) {
+        m_chartlines->ChartdarstellungFloat(e.value.owd, e.value.spalte, e.value.wert);
     });
+    m_road.add(m_chartSink.get(), EventRoad::Selection::All);
 }
 
 Anwendung::~Anwendung()
@@ -159,6 +162,8 @@ Anwendung::~Anwendung()
     // The core's one end while the windows still exist (closing the link updates them); the
     // window program gives the history all the time it needs.
     beenden(OhneFrist);
+    setDisplay(nullptr);
+    m_road.remove(m_chartSink.get());
     delete m_mqttFenster;
     delete m_influxFenster;
     delete m_alertFenster;
@@ -244,7 +249,7 @@ void Anwendung::FormShow()
     start.nachProduktliste = [this] {
         m_form17->MyShow();
         updateAufraeumen();
-        OwdWerteLoeschen();
+        erster().OwdWerteLoeschen();
     };
     start.nachEinstellungen = [this] {
         // The controller window shows the link target its settings own; what the fields make of
@@ -272,7 +277,7 @@ void Anwendung::farbschema()
     m_form8->setFarben(s, e);
     m_form15->setFarben(s, e);
     m_form16->setFarben(s, e);
-    connectFeldAktiv(false);
+    erster().connectFeldAktiv(false);
     m_onlineGezeigt.reset(); // drawn again in the scheme's colours
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
@@ -329,18 +334,23 @@ void Anwendung::FormSaveState()
 
 // --- Dashboard ------------------------------------------------------------------------------
 
-void Anwendung::AlleFramesLoeschen()
+// The dashboard configuration window's names for what the core does.
+void Anwendung::AlleFramesLoeschen() { erster().AlleFramesLoeschen(); }
+void Anwendung::busyIndicatorVerbergen() { erster().busyIndicatorVerbergen(); }
+
+void Anwendung::framesCleared()
 {
     if (m_dashboard)
         m_dashboard->AlleFramesLoeschen();
 }
 
-void Anwendung::LadeInstrumenteneinstellungen()
+bool Anwendung::instrumentSettingsLoaded()
 {
     m_form4->LadeInstrumenteneinstellungen();
+    return true;
 }
 
-void Anwendung::NeuerOwdWert()
+void Anwendung::dashboardRefresh()
 {
     NeuerOwdWert(0);
 }
@@ -356,13 +366,13 @@ void Anwendung::FramesAktualisieren()
         m_dashboard->FramesAktualisieren();
 }
 
-void Anwendung::layoutTakt()
+void Anwendung::layoutTick()
 {
     for (int n = m_dashboard ? m_dashboard->anordnung().zustand.takt() : 0; n > 0; --n)
         FramesAktualisieren();
 }
 
-void Anwendung::trendTakt(int owd, int kanal)
+void Anwendung::trendTick(int owd, int kanal)
 {
     m_dashboard->trendTakt(owd, kanal);
 }
@@ -397,7 +407,7 @@ void Anwendung::Text1Click()
     onlineZeigen();
 }
 
-void Anwendung::Internetabfrage()
+void Anwendung::onlineCheckDue()
 {
     if (m_onlineFeld->Internetabfrage(!m_internetHost.isEmpty()))
         m_probe->pruefe(m_internetHost, m_internetPort);
@@ -428,38 +438,27 @@ void Anwendung::onlineZeigen()
 
 // --- Controller window and OWD page ---------------------------------------------------------
 
-void Anwendung::setzeControllerNr(int nr) { m_form6->setzeControllerNr(nr); }
-void Anwendung::setzeHardware(const QString &text)
+void Anwendung::controllerNumberShown(int nr) { m_form6->setzeControllerNr(nr); }
+
+void Anwendung::identityShown(IdentityField field, const QString &text)
 {
-    m_form6->setzeHardware(text);
-    Kern::setzeHardware(text);
-}
-void Anwendung::setzeFirmware(const QString &text)
-{
-    m_form6->setzeFirmware(text);
-    Kern::setzeFirmware(text);
-}
-void Anwendung::setzeSeriennummer(const QString &text)
-{
-    m_form6->setzeSeriennummer(text);
-    Kern::setzeSeriennummer(text);
-}
-void Anwendung::setzeArtikelnummer(const QString &text)
-{
-    m_form6->setzeArtikelnummer(text);
-    Kern::setzeArtikelnummer(text);
+    switch (field) {
+    case IdentityField::Hardware: m_form6->setzeHardware(text); break;
+    case IdentityField::Firmware: m_form6->setzeFirmware(text); break;
+    case IdentityField::SerialNumber: m_form6->setzeSeriennummer(text); break;
+    case IdentityField::ArticleNumber: m_form6->setzeArtikelnummer(text); break;
+    case IdentityField::Key: break;
+    }
 }
 
-void Anwendung::systemInfoAnfordern()
+void Anwendung::systemInfoRequested()
 {
-    Kern::systemInfoAnfordern();
     m_form6->infoFelderLeeren();
 }
 
-void Anwendung::geraetelisteAnfordern()
+void Anwendung::deviceListRequested()
 {
     m_form1->owdSeite->ListBox1->clear();
-    Kern::geraetelisteAnfordern();
 }
 
 void Anwendung::ListBox1Change(const QString &eintrag)
@@ -468,19 +467,18 @@ void Anwendung::ListBox1Change(const QString &eintrag)
     owd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
     if (owd < 0 || owd > MaxOwd)
         owd = 0;
-    SchnittstellenweicheSenden(befehl::systemDaten());
-    OwdWerteLoeschen();
+    erster().SchnittstellenweicheSenden(befehl::systemDaten());
+    erster().OwdWerteLoeschen();
 }
 
-void Anwendung::OwdWerteLoeschen()
+void Anwendung::owdValuesCleared()
 {
-    Kern::OwdWerteLoeschen();
     m_form1->owdSeite->panelLeeren();
 }
 
-void Anwendung::owdListeAnhaengen(const QString &itemText)
+void Anwendung::deviceListEntry(const QString &line)
 {
-    m_form1->owdSeite->eintragAnhaengen(itemText);
+    m_form1->owdSeite->eintragAnhaengen(line);
 }
 
 int Anwendung::infoOwd() const
@@ -488,7 +486,7 @@ int Anwendung::infoOwd() const
     return m_form1->owdSeite->tafel().AusgewaehlteOwd;
 }
 
-void Anwendung::infoTexte(const InfoTexte &texte)
+void Anwendung::infoTexts(const InfoTexte &texte)
 {
     OwdSeite *seite = m_form1->owdSeite;
     const int owd = seite->tafel().AusgewaehlteOwd;
@@ -500,12 +498,11 @@ void Anwendung::infoTexte(const InfoTexte &texte)
 
 // --- Chart ------------------------------------------------------------------------------------
 
-void Anwendung::ladeControllerEinstellungen()
+void Anwendung::controllerSettingsLoading()
 {
     // The controller's dashboard settings first, then its chart settings.
     m_form5->ReadIniEinstellungen();
     m_form17->MyShow();
-    Kern::ladeControllerEinstellungen();
 }
 
 void Anwendung::historieZeigen()
@@ -537,7 +534,7 @@ void Anwendung::historieZeigen()
             if (e.raisedMs <= bis && ende >= von)
                 m.append({e.raisedMs, ende, QStringLiteral("ALARM OWD %1 %2 %3").arg(e.owd).arg(e.owdName, e.caption).simplified()});
         }
-        for (const auto &[ab, bisZurueck] : m_linkVerluste) {
+        for (const auto &[ab, bisZurueck] : erster().linkVerluste()) {
             const qint64 ende = bisZurueck < 0 ? jetzt : bisZurueck;
             if (ab <= bis && ende >= von)
                 m.append({ab, ende, QStringLiteral("CONTROLLER LINK LOST")});
@@ -547,10 +544,8 @@ void Anwendung::historieZeigen()
     m_historie->fensterZeigen();
 }
 
-void Anwendung::chartLeeren()
+void Anwendung::chartCleared()
 {
-    if (m_automatischerVersuch)
-        return; // an automatic reconnect keeps the chart
     m_form1->chartSeite->MenuItem2Click();
 }
 
@@ -561,7 +556,7 @@ void Anwendung::MenuItem1Click()
     m_form17->activateWindow();
 }
 
-void Anwendung::chartTakt()
+void Anwendung::chartTick()
 {
     m_form1->chartSeite->takt();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The window program: the program's core (Kern) with its windows. Creates the windows in their
-// fixed order and wires them to the core, overriding the core's hooks where a window shows what
-// happens. Windows stay thin; rules live in the plain classes.
+// fixed order and wires them to the core; what the core tells of its controller the windows
+// show as its ControllerDisplay. Windows stay thin; rules live in the plain classes.
 
 #include "core/logic/OnlineFeld.h"
 #include "dashboard/logic/KonfigUmgebung.h"
@@ -44,7 +44,7 @@ class AlertFenster;
 class CurlZusteller;
 }
 
-class Anwendung : public Kern, public KonfigUmgebung {
+class Anwendung : public Kern, public KonfigUmgebung, private ControllerDisplay {
     Q_OBJECT
 public:
     Anwendung(const Ordner &ordner, QObject *parent = nullptr);
@@ -77,11 +77,8 @@ public:
     void Text4Click();          // CONNECT clicked: verbindenUmschalten
     void Text1Click();          // ONLINE
     void ListBox1Change(const QString &eintrag);
-    void OwdWerteLoeschen() override;
     void MenuItem1Click();      // chart menu SETTINGS ...: the chart lines window
 
-    // Text of the selected entry of the controller window's interface list.
-    QString ausgewaehlteSchnittstelle() const override;
     // The MQTT settings window.
     MqttFenster *mqttFenster();
     InfluxFenster *influxFenster();
@@ -99,44 +96,12 @@ public:
     int meldung(const QString &caption, const QString &text, int knoepfe) override;
     void systemMeldung(const QString &caption, const QString &text) override;
 
-    // InterpreterUmgebung
-    void setzeControllerNr(int nr) override;
-    void setzeHardware(const QString &text) override;
-    void setzeFirmware(const QString &text) override;
-    void setzeSeriennummer(const QString &text) override;
-    void setzeArtikelnummer(const QString &text) override;
-    void ladeControllerEinstellungen() override;
-    void owdListeAnhaengen(const QString &itemText) override;
-    int infoOwd() const override;
-    void infoTexte(const InfoTexte &texte) override;
-    void busyIndicatorVerbergen() override;
-
-    // TaktUmgebung
-    void chartTakt() override;
-    void connectFeldFreigeben() override;
-    void systemInfoAnfordern() override;
-    void geraetelisteAnfordern() override;
-    void Internetabfrage() override;
-    void LadeInstrumenteneinstellungen() override;
-    void NeuerOwdWert() override;
-    void FramesAktualisieren() override;
-    void layoutTakt() override;
-    void trendTakt(int owd, int kanal) override;
-
-    // KonfigUmgebung (the dashboard configuration window)
+    // KonfigUmgebung (the dashboard configuration window); three of its names are the core's too.
     void NeuerOwdWert(int modus) override;
     void WriteIniEinstellungen() override;
-
-    // LinkUmgebung
-    void chartLeeren() override;
     void AlleFramesLoeschen() override;
-    void connectFeldAktiv(bool aktiv) override;
-    void busyAnzeigen(bool sichtbar) override;
-    bool VerbindungUeberConfigtoolMoeglich() override;
-    void kommunikationFreigeben(bool frei) override;
-
-    // ControllerFensterUmgebung
-    void verbindenUmschalten() override;
+    void FramesAktualisieren() override;
+    void busyIndicatorVerbergen() override;
 
     // Stale data, the 85 °C rule, alarms and the automatic reconnect (AnwendungHealth.cpp).
     AlarmWindow *alarmFenster() const { return m_alarmFenster.get(); }
@@ -146,9 +111,37 @@ public:
     QString kalibrierungsOrdner() const override;
 
 protected:
-    void healthAnzeigen() override;
+    // ControllerDisplay: what the windows show of the controller.
+    void identityShown(IdentityField field, const QString &text) override;
+    void controllerNumberShown(int nr) override;
+    void controllerSettingsLoading() override;
+    void systemInfoRequested() override;
+    void deviceListRequested() override;
+    void deviceListEntry(const QString &line) override;
+    void owdValuesCleared() override;
+    int infoOwd() const override;
+    void infoTexts(const InfoTexte &texts) override;
+    void busy(bool shown) override;
+    void connectActive(bool active) override;
+    bool connectClickTaken() override;
+    void connectUnlocked() override;
+    void communicationEnabled(bool on) override;
+    bool canAskForConfigtool() override { return true; }
+    // The selected entry of the controller window's interface list.
+    std::optional<QString> chosenInterface() const override;
+    void chartRestarted() override;
+    void chartCleared() override;
+    void chartTick() override;
+    void framesCleared() override;
+    void dashboardRefresh() override;
+    void layoutTick() override;
+    void trendTick(int owd, int channel) override;
+    bool instrumentSettingsLoaded() override;
+    void healthShown() override;
+    void onlineCheckDue() override;
 
 private:
+
     void fensterHealthAufbauen();
     void alertFensterAufbauen();
     void kalibrierungAufbauen();
@@ -198,6 +191,7 @@ private:
     alerts::AlertFenster *m_alertFenster = nullptr;
     alerts::CurlZusteller *m_testZusteller = nullptr; // the ALERTS window's TEST buttons
     quint64 m_testNummer = 0;
+    std::unique_ptr<Sink> m_chartSink; // every value, to the chart
     QString m_serviceOrdner;
     std::unique_ptr<KalibrierFenster> m_kalibrierFenster;
     QString m_kalibrierController; // whose calibration the window was opened with

@@ -1,7 +1,8 @@
 // The health features as the window shows them: stale and disconnected instruments, the alarm
 // count and list, desktop notifications and the status line. The rules live in HealthMonitor,
-// the checks and the automatic reconnect in the core (kern/KernLink.cpp).
+// the checks and the automatic reconnect in the controller's core (kern/ControllerCoreLink.cpp).
 #include "app/Anwendung.h"
+#include "kern/ControllerCore.h"
 #include "widgets/StatusFeld.h"
 #include "app/TForm1.h"
 #include "catalogue/ui/OwdSeite.h"
@@ -28,14 +29,14 @@ namespace velquor {
 void Anwendung::fensterHealthAufbauen()
 {
     m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
-    connect(m_health.get(), &HealthMonitor::alarmsChanged, this, [this] {
+    connect(m_health, &HealthMonitor::alarmsChanged, this, [this] {
         m_form1->setAlarmzahl(m_health->activeAlarmCount(), m_health->unacknowledgedCount());
     });
-    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
+    connect(m_health, &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
         if (m_notifier)
             m_notifier->alarmRaised(e, m_healthUhr());
     });
-    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
+    connect(m_health, &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
         // A channel the user just muted ends its alarm quietly.
         if (m_notifier && !m_health->settings().isMuted(e.owd, e.channel))
             m_notifier->alarmCleared(e, m_healthUhr());
@@ -95,7 +96,7 @@ void Anwendung::healthEinstellungen()
         m_notifier->setEnabled(s.notify);
 }
 
-void Anwendung::healthAnzeigen()
+void Anwendung::healthShown()
 {
     const bool offen = linkOffen();
     const StaleData &sd = m_health->stale();

@@ -1,7 +1,8 @@
 // The links to the controller as the window shows them: CONNECT, the fields the links colour,
 // the controller window's target and the messages the links show. The links themselves run in
-// the core (kern/KernLink.cpp).
+// the controller's core (kern/ControllerCoreLink.cpp).
 #include "app/Anwendung.h"
+#include "kern/ControllerCore.h"
 #include "app/TForm1.h"
 #include "chart/ui/TForm17.h"
 #include "core/logic/Logging.h"
@@ -26,37 +27,29 @@ namespace velquor {
 
 void Anwendung::Text4Click()
 {
-    verbindenUmschalten();
+    erster().verbindenUmschalten();
 }
 
-void Anwendung::verbindenUmschalten()
+bool Anwendung::connectClickTaken()
 {
     // One click per second: the main timer enables the field again after 10 ticks.
     if (!m_form1->Rectangle8->isEnabled())
-        return;
+        return false;
     m_form1->Rectangle8->setEnabled(false);
-    m_zeitgeber->connectSperre = 10;
-    // The user takes over; a link closed by this click was not lost.
-    m_nutzerTrennt = linkOffen();
-    neuerVerbindungsversuch();
-    m_form17->MyInit();
-    Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(),
-                                               m_t->ConfigtoolVerbunden);
-    if (!link)
-        return;
-    linkZieleSetzen();
-    if (link->verbunden() || link->verbindet())
-        link->schliessen();
-    else
-        link->oeffnen();
+    return true;
 }
 
-void Anwendung::connectFeldFreigeben()
+void Anwendung::chartRestarted()
+{
+    m_form17->MyInit();
+}
+
+void Anwendung::connectUnlocked()
 {
     m_form1->Rectangle8->setEnabled(true);
 }
 
-void Anwendung::connectFeldAktiv(bool aktiv)
+void Anwendung::connectActive(bool aktiv)
 {
     // The links colour the field as they open and close: the moment to see whether this link
     // goes through a running service.
@@ -67,22 +60,17 @@ void Anwendung::connectFeldAktiv(bool aktiv)
         m_form1->Rectangle8->setFarben(QColor::fromRgba(ButtonfarbeInaktivEnd), QColor::fromRgba(ButtonfarbeInaktivStart));
 }
 
-void Anwendung::busyAnzeigen(bool sichtbar)
+void Anwendung::busy(bool sichtbar)
 {
     m_form1->setBusy(sichtbar);
 }
 
-void Anwendung::busyIndicatorVerbergen()
-{
-    m_form1->setBusy(false);
-}
-
-void Anwendung::kommunikationFreigeben(bool frei)
+void Anwendung::communicationEnabled(bool frei)
 {
     m_form6->setKommunikationAktiv(frei);
 }
 
-QString Anwendung::ausgewaehlteSchnittstelle() const
+std::optional<QString> Anwendung::chosenInterface() const
 {
     return m_form6->ausgewaehlteSchnittstelle();
 }
@@ -103,12 +91,6 @@ QString Anwendung::kalibrierungsOrdner() const
 
 // --- Configuration tool and pass-through server ---------------------------------------------
 
-bool Anwendung::VerbindungUeberConfigtoolMoeglich()
-{
-    if (m_automatischerVersuch)
-        return false; // an automatic reconnect never asks
-    return m_passThrough->VerbindungUeberConfigtoolMoeglich();
-}
 
 // --- Messages ---------------------------------------------------------------------------------
 

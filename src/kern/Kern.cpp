@@ -1,21 +1,18 @@
 #include "kern/Kern.h"
+#include "kern/ControllerCore.h"
 
 #include "core/logic/IniDatei.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
 #include "core/logic/VisuSetup.h"
-#include "dashboard/logic/DashboardIni.h"
 #include "health/logic/HealthMonitor.h"
-#include "health/logic/HealthSettings.h"
 #include "alerts/logic/AlertVerteiler.h"
 #include "alerts/logic/AlertZeitregeln.h"
 #include "alerts/logic/Zusteller.h"
 #include "history/logic/HistorieAufzeichnung.h"
 #include "history/logic/HistorieEinstellungen.h"
 #include "history/logic/Rekorder.h"
-#include "link/logic/Befehle.h"
 #include "link/logic/BefehlsInterpreter.h"
-#include "link/logic/ComZuordnung.h"
 #include "link/logic/PassThroughServer.h"
 #include "link/logic/SerielleVerbindung.h"
 #include "link/logic/TcpVerbindung.h"
@@ -26,142 +23,169 @@
 #include "kern/WebAnbindung.h"
 
 #include <QDateTime>
-#include <QSerialPortInfo>
 #include <limits>
 
 namespace velquor {
 
 Kern::Kern(const Ordner &ordner, QObject *parent)
-    : QObject(parent), m_ordner(ordner), m_t(std::make_unique<OwdTabellen>())
+    : QObject(parent), m_ordner(ordner)
 {
-    m_t->PfadEXE = ordner.PfadEXE;
-    m_t->PfadDateienIntern = ordner.PfadDateienIntern;
     m_ordner.anlegen(); // a failure shows later, where a write fails
-    m_t->Initialisierung();
     // The class table beside the program: units and display classes of each device class.
-    m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_t->PfadEXE));
-    m_kanalModell = std::make_unique<KanalModell>(*m_t, &m_klassen);
-    m_readModel = std::make_unique<ControllerReadModel>(*m_kanalModell);
+    m_klassen = KlassenTabelle::lese(KlassenTabelle::dateiPfad(m_ordner.PfadEXE));
+    m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
 
-    m_tcp = new TcpVerbindung(*m_t, *this, this);
-    m_seriell = new SerielleVerbindung(*m_t, *this, this);
-    m_linkwahl = Linkwahl(m_tcp, m_seriell);
+    // The pass-through server lets the configuration tool talk to the first controller.
     m_passThrough = new PassThroughServer(this);
-    linkAufbauen();
-    m_interpreter = std::make_unique<BefehlsInterpreter>(*m_t, *this);
-    m_interpreter->setzeKalibrierung(&m_kalibrierung);
-    m_zeitgeber = std::make_unique<Hauptzeitgeber>(*m_t, *this);
-    // Qt gives a timer no further timeout while its own handler runs, and a modal message opened
-    // inside a tick runs its event loop right there. Armed anew as each tick begins, the timer
-    // ticks on under it (each trigger of a tick is consumed before its action runs).
-    m_timer1.setSingleShot(true);
-    m_timer1.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, [this] {
-        m_timer1.start();
-        const Ablauf ablauf(*this);
-        m_zeitgeber->Timer1Timer();
-    });
+    m_passThrough->setPort(configtoolPortAusUmgebung());
+    const QString intern = m_ordner.PfadDateienIntern;
+    m_cores.push_back(new ControllerCore(*this, m_ordner, intern.isEmpty() ? QString() : intern + QStringLiteral("Alarms.json")));
+    ControllerCore &c = erster();
+    m_passThrough->setZeilenZiel([&c](const QString &zeile) { c.SchnittstellenweicheSenden(zeile); });
+    m_t = &c.tabellen();
+    m_kanalModell = &c.kanalModell();
+    m_tcp = c.tcpVerbindung();
+    m_health = &c.health();
 
-    // MQTT bridge: every value that may leave the program and the controller's identity; off
-    // while no broker is set.
-    m_mqtt = new MqttAnbindung(*m_t, *m_kanalModell, this);
-    // Value history: every stored value, opened when the serial key is known.
-    m_aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
-        *m_t, *m_kanalModell, [this](const QString &c, const QString &t, int b) { return meldung(c, t, b); });
+    teileAufbauen(c);
+    m_mqtt = m_teile.front().mqtt;
+    m_aufzeichnung = m_teile.front().aufzeichnung.get();
     // Long-term storage: sends from the history files, so it needs nothing from the value road.
     m_influx = std::make_unique<influx::InfluxSender>();
-    healthAufbauen();
     alertsAufbauen();
     m_web = new WebAnbindung(*this);
-    connect(m_health.get(), &HealthMonitor::alarmsChanged, m_web, &WebAnbindung::geaendert);
+    m_healthTimer.setInterval(1000);
+    connect(&m_healthTimer, &QTimer::timeout, this, &Kern::healthTakt);
 
-    // The one road of a value: the history, MQTT and the alarm judge take those that may leave
-    // the program (the window's chart subscribes to every value).
-    m_wertstrasse.abonnieren(Wertstrasse::Auswahl::NurAussen, [this](const Messwert &m) {
-        m_aufzeichnung->wert(m);
-        m_mqtt->wert(m);
-        m_health->wert(m);
-        m_readModel->value({m_t->ControllerSerienNr, m});
-        m_web->wert(m);
-    });
+    // The sinks of the program's road hear every controller: the web view and the alerts; the
+    // window's chart adds itself for every value.
+    for (Sink *sink : std::initializer_list<Sink *>{m_web, m_alarmAlerts.get()})
+        m_road.add(sink);
+}
+
+void Kern::teileAufbauen(ControllerCore &c)
+{
+    Teile t;
+    // MQTT bridge: every value that may leave the program and the controller's identity, under
+    // its key; off while no broker is set.
+    t.mqtt = new MqttAnbindung(c.tabellen(), c.kanalModell(), this);
+    // Value history: every stored value, in the controller's own file once its key is known.
+    t.aufzeichnung = std::make_unique<historie::HistorieAufzeichnung>(
+        c.tabellen(), c.kanalModell(), [this](const QString &k, const QString &text, int b) { return meldung(k, text, b); });
+    t.aufzeichnung->setzeKalibrierungsQuelle(&c.kalibrierung());
+    // The controller's own sinks, in the order they hear what happens; they take the values
+    // that may leave the program, and only this controller's.
+    for (Sink *sink : std::initializer_list<Sink *>{t.aufzeichnung.get(), t.mqtt, &c.health()})
+        c.eigeneStrasse().add(sink);
+    m_teile.push_back(std::move(t));
+}
+
+MqttAnbindung &Kern::mqttVon(const ControllerCore &c) const
+{
+    for (std::size_t i = 0; i < m_cores.size(); ++i)
+        if (m_cores[i] == &c)
+            return *m_teile[i].mqtt;
+    return *m_mqtt;
+}
+
+historie::HistorieAufzeichnung &Kern::aufzeichnungVon(const ControllerCore &c) const
+{
+    for (std::size_t i = 0; i < m_cores.size(); ++i)
+        if (m_cores[i] == &c)
+            return *m_teile[i].aufzeichnung;
+    return *m_aufzeichnung;
 }
 
 Kern::~Kern()
 {
     // The server's threads read the history and hand work to this object: they end first.
     m_web->stoppen();
-    m_timer1.stop();
+    for (ControllerCore *c : m_cores)
+        c->taktStoppen();
     m_healthTimer.stop();
 }
 
-void Kern::healthAufbauen()
+ControllerCore *Kern::controller(const QString &key) const
 {
-    m_healthUhr = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_healthUhr(); });
-    m_health->setChannelModel(m_kanalModell.get());
-    m_readModel->setStaleRule([this](int owd) { return m_health->isStale(owd); });
-    // The channel model says which channels carry a temperature.
-    m_health->setTemperatureRule([this](int owd, int kanal) {
-        return m_kanalModell->beschreibung(owd, kanal).deviceClass == QLatin1String("temperature");
-    });
-    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
-        m_mqtt->alarm(e.owd, e.channel, true);
-        m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::AlarmRaised,
-                            .timeMs = e.raisedMs, .owd = e.owd, .column = e.channel, .text = {}});
-    });
-    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
-        m_mqtt->alarm(e.owd, e.channel, false);
-        m_readModel->event({.controller = m_t->ControllerSerienNr,
-                            .kind = ControllerEvent::Kind::AlarmCleared, .timeMs = e.clearedMs, .owd = e.owd,
-                            .column = e.channel, .text = {}});
-    });
-    connect(m_health.get(), &HealthMonitor::alarmFileFailed, this, [this](const QString &pfad) {
-        systemMeldung(QStringLiteral("INFORMATION"), QStringLiteral("ERROR WRITING \n\r\"") + pfad + QLatin1Char('"'));
-    });
-    connect(m_health.get(), &HealthMonitor::alarmFileDamaged, this,
-            [this](const QString &pfad, const QString &beiseite, const QString &grund) {
-                const QString text = beiseite.isEmpty()
-                    ? QStringLiteral("THE ALARM LIST \"%1\" IS DAMAGED (%2)\n\rAND COULD NOT BE MOVED ASIDE.\n\r"
-                                     "NEW ALARMS ARE KEPT UNTIL VELQUOR ENDS.").arg(pfad, grund)
-                    : QStringLiteral("THE ALARM LIST WAS DAMAGED (%1).\n\rIT WAS MOVED TO \"%2\";\n\r"
-                                     "A NEW ONE IS STARTED.").arg(grund, beiseite);
-                systemMeldung(QStringLiteral("INFORMATION"), text);
-            });
-    m_healthTimer.setInterval(1000);
-    connect(&m_healthTimer, &QTimer::timeout, this, &Kern::healthTakt);
+    if (!key.isEmpty())
+        for (ControllerCore *c : m_cores)
+            if (c->key() == key)
+                return c;
+    return m_cores.front();
 }
+
+ControllerCore &Kern::neuerController(const QString &name, const SettingEinstellungen &ziel, const IniDatei &ini)
+{
+    const QString intern = m_ordner.PfadDateienIntern;
+    auto *c = new ControllerCore(*this, m_ordner,
+                                 intern.isEmpty() ? QString() : intern + QStringLiteral("Alarms") + name + QStringLiteral(".json"));
+    m_cores.push_back(c);
+    teileAufbauen(*c);
+    c->m_setting = ziel;
+    c->einstellungenAnwenden(ini);
+    m_teile.back().mqtt->einstellungenLesen(ini);
+    m_teile.back().aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    m_teile.back().mqtt->setPausiert(m_nurAnzeigen);
+    m_teile.back().aufzeichnung->setPausiert(m_nurAnzeigen);
+    historieAlerts(*c);
+    const alerts::AlertEinstellungen &a = m_alerts->einstellungen();
+    c->m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
+    if (m_laeuft)
+        c->taktStarten();
+    return *c;
+}
+
+void Kern::setDisplay(ControllerDisplay *d) { erster().setDisplay(d); }
+const ControllerReadModel &Kern::readModel() const { return erster().readModel(); }
+BefehlsInterpreter &Kern::interpreter() { return erster().interpreter(); }
+Hauptzeitgeber &Kern::zeitgeber() { return erster().zeitgeber(); }
+QTimer &Kern::timer1() { return erster().timer1(); }
+SerielleVerbindung *Kern::seriell() const { return erster().seriell(); }
+Kalibrierung &Kern::kalibrierung() { return erster().kalibrierung(); }
+bool Kern::kalibrierungSpeichern(const Kalibrierung &k) { return erster().kalibrierungSpeichern(k); }
+const SettingEinstellungen &Kern::linkEinstellungen() const { return erster().linkEinstellungen(); }
+void Kern::verbinden() { erster().verbinden(); }
+void Kern::setImmerVerbinden(bool an) { erster().setImmerVerbinden(an); }
+bool Kern::linkOffen() const { return erster().linkOffen(); }
+void Kern::BefehlAuswerten(const QString &befehl) { erster().BefehlAuswerten(befehl); }
+QString Kern::ausgewaehlteSchnittstelle() const { return erster().ausgewaehlteSchnittstelle(); }
+QString Kern::zielAdresse() const { return erster().zielAdresse(); }
+int Kern::zielPort() const { return erster().zielPort(); }
+bool Kern::tcpGewaehlt() const { return erster().tcpGewaehlt(); }
+QString Kern::linkText() const { return erster().linkText(); }
+quint64 Kern::linkNeuverbindungen() const { return erster().linkNeuverbindungen(); }
 
 void Kern::einstellungenAnwenden(const IniDatei &ini)
 {
     // A secret in the data folder's file is its owner's alone, however the file was made.
     if (!m_t->PfadDateienIntern.isEmpty() && ini.pfad().startsWith(m_t->PfadDateienIntern))
         VisuSetup::schuetzen(ini);
-    m_setting = SettingEinstellungen::lese(ini);
-    HealthSettings h = HealthSettings::read(ini);
-    if (m_immerVerbinden)
-        h.autoReconnect = true;
-    m_health->applySettings(h);
-    if (m_health->alarmFile().isEmpty() && !m_t->PfadDateienIntern.isEmpty())
-        m_health->setAlarmFile(m_t->PfadDateienIntern + QStringLiteral("Alarms.json"));
-    m_mqtt->einstellungenLesen(ini);
-    m_aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    for (ControllerCore *c : m_cores)
+        c->einstellungenAnwenden(ini);
+    for (Teile &t : m_teile) {
+        t.mqtt->einstellungenLesen(ini);
+        t.aufzeichnung->setzeEinstellungen(historie::HistorieEinstellungen::lese(ini));
+    }
     m_influx->setzeEinstellungen(InfluxEinstellungen::lese(ini));
     influxQuelle();
     alertEinstellungen(ini);
     m_web->setzeEinstellungen(web::WebEinstellungen::lese(ini));
     // The service's reload takes a calibration edited meanwhile too.
-    if (!m_t->ControllerSerienNr.isEmpty())
-        kalibrierungLaden();
+    for (ControllerCore *c : m_cores)
+        if (!c->key().isEmpty())
+            c->kalibrierungLaden();
 }
 
 void Kern::produktlisteLaden()
 {
-    m_produktliste.LoadProductlist(m_t->PfadEXE, *this);
+    m_produktliste.LoadProductlist(m_ordner.PfadEXE, *this);
 }
 
 void Kern::taktStarten()
 {
-    m_timer1.start();
+    m_laeuft = true;
+    for (ControllerCore *c : m_cores)
+        c->taktStarten();
     m_healthTimer.start();
 }
 
@@ -189,17 +213,20 @@ quint64 Kern::beenden(int fristMs)
     m_beendet = true;
     // The server's threads read the history and hand work to this object: they end first.
     m_web->stoppen();
-    m_timer1.stop(); // no more lines taken in
+    for (ControllerCore *c : m_cores)
+        c->taktStoppen(); // no more lines taken in
     m_healthTimer.stop();
     // The order the house's other systems see: every value on disk, then "offline", then the
-    // controller's link closed.
+    // controllers' links closed.
     quint64 rest = 0;
-    if (historie::Rekorder *r = m_aufzeichnung->rekorder())
-        rest = r->beenden(fristMs < 0 ? std::numeric_limits<int>::max() : fristMs);
-    m_mqtt->bruecke().beenden();
-    passThroughStoppen();
-    m_tcp->schliessen();
-    m_seriell->schliessen();
+    for (Teile &t : m_teile)
+        if (historie::Rekorder *r = t.aufzeichnung->rekorder())
+            rest += r->beenden(fristMs < 0 ? std::numeric_limits<int>::max() : fristMs);
+    for (Teile &t : m_teile)
+        t.mqtt->bruecke().beenden();
+    m_passThrough->serverStoppen();
+    for (ControllerCore *c : m_cores)
+        c->schliessen();
     return rest;
 }
 
@@ -212,13 +239,30 @@ void Kern::setNurAnzeigen(bool an)
     m_nurAnzeigen = an;
     qCInfo(lcProgramm) << (an ? "a Velquor service records and publishes: this program only shows"
                               : "recording and publishing here again");
-    m_aufzeichnung->setPausiert(an);
-    m_mqtt->setPausiert(an);
+    for (Teile &t : m_teile) {
+        t.aufzeichnung->setPausiert(an);
+        t.mqtt->setPausiert(an);
+    }
     m_web->setPausiert(an);
     m_influx->setPausiert(an);
     // The calibration in effect is the one of whoever records.
-    if (!m_t->ControllerSerienNr.isEmpty())
-        kalibrierungLaden();
+    for (ControllerCore *c : m_cores)
+        if (!c->key().isEmpty())
+            c->kalibrierungLaden();
+}
+
+void Kern::healthTakt()
+{
+    const Ablauf ablauf(*this);
+    influxNamen();
+    for (ControllerCore *c : m_cores)
+        c->healthTakt();
+    m_alerts->stehendePruefen();
+    m_alerts->takt();
+    m_web->takt();
+    for (ControllerCore *c : m_cores)
+        if (c->display())
+            c->display()->healthShown();
 }
 
 // --- Messages ---------------------------------------------------------------------------------
@@ -233,137 +277,6 @@ int Kern::meldung(const QString &caption, const QString &text, int knoepfe)
 void Kern::systemMeldung(const QString &caption, const QString &text)
 {
     meldung(caption, text, Meldungsfenster::KnopfOk);
-}
-
-// --- The interpreter's world ------------------------------------------------------------------
-
-void Kern::setzeHardware(const QString &text)
-{
-    m_mqtt->identitaet(MqttAnbindung::Feld::Hardware, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
-                        .field = IdentityField::Hardware, .text = text});
-}
-
-void Kern::setzeFirmware(const QString &text)
-{
-    m_mqtt->identitaet(MqttAnbindung::Feld::Firmware, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
-                        .field = IdentityField::Firmware, .text = text});
-}
-
-void Kern::setzeArtikelnummer(const QString &text)
-{
-    m_mqtt->identitaet(MqttAnbindung::Feld::Artikelnummer, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
-                        .field = IdentityField::ArticleNumber, .text = text});
-}
-
-void Kern::setzeSeriennummer(const QString &text)
-{
-    m_mqtt->identitaet(MqttAnbindung::Feld::Seriennummer, text);
-    m_readModel->event({.controller = m_t->ControllerSerienNr, .kind = ControllerEvent::Kind::Identity,
-                        .field = IdentityField::SerialNumber, .text = text});
-    m_aufzeichnung->seriennummer(text);
-}
-
-void Kern::ladeControllerEinstellungen()
-{
-    qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
-    m_readModel->setController(m_t->ControllerSerienNr);
-    m_mqtt->controllerBekannt();
-    alarmeAnMqtt();
-    m_aufzeichnung->controllerBekannt();
-    influxQuelle();
-    // The device list that follows is this controller's.
-    m_inGeraeteliste.fill(false);
-    kalibrierungLaden();
-}
-
-void Kern::alarmeAnMqtt()
-{
-    // Home Assistant sees every channel's alarm state, also those standing from an earlier run.
-    for (const AlarmEntry &e : m_health->alarmLog().entries())
-        if (e.clearedMs < 0) {
-            m_mqtt->alarm(e.owd, e.channel, true);
-            m_readModel->event({.controller = m_t->ControllerSerienNr,
-                                .kind = ControllerEvent::Kind::AlarmRaised, .timeMs = e.raisedMs,
-                                .owd = e.owd, .column = e.channel, .text = {}});
-        }
-}
-
-void Kern::LoadProductlistParameter(int classNr, int owdNr)
-{
-    m_produktliste.LoadProductlistParameter(*m_t, classNr, owdNr);
-    if (OwdTabellen::gueltigeOwd(owdNr))
-        m_inGeraeteliste[owdNr] = true;
-}
-
-void Kern::messwert(const Messwert &m)
-{
-    if (m.klasseBekannt)
-        kanaeleFuerAussenLesen(m.owd);
-    m_wertstrasse.senden(m);
-}
-
-void Kern::kanaeleFuerAussenLesen(int owd)
-{
-    if (!OwdTabellen::gueltigeOwd(owd) || !m_inGeraeteliste[owd] || m_t->ControllerSerienNr.isEmpty())
-        return;
-    if (m_t->BeschriftungGeladen[owd] && m_kanaeleGelesen[owd] == m_t->ProductsCsvOwdTypNr[owd])
-        return;
-    // One read for every OWD of the list; a CONNECT empties the tables, a new list may change a class.
-    DashboardIni::kanaeleLesen(*m_t, m_inGeraeteliste);
-    for (int o = 1; o <= MaxOwd; ++o)
-        if (m_inGeraeteliste[o])
-            m_kanaeleGelesen[o] = m_t->ProductsCsvOwdTypNr[o];
-}
-
-bool Kern::wertAnnehmen(int owdNr, int kanalNr, double wert)
-{
-    return m_health->acceptValue(owdNr, kanalNr, wert);
-}
-
-void Kern::BefehlAuswerten(const QString &befehl)
-{
-    const Ablauf ablauf(*this);
-    m_interpreter->BefehlAuswerten(befehl);
-}
-
-void Kern::SchnittstellenweicheSenden(const QString &text)
-{
-    m_interpreter->SchnittstellenweicheSenden(text);
-}
-
-void Kern::linkZielBearbeitet(const SettingEinstellungen &e)
-{
-    m_setting.ipAdresse = e.ipAdresse;
-    m_setting.port = e.port;
-    m_setting.tcp = e.tcp;
-    m_setting.udp = e.udp;
-}
-
-void Kern::systemInfoAnfordern()
-{
-    SchnittstellenweicheSenden(befehl::systemInfo());
-}
-
-void Kern::geraetelisteAnfordern()
-{
-    SchnittstellenweicheSenden(befehl::geraeteliste());
-    OwdWerteLoeschen();
-}
-
-void Kern::OwdWerteLoeschen()
-{
-    // The texts belong to the OWD page; without a window there is nothing to clear.
-}
-
-void Kern::LadeInstrumenteneinstellungen()
-{
-    // The dashboard's own loader without its frames: the captions the channel model names
-    // channels by, and the instrument list.
-    DashboardIni::dummySchreiben(*m_t);
-    DashboardIni::laden(*m_t);
 }
 
 } // namespace velquor

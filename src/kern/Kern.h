@@ -1,34 +1,35 @@
 #pragma once
-// The program without its windows: the tables and the channel model, the link to the controller
-// with the interpreter and the main timer, the pass-through server, the one road of a value with
-// the history, the MQTT bridge and the alarm judge, and the automatic reconnect. Both roots put
-// the program together from it: the window program derives from it and adds its windows, the
-// service runs it as it is. Whatever a window would show, the base logs or leaves alone.
+// The program without its windows: a list of controller cores (ControllerCore: tables, links,
+// interpreter, main timer, alarm judge, reconnect), the one road of what happens at them, and the
+// parts they share: the history, the MQTT bridge, the web view, the alerts, the long-term
+// storage, the pass-through server, the settings, the product list and the class table. Both
+// roots put the program together from it: the window program derives from it, adds its windows
+// and shows the first controller; the service runs it as it is.
 
 #include "catalogue/logic/Produktliste.h"
 #include "core/logic/ControllerReadModel.h"
+#include "core/logic/EventRoad.h"
 #include "core/logic/Hauptzeitgeber.h"
 #include "core/logic/Kalibrierung.h"
 #include "core/logic/KanalModell.h"
 #include "core/logic/KlassenTabelle.h"
+#include "core/logic/Meldungsfenster.h"
 #include "core/logic/Ordner.h"
 #include "core/logic/OwdTabellen.h"
 #include "core/logic/SettingEinstellungen.h"
-#include "core/logic/Wertstrasse.h"
-#include "link/logic/ControllerFensterUmgebung.h"
-#include "link/logic/InterpreterUmgebung.h"
-#include "link/logic/LinkUmgebung.h"
-#include "link/logic/Verbindung.h"
+#include "kern/ControllerDisplay.h"
 
 #include <QList>
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velquor {
 
 class BefehlsInterpreter;
+class ControllerCore;
 class HealthMonitor;
 class IniDatei;
 class MqttAnbindung;
@@ -52,32 +53,43 @@ class AlertZeitregeln;
 class Zusteller;
 }
 
-class Kern : public QObject,
-             public InterpreterUmgebung,
-             public TaktUmgebung,
-             public LinkUmgebung,
-             public ControllerFensterUmgebung {
+class Kern : public QObject, public virtual Meldungsfenster {
     Q_OBJECT
 public:
+    // Makes the first controller's core.
     explicit Kern(const Ordner &ordner, QObject *parent = nullptr);
     ~Kern() override;
 
+    // The controllers' cores; the first is made with the program and stays.
+    const std::vector<ControllerCore *> &controller() const { return m_cores; }
+    ControllerCore &erster() { return *m_cores.front(); }
+    const ControllerCore &erster() const { return *m_cores.front(); }
+    // The core of a controller key; an empty or unknown key gives the first.
+    ControllerCore *controller(const QString &key) const;
+    // Another controller: its own link target, its alarm list "Alarms" + name + ".json" in the
+    // data folder; its settings are applied and, once the program runs, its main timer starts.
+    ControllerCore &neuerController(const QString &name, const SettingEinstellungen &ziel, const IniDatei &ini);
+
+    // The first controller's parts, as the windows and tests know them.
     OwdTabellen &tabellen() { return *m_t; }
     const Ordner &ordner() const { return m_ordner; }
     const KanalModell &kanalModell() const { return *m_kanalModell; }
-    // The picture of the connected controller that the web view and the CALIBRATION window read.
-    const ControllerReadModel &readModel() const { return *m_readModel; }
-    // The one road of received values.
-    Wertstrasse &wertstrasse() { return m_wertstrasse; }
-    BefehlsInterpreter &interpreter() { return *m_interpreter; }
-    Hauptzeitgeber &zeitgeber() { return *m_zeitgeber; }
+    // The first controller's picture that the web view and the CALIBRATION window read.
+    const ControllerReadModel &readModel() const;
+    // The one road of what happens at the controllers: values and events, to every sink.
+    EventRoad &road() { return m_road; }
+    BefehlsInterpreter &interpreter();
+    Hauptzeitgeber &zeitgeber();
     // The 100 ms main timer (armed anew as each tick begins, so it ticks on under a modal message
     // opened inside a tick); benchmarks stop it and drive ticks themselves.
-    QTimer &timer1() { return m_timer1; }
+    QTimer &timer1();
     TcpVerbindung *tcpVerbindung() const { return m_tcp; }
-    SerielleVerbindung *seriell() const { return m_seriell; }
+    SerielleVerbindung *seriell() const;
     PassThroughServer *passThroughServer() const { return m_passThrough; }
     MqttAnbindung *mqtt() const { return m_mqtt; }
+    // The MQTT bridge and the history of a controller (the first's: mqtt(), aufzeichnung()).
+    MqttAnbindung &mqttVon(const ControllerCore &c) const;
+    historie::HistorieAufzeichnung &aufzeichnungVon(const ControllerCore &c) const;
     historie::HistorieAufzeichnung &aufzeichnung() { return *m_aufzeichnung; }
     HealthMonitor &health() { return *m_health; }
     // The web view and /metrics ([Web]).
@@ -88,11 +100,13 @@ public:
     alerts::AlertVerteiler &alerts() { return *m_alerts; }
     // The clock of the health rules and the alerts (UTC milliseconds); tests set their own.
     void setHealthUhr(std::function<qint64()> uhr) { m_healthUhr = std::move(uhr); }
+    // What a window shows of the first controller; none: nothing is shown (the service). Not owned.
+    void setDisplay(ControllerDisplay *d);
 
-    // The connected controller's corrections of its values ("Calibration" + key + ".ini"), read
+    // The first controller's corrections of its values ("Calibration" + key + ".ini"), read
     // when its key becomes known and again with the settings; the interpreter applies them.
-    // Empty while no key is known. (KernKalibrierung.cpp)
-    Kalibrierung &kalibrierung() { return m_kalibrierung; }
+    // Empty while no key is known.
+    Kalibrierung &kalibrierung();
     // Writes the file, applies the corrections at once and records each changed column in the
     // history. False when no controller key is known or the file cannot be written (the user is
     // told; the file on disk and the corrections in use stay as they were).
@@ -104,10 +118,10 @@ public:
     // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT],
     // [History], [Alerts] and [Web]; again after a change of the file (the service's reload).
     void einstellungenAnwenden(const IniDatei &ini);
-    const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
+    const SettingEinstellungen &linkEinstellungen() const;
     // The product list beside the program; its failures go to meldung.
     void produktlisteLaden();
-    // Starts the main timer and the health check.
+    // Starts the main timers and the health check.
     void taktStarten();
 
     // What differs between the roots' start: the window program fills its windows between the
@@ -124,99 +138,49 @@ public:
     void starten(const IniDatei &ini, const Start &s);
     // The one orderly end: the web view's server, no more lines taken in, every value of the
     // history on disk (within fristMs; negative: however long it takes), "offline" on the
-    // broker, the pass-through server and the controller's link closed. Returns the number of
+    // broker, the pass-through server and the controllers' links closed. Returns the number of
     // values the history could not write in time. Only the first call does anything.
     quint64 beenden(int fristMs);
     static constexpr int OhneFrist = -1;
 
-    // Opens the link to the selected interface (the service's start, and its reconnect after a
-    // change of the link settings); closes an open one first.
+    // Opens the first controller's link to the selected interface (the service's start, and its
+    // reconnect after a change of the link settings); closes an open one first.
     void verbinden();
     // Tries again by itself whenever the link is down, also when the first try failed.
-    void setImmerVerbinden(bool an)
-    {
-        m_immerVerbinden = an;
-        m_linkVomNutzerZu = !an; // a link that never came up counts as lost then
-    }
+    void setImmerVerbinden(bool an);
     bool linkOffen() const;
     // Neither records nor publishes while on: the window beside a running service, which does.
     void setNurAnzeigen(bool an);
     bool nurAnzeigen() const { return m_nurAnzeigen; }
 
-    // Interprets one line as if the controller had sent it.
+    // Interprets one line as if the first controller had sent it.
     void BefehlAuswerten(const QString &befehl);
     // The link target, owned by [SETTING] (linkEinstellungen()); the controller window edits
-    // it through linkZielBearbeitet(). The window program chooses the interface in its list.
-    virtual QString ausgewaehlteSchnittstelle() const;
-    QString zielAdresse() const { return m_setting.ipAdresse; }
-    int zielPort() const { return m_setting.port; }
-    bool tcpGewaehlt() const { return m_setting.tcp; }
+    // it. The window program chooses the interface in its list.
+    QString ausgewaehlteSchnittstelle() const;
+    QString zielAdresse() const;
+    int zielPort() const;
+    bool tcpGewaehlt() const;
 
     // The one-second check of the health rules; the program's own timer calls it.
     void healthTakt();
     // What the link does now, as the status line shows it ("LINK 192.168.1.5:5000").
     QString linkText() const;
     // How often the link came back after it was lost, since the start.
-    quint64 linkNeuverbindungen() const { return m_linkNeuverbindungen; }
+    quint64 linkNeuverbindungen() const;
     // The web view's page of a channel for alert messages; empty without [Web] PublicUrl.
-    QString kanalSeite(int owd, int spalte) const;
-
-signals:
-    // The link opened or closed (seen by the one-second check).
-    void linkGeaendert(bool offen);
-
-public:
+    QString kanalSeite(const ControllerCore &c, int owd, int spalte) const;
 
     // Meldungsfenster: without a window a message is a log line and nobody answers.
     int meldung(const QString &caption, const QString &text, int knoepfe) override;
     void systemMeldung(const QString &caption, const QString &text) override;
 
-    // InterpreterUmgebung
-    void passThroughSenden(const QString &zeile) override;
-    void setzeControllerNr(int) override {}
-    void setzeHardware(const QString &text) override;
-    void setzeFirmware(const QString &text) override;
-    void setzeSeriennummer(const QString &text) override;
-    void setzeArtikelnummer(const QString &text) override;
-    void ladeControllerEinstellungen() override;
-    void owdListeAnhaengen(const QString &) override {}
-    void LoadProductlistParameter(int classNr, int owdNr) override;
-    int infoOwd() const override { return 0; }
-    void infoTexte(const InfoTexte &) override {}
-    void busyIndicatorVerbergen() override {}
-    void messwert(const Messwert &m) override;
-    bool wertAnnehmen(int owdNr, int kanalNr, double wert) override;
-    Verbindung *sendeVerbindung() override;
-
-    // TaktUmgebung
-    void VerbindeUeberConfigtool() override;
-    void tcpEmpfang() override;
-    void seriellEmpfang() override;
-    void systemInfoAnfordern() override;
-    void geraetelisteAnfordern() override;
-    void TcpAbfrage() override;
-    // The instrument list and captions from the dashboard settings file, without frames.
-    void LadeInstrumenteneinstellungen() override;
-
-    // LinkUmgebung
-    void chartLeeren() override {}
-    void AlleFramesLoeschen() override {}
-    void connectFeldAktiv(bool) override {}
-    void busyAnzeigen(bool) override {}
-    void passThroughStarten() override;
-    void passThroughStoppen() override;
-    // Nobody to ask: only the window offers the configuration tool's route.
-    bool VerbindungUeberConfigtoolMoeglich() override { return false; }
-    void kommunikationFreigeben(bool) override {}
-
-    // ControllerFensterUmgebung
-    void SchnittstellenweicheSenden(const QString &text) override;
-    void verbindenUmschalten() override { verbinden(); }
-    void linkZielBearbeitet(const SettingEinstellungen &e) override;
-    // The serial devices there are now, under their stable COM names (the map is kept).
-    QStringList zusaetzlicheSchnittstellen() override;
+signals:
+    // The first controller's link opened or closed (seen by the one-second check).
+    void linkGeaendert(bool offen);
 
 protected:
+    friend class ControllerCore;
     // Work that a message must not hold up: a received block being interpreted, a tick of the
     // main timer, the one-second check, the window program's start-up. A message that needs no
     // answer raised meanwhile is shown after it (the window program); the core only logs it.
@@ -232,87 +196,56 @@ protected:
         Kern &m_k;
     };
 
-    // What the window shows after each health check (marks, status line); nothing here.
-    virtual void healthAnzeigen() {}
-    // Empties the OWD page's values (the tables' part; the window empties its panel too).
-    virtual void OwdWerteLoeschen();
-    // The alarms still active, to the MQTT bridge and the read model (after the alarm record was
-    // loaded and when the bridge starts under a controller's key).
-    void alarmeAnMqtt();
-    // The link was lost (not closed by the user) and comes back by itself: a command has nowhere
-    // to go, and a modal "PLEASE CONNECT" would hold up the lines once the link is back.
-    bool wartetAufReconnect() const;
-    void linkZieleSetzen();
-    // Before a CONNECT or a connection with new settings: the pending automatic try, the
-    // pass-through server's start failure and the protocol state are forgotten.
-    void neuerVerbindungsversuch();
-    void automatischVerbinden();
-
     Ordner m_ordner;
-    std::unique_ptr<OwdTabellen> m_t;
     KlassenTabelle m_klassen;
-    std::unique_ptr<KanalModell> m_kanalModell;
-    std::unique_ptr<ControllerReadModel> m_readModel;
-    Wertstrasse m_wertstrasse;
     Produktliste m_produktliste;
-    SettingEinstellungen m_setting;
-    TcpVerbindung *m_tcp = nullptr;
-    SerielleVerbindung *m_seriell = nullptr;
+    EventRoad m_road;
     PassThroughServer *m_passThrough = nullptr;
-    Linkwahl m_linkwahl{nullptr, nullptr};
-    std::unique_ptr<BefehlsInterpreter> m_interpreter;
-    std::unique_ptr<Hauptzeitgeber> m_zeitgeber;
-    QTimer m_timer1;
-    std::unique_ptr<HealthMonitor> m_health;
+    std::vector<ControllerCore *> m_cores; // children of the program
+    // What the program makes for each controller, by the index of its core.
+    struct Teile {
+        std::unique_ptr<historie::HistorieAufzeichnung> aufzeichnung;
+        MqttAnbindung *mqtt = nullptr;
+    };
+    std::vector<Teile> m_teile;
+    // Makes a controller's history and MQTT bridge and adds its sinks to its road.
+    void teileAufbauen(ControllerCore &c);
+    // The first controller's parts, for the windows.
+    OwdTabellen *m_t = nullptr;
+    KanalModell *m_kanalModell = nullptr;
+    TcpVerbindung *m_tcp = nullptr;
+    HealthMonitor *m_health = nullptr;
     std::function<qint64()> m_healthUhr;
     QTimer m_healthTimer;
-    MqttAnbindung *m_mqtt = nullptr;
-    std::unique_ptr<historie::HistorieAufzeichnung> m_aufzeichnung;
+    MqttAnbindung *m_mqtt = nullptr;                   // the first controller's
+    historie::HistorieAufzeichnung *m_aufzeichnung = nullptr; // the first controller's
     WebAnbindung *m_web = nullptr;
     std::unique_ptr<influx::InfluxSender> m_influx;
     // The long-term storage sends the connected controller's history file (KernInflux.cpp).
     void influxQuelle();
     // What the channel model says of the channels, for the points' names; once a second.
     void influxNamen();
-    bool m_linkWarOffen = false;
-    // Link losses of this run (UTC ms from, to; -1 while lost), marked in the history window.
-    QList<std::pair<qint64, qint64>> m_linkVerluste;
-    quint64 m_linkNeuverbindungen = 0;
-    bool m_nutzerTrennt = false;         // the user's CONNECT click closes the open link
-    bool m_automatischerVersuch = false; // an automatic reconnect is under way
-    bool m_immerVerbinden = false;
     bool m_nurAnzeigen = false;
 
     std::unique_ptr<alerts::Zusteller> m_zusteller;
     std::unique_ptr<alerts::AlertVerteiler> m_alerts;
-    std::unique_ptr<alerts::AlertZeitregeln> m_alertZeit;
-    bool m_linkVomNutzerZu = true; // closed by the user (or never opened): no link_lost message
 
     // New [Alerts] settings (the ALERTS window applies them at once).
     void alertEinstellungenAnwenden(const alerts::AlertEinstellungen &e);
 
-    Kalibrierung m_kalibrierung;
-
 private:
     int m_ablauf = 0;
     bool m_beendet = false;
-    // The OWDs the connected controller's device list named, and the class each had when the
-    // captions, limits and kinds the outward roads use were read for it (0: not read).
-    OwdRow<bool> m_inGeraeteliste{};
-    OwdRow<int> m_kanaeleGelesen{};
-    // Reads them as soon as the device list and the serial key are known, before the value that
-    // needs them leaves the program; the dashboard's own load waits for a pause in the values.
-    void kanaeleFuerAussenLesen(int owd);
-    // Reads the current controller's calibration file; a damaged one is reported.
-    void kalibrierungLaden();
-    void linkAufbauen();
-    void healthAufbauen();
+    bool m_laeuft = false; // the main timers run
     void alertsAufbauen();
+    // A controller's history failing and recovered, as alerts.
+    void historieAlerts(ControllerCore &c);
     void alertEinstellungen(const IniDatei &ini);
-    // The link's and the devices' times, once a second (KernAlerts.cpp).
-    void alertsTakt(bool offen);
     void alertSenden(alerts::AlertEreignis e);
-    void alarmAlert(const AlarmEntry &a, bool aktiv);
+    void alarmAlert(ControllerCore &c, const AlarmEntry &a, bool aktiv);
+    // The alerts as a sink of the road: alarms raised and cleared (KernAlerts.cpp).
+    class AlarmAlerts;
+    std::unique_ptr<Sink> m_alarmAlerts;
 };
 
 } // namespace velquor

@@ -2,6 +2,7 @@
 // for LinkLostMinutes and back, a device stale for StaleMinutes and fresh again, the history
 // failing and recovered. The distributor sends them to ntfy, a webhook and e-mail.
 #include "kern/Kern.h"
+#include "kern/ControllerCore.h"
 
 #include "alerts/logic/AlertEinstellungen.h"
 #include "alerts/logic/AlertVerteiler.h"
@@ -51,12 +52,45 @@ AlertEreignis alarmEreignis(const AlarmEntry &a, bool aktiv, const KanalModell &
 
 } // namespace
 
+// Alarms raised and cleared, from the road, as alert messages with what the record keeps of them.
+class Kern::AlarmAlerts : public Sink {
+public:
+    explicit AlarmAlerts(Kern &k) : m_k(k) {}
+    void value(const ValueEvent &) override {}
+    void event(const ControllerEvent &e) override
+    {
+        using K = ControllerEvent::Kind;
+        if (e.kind != K::AlarmRaised && e.kind != K::AlarmCleared)
+            return;
+        const bool aktiv = e.kind == K::AlarmRaised;
+        ControllerCore *c = m_k.controller(e.controller);
+        if (!c)
+            return;
+        // A channel the user just muted ends its alarm quietly.
+        if (!aktiv && c->health().settings().isMuted(e.owd, e.column))
+            return;
+        // The judge's entry as it reported it (the value when cleared); else the record's latest.
+        if (const AlarmEntry *a = c->alarmUnterwegs(); a && a->owd == e.owd && a->channel == e.column) {
+            m_k.alarmAlert(*c, *a, aktiv);
+            return;
+        }
+        const auto &l = c->health().alarmLog().entries();
+        for (auto it = l.rbegin(); it != l.rend(); ++it)
+            if (it->owd == e.owd && it->channel == e.column) {
+                m_k.alarmAlert(*c, *it, aktiv);
+                return;
+            }
+    }
+
+private:
+    Kern &m_k;
+};
+
 void Kern::alertsAufbauen()
 {
     m_zusteller = std::make_unique<alerts::CurlZusteller>();
     const QString queue = m_t->PfadDateienIntern.isEmpty() ? QString() : m_t->PfadDateienIntern + QStringLiteral("Alerts.queue.json");
     m_alerts = std::make_unique<alerts::AlertVerteiler>(*m_zusteller, queue, [this] { return m_healthUhr(); });
-    m_alertZeit = std::make_unique<alerts::AlertZeitregeln>();
     // A repeat goes out only while the alarm stands and nobody acknowledged it.
     m_alerts->setzeAlarmAbfrage([this](int owd, int kanal) {
         for (const AlarmEntry &e : m_health->alarmLog().entries())
@@ -67,36 +101,40 @@ void Kern::alertsAufbauen()
     // Alarms standing when a target is switched on, or from the last run, go once when not yet sent.
     m_alerts->setzeStehendeAbfrage([this] {
         QList<AlertEreignis> l;
-        if (m_nurAnzeigen || !linkOffen())
+        if (m_nurAnzeigen)
             return l;
-        for (const AlarmEntry &a : m_health->alarmLog().entries()) {
-            // Sent once the device and the controller are named, as a new alarm would be.
-            if (a.clearedMs >= 0 || m_health->settings().isMuted(a.owd, a.channel) || m_t->ControllerSerienNr.isEmpty()
-                || !m_kanalModell->namenBekannt(a.owd))
-                continue;
-            AlertEreignis e = alarmEreignis(a, true, *m_kanalModell, kanalSeite(a.owd, a.channel));
-            e.controller = m_t->ControllerSerienNr;
-            l.append(e);
-        }
+        for (ControllerCore *c : m_cores)
+            for (const AlarmEntry &a : c->health().alarmLog().entries()) {
+                // Sent once the device and the controller are named, as a new alarm would be.
+                if (!c->linkOffen() || a.clearedMs >= 0 || c->health().settings().isMuted(a.owd, a.channel) || c->key().isEmpty()
+                    || !c->kanalModell().namenBekannt(a.owd))
+                    continue;
+                AlertEreignis e = alarmEreignis(a, true, c->kanalModell(), kanalSeite(*c, a.owd, a.channel));
+                e.controller = c->key();
+                l.append(e);
+            }
         return l;
     });
-    connect(m_health.get(), &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmAlert(e, true); });
-    connect(m_health.get(), &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) {
-        // A channel the user just muted ends its alarm quietly.
-        if (!m_health->settings().isMuted(e.owd, e.channel))
-            alarmAlert(e, false);
-    });
-    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::gestoert, this, [this](const QString &text) {
+    m_alarmAlerts = std::make_unique<AlarmAlerts>(*this);
+    historieAlerts(erster());
+}
+
+void Kern::historieAlerts(ControllerCore &c)
+{
+    historie::HistorieAufzeichnung *h = &aufzeichnungVon(c);
+    connect(h, &historie::HistorieAufzeichnung::gestoert, this, [this, &c](const QString &text) {
         AlertEreignis e;
         e.art = EreignisArt::HistoryFailing;
         e.zeitMs = m_healthUhr();
         e.detail = text;
+        e.controller = c.key();
         alertSenden(e);
     });
-    connect(m_aufzeichnung.get(), &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this] {
+    connect(h, &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this, &c] {
         AlertEreignis e;
         e.art = EreignisArt::HistoryOk;
         e.zeitMs = m_healthUhr();
+        e.controller = c.key();
         alertSenden(e);
     });
 }
@@ -108,7 +146,8 @@ void Kern::alertEinstellungen(const IniDatei &ini)
 
 void Kern::alertEinstellungenAnwenden(const alerts::AlertEinstellungen &a)
 {
-    m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
+    for (ControllerCore *c : m_cores)
+        c->m_alertZeit->setzeMinuten(a.linkLostMinutes, a.staleMinutes);
     m_zusteller->setzeEinstellungen(a);
     m_alerts->setzeEinstellungen(a);
 }
@@ -118,37 +157,41 @@ void Kern::alertSenden(AlertEreignis e)
     // Beside a running service the service sends.
     if (m_nurAnzeigen)
         return;
-    e.controller = m_t->ControllerSerienNr;
+    if (e.controller.isEmpty())
+        e.controller = m_t->ControllerSerienNr;
     m_alerts->ereignis(e);
 }
 
 
-void Kern::alarmAlert(const AlarmEntry &a, bool aktiv)
+void Kern::alarmAlert(ControllerCore &c, const AlarmEntry &a, bool aktiv)
 {
-    alertSenden(alarmEreignis(a, aktiv, *m_kanalModell, kanalSeite(a.owd, a.channel)));
+    AlertEreignis e = alarmEreignis(a, aktiv, c.kanalModell(), kanalSeite(c, a.owd, a.channel));
+    e.controller = c.key();
+    alertSenden(e);
 }
 
-QString Kern::kanalSeite(int owd, int spalte) const
+QString Kern::kanalSeite(const ControllerCore &c, int owd, int spalte) const
 {
-    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, m_readModel->historyChannel(owd, spalte));
+    return alerts::kanalSeite(m_alerts->einstellungen().publicUrl, owd, c.readModel().historyChannel(owd, spalte));
 }
 
-void Kern::alertsTakt(bool offen)
+void ControllerCore::alertsTakt(bool offen)
 {
-    const qint64 jetzt = m_healthUhr();
-    for (AlertEreignis e : m_alertZeit->link(offen || m_linkVomNutzerZu, jetzt))
-        alertSenden(e);
+    const qint64 jetzt = m_p.m_healthUhr();
+    for (AlertEreignis e : m_alertZeit->link(offen || m_linkVomNutzerZu, jetzt)) {
+        e.controller = key();
+        m_p.alertSenden(e);
+    }
     // While the link is down its loss is the event, not every device's silence; the devices'
     // times stand still meanwhile (a device stale before the loss is not "fresh" because of it).
     for (int owd = 1; offen && owd <= MaxOwd; ++owd) {
         for (AlertEreignis e : m_alertZeit->geraet(owd, m_health->isStale(owd), jetzt)) {
             e.owd = owd;
             e.geraet = m_kanalModell->geraetName(owd);
-            alertSenden(e);
+            e.controller = key();
+            m_p.alertSenden(e);
         }
     }
-    m_alerts->stehendePruefen();
-    m_alerts->takt();
 }
 
 } // namespace velquor

@@ -124,6 +124,20 @@ void WebAnbindung::wert(const Messwert &m)
     geaendert();
 }
 
+void WebAnbindung::value(const ValueEvent &e)
+{
+    // The page shows the first controller; another's values would mix into its picture.
+    if (e.controller == m_kern.tabellen().ControllerSerienNr)
+        wert(e.value);
+}
+
+void WebAnbindung::event(const ControllerEvent &e)
+{
+    using K = ControllerEvent::Kind;
+    if (e.kind == K::AlarmRaised || e.kind == K::AlarmCleared || e.kind == K::AlarmAcknowledged)
+        geaendert();
+}
+
 void WebAnbindung::geaendert()
 {
     if (m_server && !m_bald.isActive())

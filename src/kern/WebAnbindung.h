@@ -6,6 +6,7 @@
 // stops the server with the [Web] settings. The window beside a running service serves
 // nothing: the service does.
 
+#include "core/logic/ControllerEvents.h"
 #include "core/logic/Messwert.h"
 #include "core/logic/OwdTabellen.h"
 #include "web/logic/WebEinstellungen.h"
@@ -23,7 +24,7 @@ class WebServer;
 struct HistorieAnfrage;
 }
 
-class WebAnbindung : public QObject {
+class WebAnbindung : public QObject, public Sink {
     Q_OBJECT
 public:
     explicit WebAnbindung(Kern &kern);
@@ -35,6 +36,10 @@ public:
     void setPausiert(bool an);
     // A value reached the read model: counted, and a new picture soon.
     void wert(const Messwert &m);
+    // From the road: the first controller's values as wert() takes them; an alarm raised,
+    // cleared or acknowledged.
+    void value(const ValueEvent &e) override;
+    void event(const ControllerEvent &e) override;
     // Something shown changed (alarms, names): a new picture soon.
     void geaendert();
     // The one-second check: marks, ages and the link.

@@ -38,25 +38,23 @@ bool schreibe(const QString &pfad, const QByteArray &inhalt)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(inhalt) == inhalt.size();
 }
 
-// A tick that asks a question once, as the configuration tool's offer does; every receive poll
-// is counted.
+// A tick that asks a question once, as the configuration tool's offer does; every tick of the
+// main timer (each polls the links) is counted.
 class FragenderTakt : public Anwendung {
 public:
-    using Anwendung::Anwendung;
+    explicit FragenderTakt(const Ordner &o) : Anwendung(o)
+    {
+        QObject::connect(&timer1(), &QTimer::timeout, this, [this] { ++polls; });
+    }
     bool fragen = false;
     int polls = 0;
-    void Internetabfrage() override
+    void onlineCheckDue() override
     {
         if (fragen) {
             fragen = false;
             meldung(QStringLiteral("QUESTION"), QStringLiteral("?"), Meldungsfenster::KnopfNo | Meldungsfenster::KnopfYes);
         }
-        Anwendung::Internetabfrage();
-    }
-    void tcpEmpfang() override
-    {
-        ++polls;
-        Anwendung::tcpEmpfang();
+        Anwendung::onlineCheckDue();
     }
 };
 
@@ -95,10 +93,11 @@ private slots:
         QSignalSpy raised(&a->health(), &HealthMonitor::alarmRaised);
         qint64 offenAb = -1, zuAb = -1;
         QList<qint64> unterMeldung; // when values came down the road while the message was open
-        a->wertstrasse().abonnieren(Wertstrasse::Auswahl::NurAussen, [&](const Messwert &) {
+        const auto unterMeldungSink = valueSink([&](const ValueEvent &) {
             if (a->form7()->isVisible())
                 unterMeldung << jetzt();
         });
+        a->road().add(unterMeldungSink.get());
         bool dashboardUnterMeldung = false, alarmUnterMeldung = false;
         QTimer wache;
         connect(&wache, &QTimer::timeout, this, [&] {
@@ -159,7 +158,8 @@ private slots:
             schleife.exec();
             offen = false;
         });
-        a->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &) { werteUnterBox += offen; });
+        const auto zaehler = valueSink([&](const ValueEvent &) { werteUnterBox += offen; });
+        a->road().add(zaehler.get(), EventRoad::Selection::All);
         a->starten();
         QVERIFY2(gezeigt.isEmpty(), "start-up waited for the message");
         // As --connect does it.

@@ -55,10 +55,11 @@ private slots:
             dashboardVorAlarm = a->form1()->Text18->isHidden();
         });
         qint64 ersterWert = -1;
-        a->wertstrasse().abonnieren(Wertstrasse::Auswahl::NurAussen, [&](const Messwert &) {
+        const auto ersterSink = valueSink([&](const ValueEvent &) {
             if (ersterWert < 0)
                 ersterWert = QDateTime::currentMSecsSinceEpoch();
         });
+        a->road().add(ersterSink.get());
         a->starten();
         a->Text4Click();
 

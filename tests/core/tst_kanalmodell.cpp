@@ -2,7 +2,7 @@
 // dashboard's frames names a channel, and the one road values take to those parts.
 #include "core/logic/KanalModell.h"
 #include "core/logic/Aussentext.h"
-#include "core/logic/Wertstrasse.h"
+#include "core/logic/EventRoad.h"
 
 #include <QtTest>
 
@@ -173,27 +173,30 @@ void TstKanalmodell::wertText()
 
 void TstKanalmodell::strasse()
 {
-    Wertstrasse s;
+    EventRoad road;
     QStringList alle, aussen;
-    s.abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &m) { alle << QString::number(m.wert); });
-    s.abonnieren(Wertstrasse::Auswahl::NurAussen, [&](const Messwert &m) { aussen << QString::number(m.wert); });
-    s.senden({1, 1, 1, 21.5, 0, true, true});
-    s.senden({1, 1, 1, 2150, 0, false, true}); // before the class: quietly inside
+    const auto alleSink = valueSink([&](const ValueEvent &e) { alle << QString::number(e.value.wert); });
+    const auto aussenSink = valueSink([&](const ValueEvent &e) { aussen << QString::number(e.value.wert); });
+    road.add(alleSink.get(), EventRoad::Selection::All);
+    road.add(aussenSink.get());
+    const auto senden = [&](const Messwert &m) { road.value(ValueEvent{QString(), m}); };
+    senden(Messwert{1, 1, 1, 21.5, 0, true, true});
+    senden(Messwert{1, 1, 1, 2150, 0, false, true}); // before the class: quietly inside
     // A non-number is logged once per channel until the channel sends a number again.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OWD 1 channel 1 is not a number"));
-    s.senden({1, 1, 1, 0, 0, true, false});
-    s.senden({1, 1, 1, 0, 0, true, false});
-    s.senden({1, 1, 1, qQNaN(), 0, true, true});
-    s.senden({1, 1, 1, 22, 0, true, true});
+    senden(Messwert{1, 1, 1, 0, 0, true, false});
+    senden(Messwert{1, 1, 1, 0, 0, true, false});
+    senden(Messwert{1, 1, 1, qQNaN(), 0, true, true});
+    senden(Messwert{1, 1, 1, 22, 0, true, true});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OWD 1 channel 1 is not a number"));
-    s.senden({1, 1, 1, 0, 0, true, false});
-    s.senden({40, 1, 1, 5, 0, true, true}); // no place for it outside
+    senden(Messwert{1, 1, 1, 0, 0, true, false});
+    senden(Messwert{40, 1, 1, 5, 0, true, true}); // no place for it outside
     // A number cut by its field, or not a plain decimal one: the same, with its own words.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("OWD 2 channel 3 does not fit the value field or is not a plain decimal number"));
-    s.senden({2, 3, 3, 92233720, 0, true, true, qQNaN(), false});
-    s.senden({2, 3, 3, 1e8, 0, true, true, qQNaN(), false});
-    s.senden({2, 3, 3, 23, 0, true, true});
+    senden(Messwert{2, 3, 3, 92233720, 0, true, true, qQNaN(), false});
+    senden(Messwert{2, 3, 3, 1e8, 0, true, true, qQNaN(), false});
+    senden(Messwert{2, 3, 3, 23, 0, true, true});
     QCOMPARE(alle.size(), 11);
     QCOMPARE(aussen, (QStringList{"21.5", "22", "23"}));
 }

@@ -5,6 +5,7 @@
 // a saved change recorded, a damaged file reported and moved aside.
 
 #include "catalogue/ui/OwdInfoTafel.h"
+#include "kern/ControllerDisplay.h"
 #include "support/ExportLauf.h"
 #include "support/HistorieHilfen.h"
 #include "support/Dateien.h"
@@ -52,9 +53,10 @@ Kalibrierung mit(std::initializer_list<std::tuple<int, int, Korrektur>> eintraeg
 }
 
 // The core with its messages recorded instead of logged.
-class MeldenderKern : public Kern {
+class MeldenderKern : public Kern, public ControllerDisplay {
 public:
-    using Kern::Kern;
+    explicit MeldenderKern(const Ordner &o) : Kern(o) { setDisplay(this); }
+    ~MeldenderKern() override { setDisplay(nullptr); }
     QStringList meldungen;
     int meldung(const QString &caption, const QString &text, int) override
     {
@@ -64,7 +66,7 @@ public:
     // The OWD page's panel, as the window has it.
     OwdInfoTafel tafel;
     int infoOwd() const override { return tafel.AusgewaehlteOwd; }
-    void infoTexte(const InfoTexte &texte) override { tafel.empfangen(texte, [](int) {}, [](int, const QString &) {}); }
+    void infoTexts(const InfoTexte &texte) override { tafel.empfangen(texte, [](int) {}, [](int, const QString &) {}); }
 };
 
 } // namespace
@@ -230,7 +232,8 @@ private slots:
         schreibe(intern + Kalibrierung::dateiName(kKey), "[OWD2]\nK1Gain=2\nK1Offset=1\n");
         auto k = kern(daten);
         QList<Messwert> werte;
-        k->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &m) { werte << m; });
+        const auto merker = valueSink([&](const ValueEvent &e) { werte << e.value; });
+        k->road().add(merker.get(), EventRoad::Selection::All);
         verbinde(*k);
         QCOMPARE(k->kalibrierung().korrektur(2, 1), (Korrektur{1, 2}));
 
@@ -268,7 +271,8 @@ private slots:
         schreibe(pfad, "[OWD2]\nK1Gain=zero\n");
         auto k = kern(daten);
         QList<Messwert> werte;
-        k->wertstrasse().abonnieren(Wertstrasse::Auswahl::Alle, [&](const Messwert &m) { werte << m; });
+        const auto merker = valueSink([&](const ValueEvent &e) { werte << e.value; });
+        k->road().add(merker.get(), EventRoad::Selection::All);
         verbinde(*k);
         QCOMPARE(k->meldungen.size(), 1);
         const QString &m = k->meldungen[0];

@@ -23,15 +23,18 @@ void EventRoad::value(const ValueEvent &e)
     const Messwert &m = e.value;
     const bool aussen = m.fuerAussen();
     const bool platz = OwdTabellen::gueltigeOwd(m.owd) && m.kanal >= 0 && m.kanal <= MaxKanal;
-    if (platz) {
+    if (platz && !m_quiet) {
         const bool keineZahl = m.klasseBekannt && !aussen;
         bool &gemeldet = m_reported[e.controller][m.owd][m.kanal];
         if (keineZahl && !gemeldet)
-            qCWarning(lcLink) << "reading of OWD" << m.owd << "channel" << m.kanal
-                              << (e.controller.isEmpty() ? QString() : QStringLiteral("of controller ") + e.controller)
-                              << (m.zahl && std::isfinite(m.wert) ? "does not fit the value field or is not a plain decimal number"
-                                                                  : "is not a number")
-                              << ": kept from the history, MQTT and the alarms";
+            qCWarning(lcLink).noquote()
+                << QStringLiteral("reading of OWD %1 channel %2%3 %4: kept from the history, MQTT and the alarms")
+                       .arg(m.owd)
+                       .arg(m.kanal)
+                       .arg(e.controller.isEmpty() ? QString() : QStringLiteral(" of controller ") + e.controller,
+                            m.zahl && std::isfinite(m.wert)
+                                ? QStringLiteral("does not fit the value field or is not a plain decimal number")
+                                : QStringLiteral("is not a number"));
         gemeldet = keineZahl;
     }
     // A sink added or removed while a value is handed on takes effect with the next one.

@@ -11,6 +11,7 @@
 #include "core/logic/OwdTabellen.h"
 
 #include <QHash>
+#include <memory>
 #include <vector>
 
 namespace velquor {
@@ -28,10 +29,13 @@ public:
     void pause(const QString &controller);
 
     std::size_t sinks() const { return m_sinks.size(); }
+    // A road beside another that logs the same values already: no log line of its own.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
     std::vector<std::pair<Sink *, Selection>> m_sinks;
     QHash<QString, KanalTab<bool>> m_reported; // a non-number was logged for this channel
+    bool m_quiet = false;
 };
 
 // A sink made of a function, for a part that takes values only (the window's chart, tests).
@@ -43,5 +47,10 @@ public:
 private:
     F m_f;
 };
+
+template <typename F> std::unique_ptr<Sink> valueSink(F f)
+{
+    return std::make_unique<ValueSink<F>>(std::move(f));
+}
 
 } // namespace velquor

@@ -242,10 +242,19 @@ bool HealthMonitor::reconnectDue()
     return m_settings.autoReconnect && m_backoff.due(m_clock());
 }
 
+void HealthMonitor::event(const ControllerEvent &e)
+{
+    if (e.kind == ControllerEvent::Kind::LinkUp)
+        linkChanged(true, false);
+    else if (e.kind == ControllerEvent::Kind::LinkDown)
+        linkChanged(false, e.byUser);
+}
+
 void HealthMonitor::acknowledgeAll()
 {
     m_log.acknowledgeAll();
     save();
+    emit alarmsAcknowledged();
     emit alarmsChanged();
 }
 

@@ -10,6 +10,7 @@
 // came back or the device reappeared. An alarm clears only on such a reading inside the limits.
 
 #include "AlarmLog.h"
+#include "core/logic/ControllerEvents.h"
 #include "core/logic/Messwert.h"
 #include "AlarmState.h"
 #include "HealthSettings.h"
@@ -26,7 +27,7 @@ namespace velquor {
 struct OwdTabellen;
 class KanalModell;
 
-class HealthMonitor : public QObject {
+class HealthMonitor : public QObject, public Sink {
     Q_OBJECT
 public:
     using Clock = std::function<qint64()>; // UTC milliseconds
@@ -53,6 +54,9 @@ public:
     // A received value that may leave the program (scaled by its class, a finite number): the
     // alarm judge takes it as the latest reading of the column it is shown in.
     void wert(const Messwert &m);
+    // From the road: the values as wert() takes them, and the link opening and closing.
+    void value(const ValueEvent &e) override { wert(e.value); }
+    void event(const ControllerEvent &e) override;
     // Once a second: stale devices and the alarm state of every channel with an instrument,
     // judged on the latest received reading of each column and the instrument's limits.
     void check();
@@ -83,6 +87,8 @@ signals:
     void alarmRaised(const AlarmEntry &e);
     void alarmCleared(const AlarmEntry &e);
     void alarmsChanged();
+    // acknowledgeAll() marked the record.
+    void alarmsAcknowledged();
     // The record could not be written (once per failure streak).
     void alarmFileFailed(const QString &path);
     // The record could not be used as it was: moved to movedTo (empty when that failed too; the

@@ -79,6 +79,26 @@ void HistorieAufzeichnung::wert(const Messwert &m)
         m_rekorder->wert(m.owd, m.kanal, m.wert, m.zeitMs);
 }
 
+void HistorieAufzeichnung::event(const ControllerEvent &e)
+{
+    using K = ControllerEvent::Kind;
+    if (e.kind == K::Identity && e.field == IdentityField::SerialNumber)
+        seriennummer(e.text);
+    else if (e.kind == K::Identity && e.field == IdentityField::Key)
+        controllerBekannt();
+    else if (e.kind == K::CalibrationChanged && m_quelle) {
+        // The whole file read anew: what is in effect; one column: the user's change of it.
+        if (e.owd == 0) {
+            kalibrierungStand(*m_quelle, e.timeMs);
+            m_stand = *m_quelle;
+        } else {
+            const Korrektur neu = m_quelle->korrektur(e.owd, e.column);
+            kalibrierung(e.owd, e.column, m_stand.korrektur(e.owd, e.column), neu, e.timeMs);
+            m_stand.setze(e.owd, e.column, neu);
+        }
+    }
+}
+
 void HistorieAufzeichnung::kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs)
 {
     if (m_rekorder && !m_pausiert && !m_t.ControllerSerienNr.isEmpty())

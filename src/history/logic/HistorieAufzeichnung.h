@@ -3,6 +3,7 @@
 // names from the channel model once they are settled, and recording faults as messages. The
 // window program and the service both use it; the history window sits beside it.
 
+#include "core/logic/ControllerEvents.h"
 #include "core/logic/Messwert.h"
 #include "history/logic/HistorieEinstellungen.h"
 #include "history/logic/Rekorder.h"
@@ -20,7 +21,7 @@ class KanalModell;
 
 namespace historie {
 
-class HistorieAufzeichnung : public QObject {
+class HistorieAufzeichnung : public QObject, public Sink {
     Q_OBJECT
 public:
     // The message window: caption, text, buttons (1 OK, 2 NO, 4 YES); returns the button pressed.
@@ -44,6 +45,12 @@ public:
     void kalibrierung(int owd, int spalte, const Korrektur &alt, const Korrektur &neu, qint64 zeitMs);
     // The controller's calibration was read: the file learns what is in effect (Rekorder).
     void kalibrierungStand(const Kalibrierung &k, qint64 zeitMs);
+    // The corrections in use, which a CalibrationChanged event names (not owned).
+    void setzeKalibrierungsQuelle(const Kalibrierung *k) { m_quelle = k; }
+
+    // From the road: values as wert() takes them, the serial number and key, the calibration.
+    void value(const ValueEvent &e) override { wert(e.value); }
+    void event(const ControllerEvent &e) override;
     // Nothing is recorded while paused (the window beside a service that records).
     void setPausiert(bool an) { m_pausiert = an; }
     bool pausiert() const { return m_pausiert; }
@@ -70,6 +77,8 @@ private:
     bool m_pausiert = false;
     std::unique_ptr<Rekorder> m_rekorder;
     QTimer m_namenTakt;
+    const Kalibrierung *m_quelle = nullptr;
+    Kalibrierung m_stand; // the corrections the file was last told of
 };
 
 } // namespace historie

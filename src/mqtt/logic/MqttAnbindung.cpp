@@ -76,4 +76,25 @@ void MqttAnbindung::controllerBekannt()
     m_bruecke->controllerBekannt();
 }
 
+void MqttAnbindung::event(const ControllerEvent &e)
+{
+    using K = ControllerEvent::Kind;
+    switch (e.kind) {
+    case K::LinkUp:
+    case K::LinkDown: linkZustand(e.kind == K::LinkUp); break;
+    case K::AlarmRaised:
+    case K::AlarmCleared: alarm(e.owd, e.column, e.kind == K::AlarmRaised); break;
+    case K::Identity:
+        switch (e.field) {
+        case IdentityField::Hardware: identitaet(Feld::Hardware, e.text); break;
+        case IdentityField::Firmware: identitaet(Feld::Firmware, e.text); break;
+        case IdentityField::SerialNumber: identitaet(Feld::Seriennummer, e.text); break;
+        case IdentityField::ArticleNumber: identitaet(Feld::Artikelnummer, e.text); break;
+        case IdentityField::Key: controllerBekannt(); break;
+        }
+        break;
+    default: break;
+    }
+}
+
 } // namespace velquor

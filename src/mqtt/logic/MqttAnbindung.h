@@ -3,6 +3,7 @@
 // "VisuSetup.ini" and the program's channel model, and the controller's identity. The program's
 // core creates it once and feeds it values; the settings window sits beside it.
 
+#include "core/logic/ControllerEvents.h"
 #include "core/logic/Messwert.h"
 #include "mqtt/logic/Discovery.h"
 #include "mqtt/logic/MqttEinstellungen.h"
@@ -16,7 +17,7 @@ class KanalModell;
 class MqttBruecke;
 class IniDatei;
 
-class MqttAnbindung : public QObject {
+class MqttAnbindung : public QObject, public Sink {
     Q_OBJECT
 public:
     enum class Feld { Hardware, Firmware, Seriennummer, Artikelnummer };
@@ -38,6 +39,10 @@ public:
     // bridge leaves the broker, so the service's own "online" stands.
     void setPausiert(bool an);
     bool pausiert() const { return m_pausiert; }
+
+    // From the road: values, identity, the link and the alarms.
+    void value(const ValueEvent &e) override { wert(e.value); }
+    void event(const ControllerEvent &e) override;
 
 public slots:
     // A value that may leave the program.

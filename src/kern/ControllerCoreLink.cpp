@@ -1,5 +1,6 @@
-// The link to the controller as the program's core runs it: the receive polls, the send switch,
-// the pass-through server, the one-second health check with the automatic reconnect.
+// A controller's links as its core runs them: the receive polls, the send switch, the
+// one-second check with the link state and the automatic reconnect.
+#include "kern/ControllerCore.h"
 #include "kern/Kern.h"
 
 #include "core/logic/Logging.h"
@@ -17,33 +18,33 @@
 
 namespace velquor {
 
-void Kern::linkAufbauen()
+void ControllerCore::linkAufbauen()
 {
-    const quint16 toolPort = configtoolPortAusUmgebung();
-    m_passThrough->setPort(toolPort);
-    m_tcp->setConfigtoolPort(toolPort);
-    m_passThrough->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+    m_tcp->setConfigtoolPort(configtoolPortAusUmgebung());
     // Every line either link receives goes to the interpreter.
     for (Verbindung *link : {m_linkwahl.tcp(), m_linkwahl.seriell()})
         connect(link, &Verbindung::zeilenEmpfangen, this, [this](const QStringList &zeilen) {
-            const Ablauf ablauf(*this); // a message waits until the whole block is read
+            const Kern::Ablauf ablauf(m_p); // a message waits until the whole block is read
             for (const QString &zeile : zeilen)
                 BefehlAuswerten(zeile);
         });
 }
 
-QString Kern::ausgewaehlteSchnittstelle() const
+QString ControllerCore::ausgewaehlteSchnittstelle() const
 {
+    if (m_display)
+        if (std::optional<QString> s = m_display->chosenInterface())
+            return *s;
     return m_setting.schnittstelle.isEmpty() ? QStringLiteral("ETHERNET") : m_setting.schnittstelle;
 }
 
-void Kern::linkZieleSetzen()
+void ControllerCore::linkZieleSetzen()
 {
     m_tcp->setZiel(zielAdresse(), quint16(qBound(0, zielPort(), 65535)));
     m_seriell->setPortname(ausgewaehlteSchnittstelle());
 }
 
-QStringList Kern::zusaetzlicheSchnittstellen()
+QStringList ControllerCore::zusaetzlicheSchnittstellen()
 {
     // The serial devices the system reports get a COM name once; the names whose device
     // exists now are offered.
@@ -56,17 +57,17 @@ QStringList Kern::zusaetzlicheSchnittstellen()
     return namen;
 }
 
-void Kern::neuerVerbindungsversuch()
+void ControllerCore::neuerVerbindungsversuch()
 {
     // Someone takes over (a click, new settings): no automatic try is pending any more.
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
-    m_passThrough->ServerStartFehlerZuruecksetzen();
+    m_p.m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_readModel->setController(m_t->ControllerSerienNr); // none now: the picture empties
 }
 
-void Kern::verbinden()
+void ControllerCore::verbinden()
 {
     neuerVerbindungsversuch();
     const QString schnittstelle = ausgewaehlteSchnittstelle();
@@ -86,12 +87,12 @@ void Kern::verbinden()
     link->oeffnen();
 }
 
-bool Kern::linkOffen() const
+bool ControllerCore::linkOffen() const
 {
     return m_tcp->TcpVerbunden() || m_seriell->CommOpened();
 }
 
-bool Kern::wartetAufReconnect() const
+bool ControllerCore::wartetAufReconnect() const
 {
     if (!m_health->settings().autoReconnect || linkOffen() || m_nutzerTrennt)
         return false;
@@ -99,7 +100,7 @@ bool Kern::wartetAufReconnect() const
     return m_linkWarOffen || m_health->reconnectWaiting();
 }
 
-QString Kern::linkText() const
+QString ControllerCore::linkText() const
 {
     if (m_seriell->CommOpened()) {
         const QString name = ausgewaehlteSchnittstelle();
@@ -109,32 +110,30 @@ QString Kern::linkText() const
     if (m_tcp->TcpVerbunden())
         return QStringLiteral("LINK %1:%2").arg(m_tcp->host()).arg(zielPort());
     if (m_health->reconnectWaiting()) {
-        const qint64 s = qMax<qint64>(0, (m_health->reconnectDueMs() - m_healthUhr() + 999) / 1000);
+        const qint64 s = qMax<qint64>(0, (m_health->reconnectDueMs() - m_p.m_healthUhr() + 999) / 1000);
         return QStringLiteral("RECONNECTING IN %1 s").arg(s);
     }
     return QStringLiteral("NOT CONNECTED");
 }
 
-void Kern::healthTakt()
+void ControllerCore::healthTakt()
 {
-    const Ablauf ablauf(*this);
-    influxNamen();
     const bool offen = linkOffen();
     if (offen != m_linkWarOffen) {
-        m_health->linkChanged(offen, !offen && m_nutzerTrennt);
-        m_mqtt->linkZustand(offen);
-        // The target as the status line shows it, without its "LINK ".
-        m_readModel->event({.controller = m_t->ControllerSerienNr,
-                            .kind = offen ? ControllerEvent::Kind::LinkUp : ControllerEvent::Kind::LinkDown,
-                            .timeMs = m_healthUhr(), .byUser = !offen && m_nutzerTrennt,
-                            .text = offen ? linkText().mid(5) : QString()});
+        // The alarm judge and the MQTT bridge hear it from the road.
+        ControllerEvent e;
+        e.kind = offen ? ControllerEvent::Kind::LinkUp : ControllerEvent::Kind::LinkDown;
+        e.byUser = !offen && m_nutzerTrennt;
+        if (offen)
+            e.text = linkText().mid(5); // without "LINK "
+        ereignis(e);
         if (!offen && !m_nutzerTrennt) {
-            m_linkVerluste.append({m_healthUhr(), -1});
+            m_linkVerluste.append({m_p.m_healthUhr(), -1});
             if (m_linkVerluste.size() > 1000)
                 m_linkVerluste.removeFirst();
         }
         else if (offen && !m_linkVerluste.isEmpty() && m_linkVerluste.last().second < 0) {
-            m_linkVerluste.last().second = m_healthUhr();
+            m_linkVerluste.last().second = m_p.m_healthUhr();
             ++m_linkNeuverbindungen;
         }
         m_linkWarOffen = offen;
@@ -142,7 +141,8 @@ void Kern::healthTakt()
         m_nutzerTrennt = false;
         if (offen)
             m_automatischerVersuch = false;
-        emit linkGeaendert(offen);
+        if (this == &m_p.erster())
+            emit m_p.linkGeaendert(offen);
     }
     if (!offen && m_immerVerbinden && !m_tcp->verbindet())
         m_health->planReconnect();
@@ -152,17 +152,15 @@ void Kern::healthTakt()
     // A device that went quiet reads as unavailable in the home-automation system.
     for (int owd = 1; owd <= MaxOwd; ++owd)
         if (m_t->OWD_Aktiv[owd])
-            m_mqtt->bruecke().geraetFrisch(owd, !m_health->isStale(owd));
+            m_p.mqttVon(*this).bruecke().geraetFrisch(owd, !m_health->isStale(owd));
     alertsTakt(offen);
-    m_web->takt();
-    healthAnzeigen();
 }
 
-void Kern::automatischVerbinden()
+void ControllerCore::automatischVerbinden()
 {
     // Over the same interface as before, without the questions and the chart reset of a click.
     m_automatischerVersuch = true;
-    m_passThrough->ServerStartFehlerZuruecksetzen();
+    m_p.m_passThrough->ServerStartFehlerZuruecksetzen();
     // The serial key stays: the same controller comes back, and a new key would load its chart
     // settings again, which starts the chart afresh.
     Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(), false);
@@ -178,46 +176,50 @@ void Kern::automatischVerbinden()
 
 // --- Configuration tool and pass-through server ---------------------------------------------
 
-void Kern::passThroughStarten()
+// The pass-through server is the program's and serves the first controller.
+void ControllerCore::passThroughStarten()
 {
-    m_passThrough->serverStarten();
+    if (this == &m_p.erster())
+        m_p.m_passThrough->serverStarten();
 }
 
-void Kern::passThroughStoppen()
+void ControllerCore::passThroughStoppen()
 {
-    m_passThrough->serverStoppen();
+    if (this == &m_p.erster())
+        m_p.m_passThrough->serverStoppen();
 }
 
-void Kern::passThroughSenden(const QString &zeile)
+void ControllerCore::passThroughSenden(const QString &zeile)
 {
-    m_passThrough->anClientsSenden(zeile);
+    if (this == &m_p.erster())
+        m_p.m_passThrough->anClientsSenden(zeile);
 }
 
-void Kern::VerbindeUeberConfigtool()
+void ControllerCore::VerbindeUeberConfigtool()
 {
     m_tcp->VerbindeUeberConfigtool();
 }
 
 // --- Receiving and sending --------------------------------------------------------------------
 
-void Kern::tcpEmpfang()
+void ControllerCore::tcpEmpfang()
 {
     m_tcp->abfragen();
 }
 
-void Kern::seriellEmpfang()
+void ControllerCore::seriellEmpfang()
 {
     // A closed port has nothing to take; the selected entry is looked at only when it is open.
     if (m_seriell->verbunden() && m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_seriell)
         m_seriell->abfragen();
 }
 
-void Kern::TcpAbfrage()
+void ControllerCore::TcpAbfrage()
 {
     m_tcp->TcpAbfrage(m_linkwahl.gewaehlt(ausgewaehlteSchnittstelle()) == m_tcp);
 }
 
-Verbindung *Kern::sendeVerbindung()
+Verbindung *ControllerCore::sendeVerbindung()
 {
     Verbindung *link = m_linkwahl.zumSenden(ausgewaehlteSchnittstelle(), m_t->ConfigtoolVerbunden);
     if (link && wartetAufReconnect()) {
