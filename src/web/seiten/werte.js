@@ -146,7 +146,7 @@
       if (g.classList.contains('gruppe') && g.dataset.controller === key) return g;
     }
     const g = el('section', { class: 'gruppe' },
-      el('h2', { class: 'gruppe-kopf' }, el('span', { class: 'titel' }), el('span', { class: 'link' }),
+      el('h2', { class: 'gruppe-kopf' }, el('span', { class: 'gruppe-name' }), el('span', { class: 'link' }),
         el('a', { class: 'alarmzahl', href: '/alarms?' + new URLSearchParams({ controller: key }), hidden: true })),
       el('div', { class: 'karten' }));
     g.dataset.controller = key;
@@ -159,7 +159,7 @@
       const g = gruppe(c);
       const verbunden = c.linkUp !== false;
       const serie = c.controller ? 'Controller ' + c.controller : 'Controller unknown';
-      setzeText(g.querySelector('.titel'), c.name ? c.name + ' · ' + serie : serie);
+      setzeText(g.querySelector('.gruppe-name'), c.name ? c.name + ' · ' + serie : serie);
       const link = g.querySelector('.link');
       setzeText(link, verbunden ? 'link up' : 'DISCONNECTED');
       link.classList.toggle('getrennt', !verbunden);
