@@ -336,7 +336,8 @@ HttpReply WebServer::route(const HttpRequest &req)
             return jsonFehler(403, QStringLiteral("set a password for the web view to acknowledge alarms"));
         if (!gleicherUrsprung(req) || req.header("x-requested-with") != "velquor")
             return jsonFehler(403, QStringLiteral("not from this web view"));
-        const WebController *c = lage()->finde(controllerKey(req));
+        const std::shared_ptr<const WebLage> l = lage(); // keeps c alive
+        const WebController *c = l->finde(controllerKey(req));
         if (!c)
             return unbekannterController();
         if (m_q.quittieren)
