@@ -91,8 +91,9 @@ void WebAnbindung::anwenden()
     if (m_hindernis.isEmpty()) {
         web::WebServer::Quellen q;
         q.reihe = &webReihe;
-        // From a server thread: the alarm record belongs to the main thread.
-        q.quittieren = [this] {
+        // From a server thread: the alarm record belongs to the main thread. One alarm judge
+        // for now, whichever controller the page names.
+        q.quittieren = [this](const QString &) {
             QMetaObject::invokeMethod(this, [this] { m_kern.health().acknowledgeAll(); }, Qt::QueuedConnection);
         };
         m_server = std::make_unique<web::WebServer>(m_e, q);

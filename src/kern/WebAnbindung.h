@@ -77,6 +77,6 @@ private:
 
 // The history of a channel for the web view, read on the server's thread from the controller's
 // history file: points from the same rollups the history window uses, or the CSV of the range.
-web::WebReihe webReihe(const web::HistorieAnfrage &a, const web::WebLage &lage);
+web::WebReihe webReihe(const web::HistorieAnfrage &a, const web::WebController &lage);
 
 } // namespace velquor

@@ -26,7 +26,7 @@ QString aufloesungText(historie::Aufloesung a)
 
 } // namespace
 
-web::WebReihe webReihe(const web::HistorieAnfrage &a, const web::WebLage &lage)
+web::WebReihe webReihe(const web::HistorieAnfrage &a, const web::WebController &lage)
 {
     using Status = web::WebReihe::Status;
     web::WebReihe r;

@@ -3,12 +3,15 @@
 
 Usage: browser_check.py --url BASE [--password PW] [--expect-owd N --expect-channel K]
                         [--acknowledge] [--screenshots DIR]
+       browser_check.py --url BASE --controllers KEY,KEY... [--screenshots DIR]
 
   --password PW     log in through the form first (the server has a password set)
   --expect-owd/--expect-channel   the channel whose history page is opened; without them the
                     first channel row of the values page
   --acknowledge     also press ACKNOWLEDGE on the alarms page (changes the server's alarm list)
   --screenshots DIR writes phone.png, phone-dark.png, desktop.png and channel.png
+  --controllers     only the values page of a server with these controllers, in this order: one
+                    section each, its rows linking to its own channel pages (grouped.png)
 
 Prints one line per check ("ok ..." or "FAIL ...") and exits 0 when every check passed, 1 otherwise.
 """
@@ -188,6 +191,42 @@ class Pruefung:
         self.bild('desktop.png')
         self.konsole('/ at 1280 px')
 
+    # --- several controllers ------------------------------------------------------------------
+
+    def gruppen(self):
+        return self.js("""return [...document.querySelectorAll('#geraete > .gruppe')].map(g => ({
+            key: g.dataset.controller, titel: g.querySelector('.gruppe-name').textContent,
+            link: g.querySelector('.link').textContent,
+            ziele: [...g.querySelectorAll('.kanal[data-owd]')].map(a => a.getAttribute('href'))}));""")
+
+    def gruppiert(self):
+        keys = self.a.controllers.split(',')
+        self.groesse(*PHONE, telefon=True)
+        self.oeffne('/')
+        self.warte(lambda: [g['key'] for g in self.gruppen()] == keys and all(g['ziele'] for g in self.gruppen()),
+                   20, 'one section with rows for each of %s' % keys)
+        for g in self.gruppen():
+            if g['key'] not in g['titel']:
+                raise Fehler('the section of %s is titled %r' % (g['key'], g['titel']))
+            if g['link'] not in ('link up', 'DISCONNECTED'):
+                raise Fehler('the section of %s shows its link as %r' % (g['key'], g['link']))
+            for href in g['ziele']:
+                q = urllib.parse.parse_qs(urllib.parse.urlsplit(href).query)
+                if q.get('controller') != [g['key']]:
+                    raise Fehler('a row of %s links to %r' % (g['key'], href))
+        if self.d.find_elements(By.CSS_SELECTOR, '#geraete > .karte'):
+            raise Fehler('device cards outside the sections')
+        self.keine_querlage('the grouped values page at 360 px')
+        self.bild('grouped.png')
+        self.konsole('/ with several controllers')
+        # The last controller's channel page asks for that controller's history.
+        self.oeffne(self.gruppen()[-1]['ziele'][0])
+        self.warte(lambda: self.d.find_element(By.ID, 'csv').is_displayed(), 20, 'the CSV link')
+        csv = self.js("return document.getElementById('csv').href")
+        if urllib.parse.parse_qs(urllib.parse.urlsplit(csv).query).get('controller') != [keys[-1]]:
+            raise Fehler('the channel page of %s downloads %r' % (keys[-1], csv))
+        self.konsole('the channel page of %s' % keys[-1])
+
     # --- channel page --------------------------------------------------------------------------
 
     def kanal(self):
@@ -330,6 +369,7 @@ def main():
     p.add_argument('--expect-channel', type=int)
     p.add_argument('--acknowledge', action='store_true')
     p.add_argument('--screenshots')
+    p.add_argument('--controllers')
     a = p.parse_args()
     if (a.expect_owd is None) != (a.expect_channel is None):
         p.error('--expect-owd and --expect-channel go together')
@@ -343,14 +383,17 @@ def main():
         d.set_page_load_timeout(30)
         d.set_script_timeout(20)
         c = Pruefung(a, d)
-        if a.password and not c.schritt('login through the form', c.anmelden):
-            return 1
-        if c.schritt('values page at 360x740', c.telefon):
-            c.schritt('dark colour scheme at 360x740', c.dunkel)
-            c.schritt('values change without a reload', c.live)
-        c.schritt('values page at 1280x800', c.desktop)
-        c.schritt('channel page with a chart and CSV', c.kanal)
-        c.schritt('alarms page', c.alarme)
+        if a.controllers:
+            c.schritt('values page grouped by controller', c.gruppiert)
+        else:
+            if a.password and not c.schritt('login through the form', c.anmelden):
+                return 1
+            if c.schritt('values page at 360x740', c.telefon):
+                c.schritt('dark colour scheme at 360x740', c.dunkel)
+                c.schritt('values change without a reload', c.live)
+            c.schritt('values page at 1280x800', c.desktop)
+            c.schritt('channel page with a chart and CSV', c.kanal)
+            c.schritt('alarms page', c.alarme)
         if c.fehler:
             print('%d check(s) failed: %s' % (len(c.fehler), ', '.join(c.fehler)))
             return 1

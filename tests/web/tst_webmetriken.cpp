@@ -43,6 +43,25 @@ WebKanal kanal(int k, const char *name, std::optional<double> wert, const char *
     return c;
 }
 
+// The samples of a /metrics text as Prometheus' parser reads them; empty with *fehler set when
+// the parser refuses the text.
+QJsonArray proben(const QString &python, const std::string &text, QString *fehler)
+{
+    QProcess parser;
+    parser.start(python, {"-c", PrometheusLesen});
+    if (!parser.waitForStarted()) {
+        *fehler = QStringLiteral("python does not start");
+        return {};
+    }
+    parser.write(QByteArray::fromStdString(text));
+    parser.closeWriteChannel();
+    if (!parser.waitForFinished(20000) || parser.exitCode() != 0) {
+        *fehler = QString::fromUtf8(parser.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(parser.readAllStandardOutput()).array();
+}
+
 } // namespace
 
 class TstWebMetriken : public QObject {
@@ -100,16 +119,12 @@ private slots:
         eingaenge.kanaele = {kanal(1, "Garage inputs", 5, "", "", ""), kanal(2, "Spare", std::nullopt, "", "", "")};
         l.geraete = {keller, wohnen, zaehler, eingaenge};
 
-        QProcess parser;
-        parser.start(python, {"-c", PrometheusLesen});
-        QVERIFY(parser.waitForStarted());
-        parser.write(QByteArray::fromStdString(metrikText(l, ProzessZahlen{})));
-        parser.closeWriteChannel();
-        QVERIFY(parser.waitForFinished(20000));
-        QVERIFY2(parser.exitCode() == 0, parser.readAllStandardError().constData());
+        QString fehler;
+        const QJsonArray gelesen = ::proben(python, metrikText(l, ProzessZahlen{}), &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         QMap<QString, QList<QJsonObject>> proben;
         QMap<QString, QString> typ;
-        for (const QJsonValue &s : QJsonDocument::fromJson(parser.readAllStandardOutput()).array()) {
+        for (const QJsonValue &s : gelesen) {
             proben[s["name"].toString()] << s.toObject();
             typ[s["name"].toString()] = s["type"].toString();
         }
@@ -154,6 +169,61 @@ private slots:
         QCOMPARE(typ["velquor_influx_failures_total"], QStringLiteral("counter"));
         QCOMPARE(proben["velquor_influx_points_waiting"].first()["labels"].toObject()["controller"].toString(),
                  QStringLiteral("987654"));
+    }
+
+    // Two controllers with the same OWD numbers: each one's series under its own label, and no
+    // series twice, also when both keys are still unknown (the second is then left out).
+    void mehrereController_data()
+    {
+        QTest::addColumn<QString>("zweiter");
+        QTest::addColumn<QStringList>("werte"); // velquor_value as "controller=value"
+        QTest::newRow("two keys") << "123456" << QStringList{"987654=22.5", "123456=-3.25"};
+        QTest::newRow("the same key twice") << "987654" << QStringList{"987654=22.5"};
+    }
+    void mehrereController()
+    {
+        QFETCH(QString, zweiter);
+        const QString python = testhilfe::pythonMit(QStringLiteral("prometheus_client.parser"));
+        if (python.isEmpty())
+            QSKIP("no python3 with prometheus_client (python3-prometheus-client)");
+        const auto controller = [](WebController &c, const QString &key, double wert) {
+            c.controller = key;
+            c.linkOffen = true;
+            c.letzterWertMs = 1798934400000;
+            c.werteEmpfangen = 10;
+            WebGeraet g{1, QStringLiteral("Outside"), QStringLiteral("Temperature sensor"), false, {}, QStringLiteral("28AA")};
+            g.kanaele = {kanal(0, "Temperature", wert, "temperature", "°C", "measurement")};
+            c.geraete = {g};
+        };
+        WebLage l;
+        l.zeitMs = 1798934401000;
+        controller(l, QStringLiteral("987654"), 22.5);
+        l.weitere.append(WebController{});
+        controller(l.weitere.first(), zweiter, -3.25);
+        l.weitere.first().linkOffen = false;
+
+        QString fehler;
+        const QJsonArray gelesen = proben(python, metrikText(l, ProzessZahlen{}), &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QStringList werte, link, reihen;
+        for (const QJsonValue &p : gelesen) {
+            const QString name = p["name"].toString();
+            const QString c = p["labels"]["controller"].toString();
+            const QString eintrag = QStringLiteral("%1=%2").arg(c).arg(p["value"].toDouble());
+            if (name == QLatin1String("velquor_value"))
+                werte << eintrag;
+            if (name == QLatin1String("velquor_link_up"))
+                link << eintrag;
+            reihen << name + QJsonDocument(p["labels"].toObject()).toJson(QJsonDocument::Compact);
+        }
+        QTEST(werte, "werte");
+        QCOMPARE(link.size(), werte.size());
+        QCOMPARE(link.first(), QStringLiteral("987654=1"));
+        if (link.size() > 1)
+            QCOMPARE(link.last(), QStringLiteral("123456=0"));
+        QCOMPARE(reihen.filter(QStringLiteral("velquor_temperature_celsius")).size(), werte.size());
+        QCOMPARE(reihen.filter(QStringLiteral("velquor_values_received_total")).size(), werte.size());
+        QCOMPARE(QSet<QString>(reihen.begin(), reihen.end()).size(), reihen.size());
     }
 
     void steuerzeichenInLabels_data()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <mutex>
 
 using namespace velquor::web;
 using testhilfe::HttpAbruf;
@@ -45,6 +46,22 @@ std::shared_ptr<WebLage> bild(double wert)
     return l;
 }
 
+// Two controllers with the same OWD numbers: the first as above, the second under its own key
+// with its own value, history file and no link.
+std::shared_ptr<WebLage> zweiBilder()
+{
+    auto l = bild(45.5);
+    WebController c;
+    c.controller = QStringLiteral("123456");
+    c.name = QStringLiteral("Garden house");
+    c.historieDatei = QStringLiteral("/nowhere/History123456.sqlite");
+    c.geraete = l->geraete;
+    c.geraete[0].kanaele[0].wert = 12.25;
+    c.geraete[0].kanaele[0].alarm = false;
+    l->weitere.append(c);
+    return l;
+}
+
 WebEinstellungen einstellungen(const QString &passwort = {}, const QString &cert = {}, const QString &key = {})
 {
     WebEinstellungen e;
@@ -67,12 +84,15 @@ class TstWebServer : public QObject {
 
     QTemporaryDir m_tmp;
     std::atomic<int> m_quittiert{0};
+    std::mutex m_quittiertMutex;
+    QStringList m_quittiertFuer; // the controllers' keys, in order
 
-    std::unique_ptr<WebServer> starte(const WebEinstellungen &e)
+    std::unique_ptr<WebServer> starte(const WebEinstellungen &e, std::shared_ptr<WebLage> lage = bild(45.5))
     {
         WebServer::Quellen q;
-        q.reihe = [](const HistorieAnfrage &a, const WebLage &) {
+        q.reihe = [](const HistorieAnfrage &a, const WebController &c) {
             WebReihe r;
+            r.geraet = c.controller;
             r.owd = a.owd;
             r.kanal = a.kanal;
             r.vonMs = a.vonMs;
@@ -87,10 +107,14 @@ class TstWebServer : public QObject {
             r.csv = "time_utc,value\r\n";
             return r;
         };
-        q.quittieren = [this] { ++m_quittiert; };
+        q.quittieren = [this](const QString &controller) {
+            std::lock_guard lock(m_quittiertMutex);
+            m_quittiertFuer << controller;
+            ++m_quittiert;
+        };
         q.uhr = [] { return qint64(1798934400000); };
         auto s = std::make_unique<WebServer>(e, q);
-        s->setzeLage(bild(45.5));
+        s->setzeLage(std::move(lage));
         if (!s->starten(Lauschadresse{QStringLiteral("127.0.0.1"), 0, true}))
             qWarning() << s->fehler();
         return s;
@@ -112,6 +136,7 @@ private slots:
         QCOMPARE(a.header("X-Content-Type-Options"), QByteArray("nosniff"));
         const QJsonObject w = json(a);
         QCOMPARE(w["controller"].toString(), QString("987654"));
+        QVERIFY(!w.contains("controllers"));
         QCOMPARE(w["linkUp"].toBool(), true);
         QCOMPARE(w["lastDataAgeSeconds"].toDouble(), 1.5);
         QCOMPARE(w["login"].toObject()["required"].toBool(), false);
@@ -244,6 +269,91 @@ private slots:
         s->stoppen();
         QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
         delete zweiter;
+    }
+
+    // Each controller's values, history and alarms by its key, the first without one; an
+    // unknown key is refused, not answered with another controller's data.
+    void mehrereController_data()
+    {
+        QTest::addColumn<QString>("abfrage");
+        QTest::addColumn<QString>("controller"); // the one answering; empty: 404
+        QTest::addColumn<double>("wert");
+        QTest::newRow("no key: the first") << "" << "987654" << 45.5;
+        QTest::newRow("the first") << "controller=987654" << "987654" << 45.5;
+        QTest::newRow("the second") << "controller=123456" << "123456" << 12.25;
+        QTest::newRow("unknown") << "controller=555" << "" << 0.0;
+        QTest::newRow("empty key") << "controller=" << "" << 0.0;
+    }
+    void mehrereController()
+    {
+        QFETCH(QString, abfrage);
+        QFETCH(QString, controller);
+        QFETCH(double, wert);
+        auto s = starte(einstellungen(), zweiBilder());
+        HttpAbruf hole;
+        const QString und = abfrage.isEmpty() ? QString() : u'&' + abfrage;
+        const QString nur = abfrage.isEmpty() ? QString() : u'?' + abfrage;
+        const QStringList pfade{"/api/values" + nur, "/api/alarms" + nur, "/api/history?owd=1&channel=0" + und,
+                                "/api/history?owd=1&channel=0&format=csv" + und};
+        if (controller.isEmpty()) {
+            for (const QString &pfad : pfade) {
+                const HttpAntwort a = hole("GET", url(*s, pfad));
+                QCOMPARE(a.status, 404);
+                QVERIFY2(json(a)["error"].toString().contains("controller"), a.body.constData());
+            }
+            return;
+        }
+        const QJsonObject w = json(hole("GET", url(*s, pfade[0])));
+        QCOMPARE(w["controller"].toString(), controller);
+        QCOMPARE(w["devices"][0]["channels"][0]["value"].toDouble(), wert);
+        QCOMPARE(w["name"].toString(), controller == "123456" ? QString("Garden house") : QString());
+        // Without a key the list of all, the first's fields kept at the top.
+        const QJsonArray alle = w["controllers"].toArray();
+        QCOMPARE(alle.size(), abfrage.isEmpty() ? 2 : 0);
+        if (abfrage.isEmpty()) {
+            QCOMPARE(alle[1]["controller"].toString(), QString("123456"));
+            QCOMPARE(alle[1]["linkUp"].toBool(), false);
+            QCOMPARE(alle[1]["devices"][0]["channels"][0]["value"].toDouble(), 12.25);
+        }
+        QCOMPARE(json(hole("GET", url(*s, pfade[1])))["alarms"].toArray().size(), controller == "987654" ? 1 : 0);
+        QCOMPARE(json(hole("GET", url(*s, pfade[2])))["device"].toString(), controller);
+        QCOMPARE(hole("GET", url(*s, pfade[3])).header("Content-Disposition"),
+                 QStringLiteral("attachment; filename=\"velquor-%1-owd1-0.csv\"").arg(controller).toLatin1());
+    }
+
+    // Acknowledging names its controller; an unknown one reaches nobody.
+    void quittierenJeController()
+    {
+        auto s = starte(einstellungen(QStringLiteral("geheim")), zweiBilder());
+        HttpAbruf hole;
+        const QList<std::pair<QByteArray, QByteArray>> basic{
+            {"Authorization", "Basic " + QByteArray("p:geheim").toBase64()}, {"X-Requested-With", "velquor"}};
+        for (const char *abfrage : {"?controller=123456", "", "?controller=987654"})
+            QCOMPARE(hole("POST", url(*s, QStringLiteral("/api/acknowledge") + abfrage), basic).status, 204);
+        QCOMPARE(hole("POST", url(*s, "/api/acknowledge?controller=nobody"), basic).status, 404);
+        std::lock_guard lock(m_quittiertMutex);
+        QCOMPARE(m_quittiertFuer.mid(m_quittiertFuer.size() - 3), (QStringList{"123456", "987654", "987654"}));
+        QCOMPARE(m_quittiert.load(), m_quittiertFuer.size());
+    }
+
+    // /metrics and the live stream carry both controllers.
+    void mehrereControllerAussen()
+    {
+        auto s = starte(einstellungen(), zweiBilder());
+        HttpAbruf hole;
+        const HttpAntwort a = hole("GET", url(*s, "/metrics"));
+        QVERIFY(a.body.contains("velquor_value{controller=\"987654\",owd=\"1\",channel=\"0\",name=\"Temperature\""));
+        QVERIFY(a.body.contains("velquor_value{controller=\"123456\",owd=\"1\",channel=\"0\",name=\"Temperature\""));
+        QVERIFY(a.body.contains("velquor_link_up{controller=\"123456\"} 0"));
+
+        QNetworkAccessManager nam;
+        QNetworkReply *r = nam.get(QNetworkRequest(QUrl(url(*s, "/api/events"))));
+        QByteArray empfangen;
+        connect(r, &QNetworkReply::readyRead, this, [&] { empfangen += r->readAll(); });
+        QTRY_VERIFY_WITH_TIMEOUT(empfangen.contains("\"value\":12.25"), 5000);
+        QVERIFY(empfangen.contains("\"controllers\":["));
+        r->abort();
+        r->deleteLater();
     }
 
     void https()

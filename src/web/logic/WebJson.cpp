@@ -47,10 +47,30 @@ QString isoZeit(qint64 ms, bool mitMs)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(mitMs ? Qt::ISODateWithMs : Qt::ISODate);
 }
 
-void baueJson(WebLage &lage, bool loginNoetig)
+QList<const WebController *> WebLage::controllers() const
+{
+    QList<const WebController *> alle{this};
+    for (const WebController &c : weitere)
+        alle.append(&c);
+    return alle;
+}
+
+const WebController *WebLage::finde(const std::optional<QString> &key) const
+{
+    if (!key)
+        return this;
+    for (const WebController *c : controllers())
+        if (c->controller == *key)
+            return c;
+    return nullptr;
+}
+
+namespace {
+
+QJsonObject werteObjekt(const WebController &c, qint64 zeitMs, bool loginNoetig)
 {
     QJsonArray geraete;
-    for (const WebGeraet &g : lage.geraete) {
+    for (const WebGeraet &g : c.geraete) {
         QJsonArray kanaele;
         for (const WebKanal &k : g.kanaele)
             kanaele.append(kanalJson(k));
@@ -60,23 +80,27 @@ void baueJson(WebLage &lage, bool loginNoetig)
                                    {QStringLiteral("stale"), g.stale},
                                    {QStringLiteral("channels"), kanaele}});
     }
-    const QJsonValue alter = lage.letzterWertMs < 0
+    const QJsonValue alter = c.letzterWertMs < 0
         ? QJsonValue(QJsonValue::Null)
-        : QJsonValue(double(qMax<qint64>(0, lage.zeitMs - lage.letzterWertMs)) / 1000.0);
-    lage.werteJson = kompakt(QJsonObject{
-        {QStringLiteral("controller"), lage.controller},
-        {QStringLiteral("linkUp"), lage.linkOffen},
-        {QStringLiteral("lastDataAgeSeconds"), alter},
-        {QStringLiteral("time"), isoZeit(lage.zeitMs)},
-        {QStringLiteral("alarmsActive"), lage.alarmeAktiv},
-        {QStringLiteral("alarmsUnacknowledged"), lage.alarmeUnquittiert},
-        {QStringLiteral("login"),
-         QJsonObject{{QStringLiteral("required"), loginNoetig}, {QStringLiteral("loggedIn"), loginNoetig}}},
-        {QStringLiteral("devices"), geraete}});
-    lage.ereignis = "event: values\ndata: " + lage.werteJson + "\n\n";
+        : QJsonValue(double(qMax<qint64>(0, zeitMs - c.letzterWertMs)) / 1000.0);
+    QJsonObject o{{QStringLiteral("controller"), c.controller},
+                  {QStringLiteral("linkUp"), c.linkOffen},
+                  {QStringLiteral("lastDataAgeSeconds"), alter},
+                  {QStringLiteral("time"), isoZeit(zeitMs)},
+                  {QStringLiteral("alarmsActive"), c.alarmeAktiv},
+                  {QStringLiteral("alarmsUnacknowledged"), c.alarmeUnquittiert},
+                  {QStringLiteral("login"),
+                   QJsonObject{{QStringLiteral("required"), loginNoetig}, {QStringLiteral("loggedIn"), loginNoetig}}},
+                  {QStringLiteral("devices"), geraete}};
+    if (!c.name.isEmpty())
+        o.insert(QStringLiteral("name"), c.name);
+    return o;
+}
 
+QJsonArray alarmListe(const WebController &c)
+{
     QJsonArray alarme;
-    for (const WebAlarm &a : lage.alarme)
+    for (const WebAlarm &a : c.alarme)
         alarme.append(QJsonObject{
             {QStringLiteral("owd"), a.owd},
             {QStringLiteral("column"), a.spalte},
@@ -91,6 +115,13 @@ void baueJson(WebLage &lage, bool loginNoetig)
             {QStringLiteral("active"), a.bisMs < 0},
             {QStringLiteral("acknowledged"), a.quittiert},
             {QStringLiteral("delivery"), a.zustellung}});
+    return alarme;
+}
+
+} // namespace
+
+void baueJson(WebLage &lage, bool loginNoetig)
+{
     QJsonArray ziele;
     for (const WebAlertZiel &z : lage.alertZiele)
         if (z.an)
@@ -106,12 +137,30 @@ void baueJson(WebLage &lage, bool loginNoetig)
                                  {QStringLiteral("lastSuccess"), zeitOderNichts(lage.influxLetzterErfolgMs)},
                                  {QStringLiteral("failures"), double(lage.influxFehler)},
                                  {QStringLiteral("failing"), lage.influxStoerung}});
-    lage.alarmeJson = kompakt(QJsonObject{{QStringLiteral("alarms"), alarme},
-                                          {QStringLiteral("alerts"), ziele},
-                                          {QStringLiteral("storage"), speicher},
-                                          {QStringLiteral("active"), lage.alarmeAktiv},
-                                          {QStringLiteral("unacknowledged"), lage.alarmeUnquittiert},
-                                          {QStringLiteral("canAcknowledge"), loginNoetig}});
+
+    QJsonArray alle;
+    const auto fuelle = [&](WebController &c) {
+        const QJsonObject werte = werteObjekt(c, lage.zeitMs, loginNoetig);
+        c.werteJson = kompakt(werte);
+        alle.append(werte);
+        c.alarmeJson = kompakt(QJsonObject{{QStringLiteral("alarms"), alarmListe(c)},
+                                           {QStringLiteral("alerts"), ziele},
+                                           {QStringLiteral("storage"), speicher},
+                                           {QStringLiteral("active"), c.alarmeAktiv},
+                                           {QStringLiteral("unacknowledged"), c.alarmeUnquittiert},
+                                           {QStringLiteral("canAcknowledge"), loginNoetig}});
+    };
+    fuelle(lage);
+    for (WebController &c : lage.weitere)
+        fuelle(c);
+    if (lage.weitere.isEmpty()) {
+        lage.alleWerteJson = lage.werteJson;
+    } else {
+        QJsonObject o = alle.first().toObject();
+        o.insert(QStringLiteral("controllers"), alle);
+        lage.alleWerteJson = kompakt(o);
+    }
+    lage.ereignis = "event: values\ndata: " + lage.alleWerteJson + "\n\n";
 }
 
 QByteArray reiheJson(const WebReihe &r, bool loginNoetig)

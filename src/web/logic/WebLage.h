@@ -59,20 +59,31 @@ struct WebAlertZiel {
     QString stoerung;    // why it fails now; empty while it works
 };
 
-struct WebLage {
+// One controller's part of the picture.
+struct WebController {
     QString controller; // serial key; empty while unknown
+    QString name;       // its Name label; empty when none is set
     bool linkOffen = false;
-    qint64 zeitMs = 0;         // when the picture was taken (UTC ms)
     qint64 letzterWertMs = -1; // last value received; -1 none yet
     int alarmeAktiv = 0, alarmeUnquittiert = 0;
-    bool mqttVerbunden = false;
-    quint64 historieVerworfen = 0;
-    QString historieDatei; // the connected controller's history file; empty: none recorded
+    QString historieDatei; // its history file; empty: none recorded
     QList<WebGeraet> geraete;
-    QList<WebAlarm> alarme; // newest first
-    QString version;                 // the program's
+    QList<WebAlarm> alarme;          // newest first
     quint64 linkNeuverbindungen = 0; // the link came back after a loss, since the start
     quint64 werteEmpfangen = 0;      // values that reached the web view, since the start
+
+    // What /api/values and /api/alarms send for this controller, made once per picture.
+    QByteArray werteJson, alarmeJson;
+};
+
+// The whole picture: the first controller is the picture's own WebController part (so that a
+// program with one controller fills just that), the others follow in `weitere`; beside them
+// what belongs to the program as a whole.
+struct WebLage : WebController {
+    qint64 zeitMs = 0; // when the picture was taken (UTC ms)
+    bool mqttVerbunden = false;
+    quint64 historieVerworfen = 0;
+    QString version; // the program's
     QList<WebAlertZiel> alertZiele;
     // The long-term storage ([Influx]): off while no target is set or nothing is recorded.
     bool influxAn = false;
@@ -81,10 +92,17 @@ struct WebLage {
     quint64 influxFehler = 0;          // failed requests since the start
     qint64 influxLetzterErfolgMs = -1; // UTC ms of the last confirmed batch; -1: none
     QString influxStoerung;            // why sending fails now; empty while it works
+    QList<WebController> weitere;      // the controllers after the first, in the program's order
 
-    // What the pages and the API send, made once per picture.
-    QByteArray werteJson, alarmeJson;
-    QByteArray ereignis; // werteJson as one message of the live stream, sent to every live view
+    // /api/values without a controller: the first one's object, and with several a "controllers"
+    // array of every controller's object. ereignis is that as one message of the live stream.
+    QByteArray alleWerteJson;
+    QByteArray ereignis;
+
+    // The first controller, then the others.
+    QList<const WebController *> controllers() const;
+    // The controller named by a request: the first without a key; nullptr when none has it.
+    const WebController *finde(const std::optional<QString> &key) const;
 };
 
 // A series of the history for the channel page and /api/history.
@@ -105,7 +123,7 @@ struct WebReihe {
     QByteArray csv; // the CSV download instead of the points
 };
 
-// Fills werteJson and alarmeJson. loginNoetig: a password is set, so whoever receives an answer
+// Fills every controller's werteJson and alarmeJson, alleWerteJson and ereignis. loginNoetig: a password is set, so whoever receives an answer
 // is logged in and may acknowledge.
 void baueJson(WebLage &lage, bool loginNoetig);
 

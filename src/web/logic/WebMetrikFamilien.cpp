@@ -2,6 +2,7 @@
 #include "web/logic/MetrikBau.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <map>
 
@@ -65,6 +66,19 @@ Labels kanalLabels(const std::string &controller, const WebGeraet &g, const WebK
 
 } // namespace
 
+QList<const WebController *> metrikController(const WebLage &lage)
+{
+    QList<const WebController *> alle;
+    QStringList keys;
+    for (const WebController *c : lage.controllers()) {
+        if (keys.contains(c->controller))
+            continue;
+        keys.append(c->controller);
+        alle.append(c);
+    }
+    return alle;
+}
+
 std::string groessenFamilie(const QString &deviceClass, const QString &einheit, const QString &stateClass,
                             bool *zaehler)
 {
@@ -87,34 +101,36 @@ std::string groessenFamilie(const QString &deviceClass, const QString &einheit, 
 
 void kanalFamilien(const WebLage &lage, std::vector<MetricFamily> &fam)
 {
-    const std::string controller = text(lage.controller);
     // In the order they first come up, so the text stays the same for the same picture.
     std::vector<MetricFamily> groessen;
     std::map<std::string, size_t> index;
     MetricFamily alarm = familie("velquor_alarm_active", "1 while the channel's alarm stands", MetricType::Gauge);
     MetricFamily zeit = familie("velquor_last_value_timestamp_seconds",
                                 "When the channel's last value arrived, seconds since the epoch", MetricType::Gauge);
-    for (const WebGeraet &g : lage.geraete) {
-        for (const WebKanal &k : g.kanaele) {
-            dazu(alarm, k.alarm ? 1 : 0, kanalLabels(controller, g, k));
-            if (!k.wert)
-                continue;
-            if (k.wertMs >= 0)
-                dazu(zeit, double(k.wertMs) / 1000.0, kanalLabels(controller, g, k));
-            bool zaehler = false;
-            const std::string name = groessenFamilie(k.groesse, k.einheit, k.stateClass, &zaehler);
-            if (name.empty())
-                continue;
-            auto it = index.find(name);
-            if (it == index.end()) {
-                QString was = k.groesse.isEmpty() ? QStringLiteral("a value") : QString(k.groesse).replace(u'_', u' ');
-                if (!k.einheit.isEmpty())
-                    was += QStringLiteral(" in ") + k.einheit;
-                const std::string hilfe = "Latest value of each channel measuring " + text(was);
-                groessen.push_back(familie(name, hilfe, zaehler ? MetricType::Counter : MetricType::Gauge));
-                it = index.emplace(name, groessen.size() - 1).first;
+    for (const WebController *c : metrikController(lage)) {
+        const std::string controller = text(c->controller);
+        for (const WebGeraet &g : c->geraete) {
+            for (const WebKanal &k : g.kanaele) {
+                dazu(alarm, k.alarm ? 1 : 0, kanalLabels(controller, g, k));
+                if (!k.wert)
+                    continue;
+                if (k.wertMs >= 0)
+                    dazu(zeit, double(k.wertMs) / 1000.0, kanalLabels(controller, g, k));
+                bool zaehler = false;
+                const std::string name = groessenFamilie(k.groesse, k.einheit, k.stateClass, &zaehler);
+                if (name.empty())
+                    continue;
+                auto it = index.find(name);
+                if (it == index.end()) {
+                    QString was = k.groesse.isEmpty() ? QStringLiteral("a value") : QString(k.groesse).replace(u'_', u' ');
+                    if (!k.einheit.isEmpty())
+                        was += QStringLiteral(" in ") + k.einheit;
+                    const std::string hilfe = "Latest value of each channel measuring " + text(was);
+                    groessen.push_back(familie(name, hilfe, zaehler ? MetricType::Counter : MetricType::Gauge));
+                    it = index.emplace(name, groessen.size() - 1).first;
+                }
+                dazu(groessen[it->second], *k.wert, kanalLabels(controller, g, k));
             }
-            dazu(groessen[it->second], *k.wert, kanalLabels(controller, g, k));
         }
     }
     for (MetricFamily &f : groessen)
@@ -125,17 +141,19 @@ void kanalFamilien(const WebLage &lage, std::vector<MetricFamily> &fam)
 
 void programmFamilien(const WebLage &lage, std::vector<MetricFamily> &fam)
 {
-    const std::string controller = text(lage.controller);
     MetricFamily bau = familie("velquor_build_info", "The program's version; always 1", MetricType::Gauge);
     dazu(bau, 1, {{"version", lage.version.isEmpty() ? std::string("unknown") : text(lage.version)}});
     fam.push_back(std::move(bau));
     MetricFamily neu = familie("velquor_link_reconnects_total",
                                "Times the link to the controller came back after it was lost", MetricType::Counter);
-    dazu(neu, double(lage.linkNeuverbindungen), {{"controller", controller}});
-    fam.push_back(std::move(neu));
     MetricFamily werte = familie("velquor_values_received_total", "Values received from the controller's devices",
                                  MetricType::Counter);
-    dazu(werte, double(lage.werteEmpfangen), {{"controller", controller}});
+    for (const WebController *c : metrikController(lage)) {
+        const std::string controller = text(c->controller);
+        dazu(neu, double(c->linkNeuverbindungen), {{"controller", controller}});
+        dazu(werte, double(c->werteEmpfangen), {{"controller", controller}});
+    }
+    fam.push_back(std::move(neu));
     fam.push_back(std::move(werte));
     MetricFamily wartend = familie("velquor_alerts_queued", "Alert messages waiting for their target", MetricType::Gauge);
     MetricFamily fehler = familie("velquor_alert_failures_total", "Failed deliveries of alert messages",

@@ -66,32 +66,38 @@ std::string metrikText(const WebLage &lage, const ProzessZahlen &p)
     std::vector<MetricFamily> fam;
     MetricFamily werte = familie("velquor_value", "Latest value of a channel, as the dashboard shows it",
                                  MetricType::Gauge);
-    const std::string controller = label(lage.controller);
-    for (const WebGeraet &g : lage.geraete)
-        for (const WebKanal &k : g.kanaele)
-            if (k.wert)
-                dazu(werte, kurzeGleitzahl(*k.wert),
-                     {{"controller", controller},
-                      {"owd", std::to_string(g.owd)},
-                      {"channel", std::to_string(k.kanal)},
-                      {"name", label(k.beschriftung)},
-                      {"device", label(g.name)},
-                      {"unit", label(k.einheit)}});
+    const QList<const WebController *> alle = metrikController(lage);
+    for (const WebController *c : alle) {
+        const std::string controller = label(c->controller);
+        for (const WebGeraet &g : c->geraete)
+            for (const WebKanal &k : g.kanaele)
+                if (k.wert)
+                    dazu(werte, kurzeGleitzahl(*k.wert),
+                         {{"controller", controller},
+                          {"owd", std::to_string(g.owd)},
+                          {"channel", std::to_string(k.kanal)},
+                          {"name", label(k.beschriftung)},
+                          {"device", label(g.name)},
+                          {"unit", label(k.einheit)}});
+    }
     fam.push_back(std::move(werte));
     kanalFamilien(lage, fam);
     programmFamilien(lage, fam);
     influxFamilien(lage, fam);
 
     MetricFamily link = familie("velquor_link_up", "1 while the link to the controller is open", MetricType::Gauge);
-    dazu(link, lage.linkOffen ? 1 : 0, {{"controller", controller}});
-    fam.push_back(std::move(link));
     MetricFamily alter = familie("velquor_last_data_age_seconds", "Seconds since the last value arrived",
                                  MetricType::Gauge);
-    if (lage.letzterWertMs >= 0)
-        dazu(alter, double(qMax<qint64>(0, lage.zeitMs - lage.letzterWertMs)) / 1000.0, {{"controller", controller}});
-    fam.push_back(std::move(alter));
     MetricFamily alarme = familie("velquor_alarms_active", "Alarms that stand now", MetricType::Gauge);
-    dazu(alarme, lage.alarmeAktiv, {{"controller", controller}});
+    for (const WebController *c : alle) {
+        const std::string controller = label(c->controller);
+        dazu(link, c->linkOffen ? 1 : 0, {{"controller", controller}});
+        if (c->letzterWertMs >= 0)
+            dazu(alter, double(qMax<qint64>(0, lage.zeitMs - c->letzterWertMs)) / 1000.0, {{"controller", controller}});
+        dazu(alarme, c->alarmeAktiv, {{"controller", controller}});
+    }
+    fam.push_back(std::move(link));
+    fam.push_back(std::move(alter));
     fam.push_back(std::move(alarme));
     MetricFamily verworfen = familie("velquor_history_dropped_total",
                                      "Values the history could not record since the program started",

@@ -38,6 +38,20 @@ QMap<QString, QString> parameter(const HttpRequest &req)
     return p;
 }
 
+// The controller a request names with controller=; nullopt when it names none.
+std::optional<QString> controllerKey(const HttpRequest &req)
+{
+    for (const auto &[k, v] : req.parameter)
+        if (k == "controller")
+            return QString::fromStdString(v);
+    return std::nullopt;
+}
+
+HttpReply unbekannterController()
+{
+    return jsonFehler(404, QStringLiteral("this web view shows no controller with that key"));
+}
+
 std::string kodiert(const QString &text)
 {
     return QUrl::toPercentEncoding(text).toStdString();
@@ -294,14 +308,17 @@ HttpReply WebServer::route(const HttpRequest &req)
         res.umleiten("/login");
         return res;
     }
-    if (get && p == "/api/values") {
+    if (get && (p == "/api/values" || p == "/api/alarms")) {
+        const std::shared_ptr<const WebLage> l = lage();
+        const std::optional<QString> key = controllerKey(req);
+        const WebController *c = l->finde(key);
+        if (!c)
+            return unbekannterController();
         HttpReply res;
-        res.setze(lage()->werteJson.toStdString(), "application/json");
-        return res;
-    }
-    if (get && p == "/api/alarms") {
-        HttpReply res;
-        res.setze(lage()->alarmeJson.toStdString(), "application/json");
+        if (p == "/api/alarms")
+            res.setze(c->alarmeJson.toStdString(), "application/json");
+        else
+            res.setze((key ? c->werteJson : l->alleWerteJson).toStdString(), "application/json");
         return res;
     }
     if (get && p == "/api/events") {
@@ -319,8 +336,12 @@ HttpReply WebServer::route(const HttpRequest &req)
             return jsonFehler(403, QStringLiteral("set a password for the web view to acknowledge alarms"));
         if (!gleicherUrsprung(req) || req.header("x-requested-with") != "velquor")
             return jsonFehler(403, QStringLiteral("not from this web view"));
+        const std::shared_ptr<const WebLage> l = lage(); // keeps c alive
+        const WebController *c = l->finde(controllerKey(req));
+        if (!c)
+            return unbekannterController();
         if (m_q.quittieren)
-            m_q.quittieren();
+            m_q.quittieren(c->controller);
         HttpReply res;
         res.status = 204;
         return res;
@@ -364,7 +385,10 @@ HttpReply WebServer::historie(const HttpRequest &req)
     const std::optional<HistorieAnfrage> a = leseHistorieAnfrage(parameter(req), m_q.uhr(), &fehler);
     if (!a)
         return jsonFehler(400, fehler);
-    const std::shared_ptr<const WebLage> l = lage();
+    const std::shared_ptr<const WebLage> lageJetzt = lage();
+    const WebController *l = lageJetzt->finde(controllerKey(req));
+    if (!l)
+        return unbekannterController();
     if (l->historieDatei.isEmpty() || !m_q.reihe)
         return jsonFehler(503, QStringLiteral("no history is recorded"));
     const WebReihe r = m_q.reihe(*a, *l);

@@ -8,6 +8,9 @@
 // The bounds on connections and requests are WebHttp's (WebGrenzen). Without a password only
 // requests whose Host names this machine are answered, so that a web page elsewhere cannot reach
 // the values through a name of its own that points here.
+//
+// The picture may hold several controllers. What belongs to one (its values, alarms, history,
+// acknowledging) takes `controller=KEY` and means the first without it; an unknown key is a 404.
 
 #include "web/logic/WebAnfrage.h"
 #include "web/logic/WebDateien.h"
@@ -28,11 +31,10 @@ class WebServer {
 public:
     struct Quellen {
         // A series of the history (runs on a server thread).
-        std::function<WebReihe(const HistorieAnfrage &, const WebLage &)> reihe;
-        // The same range as CSV; empty and *fehler when it cannot be read (server thread).
-        std::function<QByteArray(const HistorieAnfrage &, const WebLage &, QString *fehler)> csv;
-        // Acknowledge every alarm: called on a server thread, must hand over to the main thread.
-        std::function<void()> quittieren;
+        std::function<WebReihe(const HistorieAnfrage &, const WebController &)> reihe;
+        // Acknowledge every alarm of the controller with this key: called on a server thread,
+        // must hand over to the main thread.
+        std::function<void(const QString &controller)> quittieren;
         // UTC ms (tests set their own).
         std::function<qint64()> uhr;
     };

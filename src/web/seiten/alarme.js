@@ -17,6 +17,13 @@
   const speicher = document.getElementById('storage');
 
   const quittFehler = document.getElementById('ack-error');
+  // The controller this page shows (controller=KEY); without it the server takes the first.
+  const controller = new URLSearchParams(location.search).get('controller');
+  const mitController = (pfad, p = {}) => {
+    if (controller !== null) p.controller = controller;
+    const q = String(new URLSearchParams(p));
+    return q ? pfad + '?' + q : pfad;
+  };
   let laedt = false;
   let nochmal = false; // asked to load while a load was under way: load again after it
   let quittiert = false; // an acknowledgement is under way: the button stays disabled
@@ -39,7 +46,7 @@
     ].map((text, i) => el('td', { 'data-label': SPALTEN[i], text }));
     // The caption leads to the channel's history.
     if (Number.isInteger(a.owd) && Number.isInteger(a.channel) && zellen[3].textContent !== '') {
-      const ziel = '/channel?owd=' + a.owd + '&channel=' + a.channel;
+      const ziel = mitController('/channel', { owd: String(a.owd), channel: String(a.channel) });
       zellen[3].replaceChildren(el('a', { href: ziel, text: zellen[3].textContent }));
     }
     const tr = el('tr', { class: 'alarm-zeile' }, ...zellen);
@@ -104,7 +111,7 @@
     }
     laedt = true;
     try {
-      const d = await json('/api/alarms');
+      const d = await json(mitController('/api/alarms'));
       // Until the server has taken the acknowledgement, the page keeps showing it as done.
       const alt = Date.now() < quittiertBis && (Number(d.unacknowledged) || 0) > 0;
       zeige(alt ? alleQuittiert(d) : d);
@@ -127,7 +134,7 @@
     knopf.disabled = true;
     let erfolgreich = false;
     try {
-      const r = await holen('/api/acknowledge', { method: 'POST', headers: { 'X-Requested-With': 'velquor' } });
+      const r = await holen(mitController('/api/acknowledge'), { method: 'POST', headers: { 'X-Requested-With': 'velquor' } });
       if (r.ok) {
         erfolgreich = true;
         meldung(quittFehler, '');

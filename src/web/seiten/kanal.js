@@ -21,6 +21,7 @@
   const ganz = (text, von, bis) => (/^\d{1,2}$/.test(text || '') && +text >= von && +text <= bis ? +text : null);
   const owd = ganz(q.get('owd'), 1, 30);
   const kanal = ganz(q.get('channel'), 0, 8);
+  const controller = q.get('controller'); // null: the first controller
   let spanne = SPANNEN.has(q.get('range')) ? q.get('range') : '24h';
 
   let diagramm = null;
@@ -217,6 +218,7 @@
     if (laufend) laufend.abort();
     const jetzt = Date.now();
     const p = new URLSearchParams({ owd: String(owd), channel: String(kanal), from: iso(jetzt - SPANNEN.get(spanne)), to: iso(jetzt) });
+    if (controller !== null) p.set('controller', controller);
     const url = '/api/history?' + p;
     laufend = new AbortController();
     flaeche.setAttribute('aria-busy', 'true');
@@ -261,6 +263,7 @@
     const grund = e.message && e.message !== 'HTTP ' + e.status ? e.message : '';
     switch (e.status) {
       case 404:
+        if (/controller/i.test(grund)) return 'This web view shows no controller with that key.';
         return 'The history holds no values of this channel.';
       case 503:
         return 'No history is recorded' + (grund && !/^no history is recorded$/i.test(grund) ? ': ' + grund : '') + '.';

@@ -1,5 +1,6 @@
 // Values page: one card per device, one row per channel, kept up to date from the server's event
-// stream. The DOM is updated in place; rows are found again by their owd and channel.
+// stream. The DOM is updated in place; rows are found again by their owd and channel. With several
+// controllers each has a section of its own (its name or serial and its link), found again by its key.
 'use strict';
 
 (() => {
@@ -33,12 +34,14 @@
     setzeText(alter, 'data ' + dauer(s) + ' ago');
   }
 
-  function kanalHref(owd, kanal) {
-    return '/channel?' + new URLSearchParams({ owd: String(owd), channel: String(kanal) });
+  function kanalHref(key, owd, kanal) {
+    const p = { owd: String(owd), channel: String(kanal) };
+    if (typeof key === 'string' && key !== '') p.controller = key;
+    return '/channel?' + new URLSearchParams(p);
   }
 
-  function neueZeile(owd, k) {
-    const a = el('a', { class: 'kanal', href: kanalHref(owd, k.channel) },
+  function neueZeile(key, owd, k) {
+    const a = el('a', { class: 'kanal', href: kanalHref(key, owd, k.channel) },
       el('span', { class: 'caption' }),
       el('span', { class: 'messung' }, el('span', { class: 'value' }), el('span', { class: 'unit' })),
       el('span', { class: 'mark' }));
@@ -96,8 +99,8 @@
     while (parent.children.length > knoten.length) parent.lastChild.remove();
   }
 
-  function karte(g) {
-    let k = geraete.querySelector(':scope > .karte[data-owd="' + Number(g.owd) + '"]');
+  function karte(ort, g) {
+    let k = ort.querySelector(':scope > .karte[data-owd="' + Number(g.owd) + '"]');
     if (!k) {
       k = el('section', { class: 'karte' },
         el('h2', { class: 'geraet' },
@@ -108,25 +111,12 @@
     return k;
   }
 
-  function zeige(d) {
-    const verbunden = d.linkUp !== false;
-    getrennt.hidden = verbunden;
-    document.body.classList.toggle('getrennt', !verbunden);
-    setzeText(controller, d.controller ? 'Controller ' + d.controller : 'Controller unknown');
-    empfangen = { alterS: typeof d.lastDataAgeSeconds === 'number' ? d.lastDataAgeSeconds : null, um: Date.now() };
-    zeigeAlter();
-
-    const aktiv = Number(d.alarmsActive) || 0;
-    const neu = Number(d.alarmsUnacknowledged) || 0;
-    alarme.hidden = aktiv === 0 && neu === 0;
-    alarme.classList.toggle('aktiv', aktiv > 0);
-    setzeText(alarme, 'ALARM ' + aktiv + (neu ? ' · ' + neu + ' unacknowledged' : ''));
-    alarme.title = aktiv + ' active, ' + neu + ' unacknowledged';
-    zeigeAbmelden(!!(d.login && d.login.required));
-
+  // One controller's device cards in ort; verbunden: its link is up.
+  function zeigeGeraete(ort, d, verbunden) {
+    const key = typeof d.controller === 'string' ? d.controller : '';
     const liste = Array.isArray(d.devices) ? d.devices : [];
     const karten = liste.map((g) => {
-      const k = karte(g);
+      const k = karte(ort, g);
       const alt = !!g.stale || !verbunden;
       setzeText(k.querySelector('.name'), String(g.name || 'OWD ' + g.owd));
       setzeText(k.querySelector('.model'), String(g.model || ''));
@@ -138,15 +128,79 @@
         for (const vorhanden of ul.children) {
           if (vorhanden.firstChild.dataset.channel === String(c.channel)) { z = vorhanden; break; }
         }
-        if (!z) z = neueZeile(k.dataset.owd, c);
+        if (z && z.firstChild.getAttribute('href') !== kanalHref(key, k.dataset.owd, c.channel)) z = null;
+        if (!z) z = neueZeile(key, k.dataset.owd, c);
         aktualisiereZeile(z, c, alt);
         return z;
       });
       ordne(ul, zeilen);
       return k;
     });
-    ordne(geraete, karten);
-    meldung(hinweis, liste.length ? '' : 'No devices yet: the controller has not reported any.');
+    ordne(ort, karten);
+    return liste.length;
+  }
+
+  function gruppe(c) {
+    const key = String(c.controller || '');
+    for (const g of geraete.children) {
+      if (g.classList.contains('gruppe') && g.dataset.controller === key) return g;
+    }
+    const g = el('section', { class: 'gruppe' },
+      el('h2', { class: 'gruppe-kopf' }, el('span', { class: 'gruppe-name' }), el('span', { class: 'link' }),
+        el('a', { class: 'alarmzahl', href: '/alarms?' + new URLSearchParams({ controller: key }), hidden: true })),
+      el('div', { class: 'karten' }));
+    g.dataset.controller = key;
+    return g;
+  }
+
+  function zeigeGruppen(alle) {
+    let geraeteZahl = 0;
+    const gruppen = alle.map((c) => {
+      const g = gruppe(c);
+      const verbunden = c.linkUp !== false;
+      const serie = c.controller ? 'Controller ' + c.controller : 'Controller unknown';
+      setzeText(g.querySelector('.gruppe-name'), c.name ? c.name + ' · ' + serie : serie);
+      const link = g.querySelector('.link');
+      setzeText(link, verbunden ? 'link up' : 'DISCONNECTED');
+      link.classList.toggle('getrennt', !verbunden);
+      g.classList.toggle('getrennt', !verbunden);
+      const aktiv = Number(c.alarmsActive) || 0;
+      const neu = Number(c.alarmsUnacknowledged) || 0;
+      const zahl = g.querySelector('.alarmzahl');
+      zahl.hidden = aktiv === 0 && neu === 0;
+      zahl.classList.toggle('aktiv', aktiv > 0);
+      setzeText(zahl, 'ALARM ' + aktiv + (neu ? ' · ' + neu + ' unacknowledged' : ''));
+      geraeteZahl += zeigeGeraete(g.querySelector('.karten'), c, verbunden);
+      return g;
+    });
+    ordne(geraete, gruppen);
+    return geraeteZahl;
+  }
+
+  function zeige(d) {
+    const alle = Array.isArray(d.controllers) && d.controllers.length > 1 ? d.controllers : null;
+    const verbunden = alle ? alle.some((c) => c.linkUp !== false) : d.linkUp !== false;
+    getrennt.hidden = verbunden;
+    document.body.classList.toggle('getrennt', !verbunden);
+    if (alle) setzeText(controller, alle.length + ' controllers');
+    else setzeText(controller, d.controller ? 'Controller ' + d.controller : 'Controller unknown');
+    // The newest value of all.
+    const alterS = (alle || [d]).map((c) => c.lastDataAgeSeconds).filter((a) => typeof a === 'number');
+    empfangen = { alterS: alterS.length ? Math.min(...alterS) : null, um: Date.now() };
+    zeigeAlter();
+
+    const summe = (feld) => (alle || [d]).reduce((n, c) => n + (Number(c[feld]) || 0), 0);
+    const aktiv = summe('alarmsActive');
+    const neu = summe('alarmsUnacknowledged');
+    alarme.hidden = aktiv === 0 && neu === 0;
+    alarme.classList.toggle('aktiv', aktiv > 0);
+    setzeText(alarme, 'ALARM ' + aktiv + (neu ? ' · ' + neu + ' unacknowledged' : ''));
+    alarme.title = aktiv + ' active, ' + neu + ' unacknowledged';
+    zeigeAbmelden(!!(d.login && d.login.required));
+
+    geraete.classList.toggle('gruppiert', !!alle);
+    const zahl = alle ? zeigeGruppen(alle) : zeigeGeraete(geraete, d, verbunden);
+    meldung(hinweis, zahl ? '' : 'No devices yet: the controller has not reported any.');
   }
 
   function lies(text) {
