@@ -12,24 +12,6 @@ using W = WeitererController;
 QString getrimmt(const QString &t) { return t.trimmed(); }
 QString alsName(const QString &t) { return aussenText(t).left(40); }
 
-const T::Eigen Protokoll{
-    [](W &w) {
-        w.tcp = true;
-        w.udp = false;
-    },
-    [](const IniDatei &ini, const QString &sektion, const QString &name, W &w) {
-        const QString protokoll = ini.leseText(sektion, name, QStringLiteral("TCP"));
-        w.tcp = protokoll == QLatin1String("TCP");
-        w.udp = protokoll == QLatin1String("UDP");
-    },
-    [](IniDatei &ini, const QString &sektion, const QString &name, const W &w) {
-        if (w.tcp)
-            ini.schreibeText(sektion, name, QStringLiteral("TCP"));
-        if (w.udp)
-            ini.schreibeText(sektion, name, QStringLiteral("UDP"));
-    },
-};
-
 } // namespace
 
 const T &WeitererController::tabelle()
@@ -38,7 +20,7 @@ const T &WeitererController::tabelle()
         {QStringLiteral("PORT"), T::Text{&W::schnittstelle, QString(), getrimmt}, T::Schreiben::WennNichtLeer},
         {QStringLiteral("EthernetIPAddress"), T::Text{&W::ipAdresse, QString(), getrimmt}},
         {QStringLiteral("EthernetPort"), T::Zahl{&W::port, 5000, 1, 65535}},
-        {QStringLiteral("Protokoll"), Protokoll},
+        {QStringLiteral("Protokoll"), protokollSchluessel<W>()},
         {QStringLiteral("Name"), T::Text{&W::name, QString(), alsName}, T::Schreiben::WennNichtLeer},
         {QStringLiteral("PassThroughPort"), T::Zahl{&W::passThroughPort, 0, 0, 65535}, T::Schreiben::WennGewaehlt},
     });

@@ -10,26 +10,6 @@ using E = SettingEinstellungen;
 
 QString getrimmt(const QString &t) { return t.trimmed(); }
 
-// Protokoll is one text for two flags: "TCP", "UDP", or anything else for neither.
-const T::Eigen Protokoll{
-    [](E &e) {
-        e.tcp = true;
-        e.udp = false;
-    },
-    [](const IniDatei &ini, const QString &sektion, const QString &name, E &e) {
-        const QString protokoll = ini.leseText(sektion, name, QStringLiteral("TCP"));
-        e.tcp = protokoll == QLatin1String("TCP");
-        e.udp = protokoll == QLatin1String("UDP");
-    },
-    [](IniDatei &ini, const QString &sektion, const QString &name, const E &e) {
-        // Neither chosen: the file keeps what it had.
-        if (e.tcp)
-            ini.schreibeText(sektion, name, QStringLiteral("TCP"));
-        if (e.udp)
-            ini.schreibeText(sektion, name, QStringLiteral("UDP"));
-    },
-};
-
 } // namespace
 
 const T &SettingEinstellungen::tabelle()
@@ -39,7 +19,7 @@ const T &SettingEinstellungen::tabelle()
         {QStringLiteral("EthernetIPAddress"), T::Text{&E::ipAdresse, QStringLiteral("192.168.178.000")}},
         {QStringLiteral("EthernetPort"), T::Zahl{&E::port, 5000}},
         {QStringLiteral("EthernetSubnet"), T::Text{&E::subnet, QStringLiteral("255.255.255.000")}, T::Schreiben::Nie},
-        {QStringLiteral("Protokoll"), Protokoll},
+        {QStringLiteral("Protokoll"), protokollSchluessel<E>()},
         {QStringLiteral("InternetHost"), T::Text{&E::internetHost, QString(), getrimmt}, T::Schreiben::Nie},
         {QStringLiteral("InternetPort"), T::Zahl{&E::internetPort, 443}, T::Schreiben::Nie},
         // Written only once chosen, so a file that never had it stays as it was.

@@ -9,6 +9,29 @@
 
 namespace velquor {
 
+// The key Protokoll: one text for the two flags tcp and udp of S ("TCP", "UDP", or anything else
+// for neither; neither chosen writes nothing, so the file keeps what it had).
+template <class S> typename Einstellungstabelle<S>::Eigen protokollSchluessel()
+{
+    return {
+        [](S &s) {
+            s.tcp = true;
+            s.udp = false;
+        },
+        [](const IniDatei &ini, const QString &sektion, const QString &name, S &s) {
+            const QString protokoll = ini.leseText(sektion, name, QStringLiteral("TCP"));
+            s.tcp = protokoll == QLatin1String("TCP");
+            s.udp = protokoll == QLatin1String("UDP");
+        },
+        [](IniDatei &ini, const QString &sektion, const QString &name, const S &s) {
+            if (s.tcp)
+                ini.schreibeText(sektion, name, QStringLiteral("TCP"));
+            if (s.udp)
+                ini.schreibeText(sektion, name, QStringLiteral("UDP"));
+        },
+    };
+}
+
 struct SettingEinstellungen {
     // The keys with their defaults are declared in tabelle().
     QString schnittstelle; // PORT; empty: no interface selected (then not written)
