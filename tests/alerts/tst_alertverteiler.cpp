@@ -293,7 +293,7 @@ private slots:
         e.repeatMinutes = minuten;
         v->setzeEinstellungen(e);
         bool offen = true;
-        v->setzeAlarmAbfrage([&offen](int owd, int kanal) { return owd == 3 && kanal == 1 && offen; });
+        v->setzeAlarmAbfrage([&offen](const QString &, int owd, int kanal) { return owd == 3 && kanal == 1 && offen; });
         const AlertEreignis raised = alarm(EreignisArt::AlarmRaised, 1, Start);
         v->ereignis(raised);
         for (int s = 0; s <= 1000; ++s) {
