@@ -108,11 +108,13 @@ private slots:
         QCOMPARE(r.status, 303);
         const QList<std::pair<QByteArray, QByteArray>> angemeldet{{"Cookie", r.header("Set-Cookie").split(';').first()}};
 
-        // /api/values: the first controller's object with every controller listed; controller=
-        // picks one.
+        // /api/values: the first controller's object with every controller listed, each with its
+        // alarm; controller= picks one.
         QJsonObject alle;
         QTRY_VERIFY_WITH_TIMEOUT((alle = json(hole("GET", basis + "/api/values", angemeldet)))["controllers"].toArray().size() == 2
-                                     && wertVon(alle["controllers"][1].toObject()) == 46.0,
+                                     && wertVon(alle["controllers"][1].toObject()) == 46.0
+                                     && alle["alarmsUnacknowledged"].toInt() == 1
+                                     && alle["controllers"][1]["alarmsUnacknowledged"].toInt() == 1,
                                  15000);
         QCOMPARE(alle["controller"].toString(), QStringLiteral("111111"));
         QCOMPARE(alle["controllers"][1]["controller"].toString(), QStringLiteral("222222"));
@@ -145,7 +147,8 @@ private slots:
         QVERIFY(unquittiert(a));
         QTRY_COMPARE_WITH_TIMEOUT(json(hole("GET", basis + "/api/alarms?controller=222222", angemeldet))["unacknowledged"].toInt(), 0,
                                   5000);
-        QCOMPARE(json(hole("GET", basis + "/api/alarms", angemeldet))["unacknowledged"].toInt(), 1);
+        r = hole("GET", basis + "/api/alarms", angemeldet);
+        QCOMPARE(json(r)["unacknowledged"].toInt(), 1);
 
         // The alerts name their controller: B by its Name, A (without one) by its key.
         const auto titel = [&hook] {
