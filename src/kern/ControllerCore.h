@@ -67,6 +67,9 @@ public:
     const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
     // The controller's serial key; empty until it said it.
     const QString &key() const;
+    // Its label for lists, the web view and alert messages; empty when none is set.
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
     void setDisplay(ControllerDisplay *d) { m_display = d; }
     ControllerDisplay *display() const { return m_display; }
 
@@ -185,6 +188,7 @@ private:
     Kern &m_p;
     EventRoad m_road;
     ControllerDisplay *m_display = nullptr;
+    QString m_name;
     std::unique_ptr<OwdTabellen> m_t;
     std::unique_ptr<KanalModell> m_kanalModell;
     std::unique_ptr<ControllerReadModel> m_readModel;

@@ -243,6 +243,9 @@ private:
     void alertEinstellungen(const IniDatei &ini);
     void alertSenden(alerts::AlertEreignis e);
     void alarmAlert(ControllerCore &c, const AlarmEntry &a, bool aktiv);
+    // Names the controller in an alert: its key, and with more than one controller its Name
+    // (its key when it has none) for the title and text.
+    void nennen(alerts::AlertEreignis &e, const ControllerCore &c) const;
     // The alerts as a sink of the road: alarms raised and cleared (KernAlerts.cpp).
     class AlarmAlerts;
     std::unique_ptr<Sink> m_alarmAlerts;

@@ -92,8 +92,8 @@ void Kern::alertsAufbauen()
     const QString queue = m_t->PfadDateienIntern.isEmpty() ? QString() : m_t->PfadDateienIntern + QStringLiteral("Alerts.queue.json");
     m_alerts = std::make_unique<alerts::AlertVerteiler>(*m_zusteller, queue, [this] { return m_healthUhr(); });
     // A repeat goes out only while the alarm stands and nobody acknowledged it.
-    m_alerts->setzeAlarmAbfrage([this](int owd, int kanal) {
-        for (const AlarmEntry &e : m_health->alarmLog().entries())
+    m_alerts->setzeAlarmAbfrage([this](const QString &key, int owd, int kanal) {
+        for (const AlarmEntry &e : controller(key)->health().alarmLog().entries())
             if (e.owd == owd && e.channel == kanal && e.clearedMs < 0 && !e.acknowledged)
                 return true;
         return false;
@@ -103,6 +103,7 @@ void Kern::alertsAufbauen()
         QList<AlertEreignis> l;
         if (m_nurAnzeigen)
             return l;
+        m_alerts->setzeErstenController(m_t->ControllerSerienNr);
         for (ControllerCore *c : m_cores)
             for (const AlarmEntry &a : c->health().alarmLog().entries()) {
                 // Sent once the device and the controller are named, as a new alarm would be.
@@ -110,7 +111,7 @@ void Kern::alertsAufbauen()
                     || !c->kanalModell().namenBekannt(a.owd))
                     continue;
                 AlertEreignis e = alarmEreignis(a, true, c->kanalModell(), kanalSeite(*c, a.owd, a.channel));
-                e.controller = c->key();
+                nennen(e, *c);
                 l.append(e);
             }
         return l;
@@ -127,14 +128,14 @@ void Kern::historieAlerts(ControllerCore &c)
         e.art = EreignisArt::HistoryFailing;
         e.zeitMs = m_healthUhr();
         e.detail = text;
-        e.controller = c.key();
+        nennen(e, c);
         alertSenden(e);
     });
     connect(h, &historie::HistorieAufzeichnung::wiederAufgenommen, this, [this, &c] {
         AlertEreignis e;
         e.art = EreignisArt::HistoryOk;
         e.zeitMs = m_healthUhr();
-        e.controller = c.key();
+        nennen(e, c);
         alertSenden(e);
     });
 }
@@ -159,6 +160,7 @@ void Kern::alertSenden(AlertEreignis e)
         return;
     if (e.controller.isEmpty())
         e.controller = m_t->ControllerSerienNr;
+    m_alerts->setzeErstenController(m_t->ControllerSerienNr);
     m_alerts->ereignis(e);
 }
 
@@ -166,8 +168,15 @@ void Kern::alertSenden(AlertEreignis e)
 void Kern::alarmAlert(ControllerCore &c, const AlarmEntry &a, bool aktiv)
 {
     AlertEreignis e = alarmEreignis(a, aktiv, c.kanalModell(), kanalSeite(c, a.owd, a.channel));
-    e.controller = c.key();
+    nennen(e, c);
     alertSenden(e);
+}
+
+void Kern::nennen(AlertEreignis &e, const ControllerCore &c) const
+{
+    e.controller = c.key();
+    // With one controller the messages stay as they always were.
+    e.controllerName = m_cores.size() > 1 ? (c.name().isEmpty() ? c.key() : c.name()) : QString();
 }
 
 QString Kern::kanalSeite(const ControllerCore &c, int owd, int spalte) const
@@ -179,7 +188,7 @@ void ControllerCore::alertsTakt(bool offen)
 {
     const qint64 jetzt = m_p.m_healthUhr();
     for (AlertEreignis e : m_alertZeit->link(offen || m_linkVomNutzerZu, jetzt)) {
-        e.controller = key();
+        m_p.nennen(e, *this);
         m_p.alertSenden(e);
     }
     // While the link is down its loss is the event, not every device's silence; the devices'
@@ -188,7 +197,7 @@ void ControllerCore::alertsTakt(bool offen)
         for (AlertEreignis e : m_alertZeit->geraet(owd, m_health->isStale(owd), jetzt)) {
             e.owd = owd;
             e.geraet = m_kanalModell->geraetName(owd);
-            e.controller = key();
+            m_p.nennen(e, *this);
             m_p.alertSenden(e);
         }
     }

@@ -1,5 +1,6 @@
 #include "kern/WebAnbindung.h"
 #include "kern/Kern.h"
+#include "kern/ControllerCore.h"
 
 #include "alerts/logic/AlertVerteiler.h"
 #include "core/logic/Zahlen.h"
@@ -91,10 +92,11 @@ void WebAnbindung::anwenden()
     if (m_hindernis.isEmpty()) {
         web::WebServer::Quellen q;
         q.reihe = &webReihe;
-        // From a server thread: the alarm record belongs to the main thread. One alarm judge
-        // for now, whichever controller the page names.
-        q.quittieren = [this](const QString &) {
-            QMetaObject::invokeMethod(this, [this] { m_kern.health().acknowledgeAll(); }, Qt::QueuedConnection);
+        // From a server thread: the alarm record belongs to the main thread. The key names the
+        // controller whose alarm judge acknowledges (the first's while its key is unknown).
+        q.quittieren = [this](const QString &key) {
+            QMetaObject::invokeMethod(
+                this, [this, key] { m_kern.controller(key)->health().acknowledgeAll(); }, Qt::QueuedConnection);
         };
         m_server = std::make_unique<web::WebServer>(m_e, q);
         senden(); // the first picture before the first request
@@ -117,19 +119,17 @@ void WebAnbindung::anwenden()
     emit zustandGeaendert();
 }
 
-void WebAnbindung::wert(const Messwert &m)
+void WebAnbindung::wert(const QString &controller, const Messwert &m)
 {
     if (!OwdTabellen::gueltigeOwd(m.owd) || m.spalte < 1 || m.spalte > MaxKanal)
         return;
-    ++m_werteEmpfangen;
+    ++m_werteEmpfangen[controller];
     geaendert();
 }
 
 void WebAnbindung::value(const ValueEvent &e)
 {
-    // The page shows the first controller; another's values would mix into its picture.
-    if (e.controller == m_kern.tabellen().ControllerSerienNr)
-        wert(e.value);
+    wert(e.controller, e.value);
 }
 
 void WebAnbindung::event(const ControllerEvent &e)
@@ -169,48 +169,51 @@ void WebAnbindung::senden()
 
 QByteArray WebAnbindung::merkmale(const web::WebLage &l)
 {
-    QByteArray m = l.controller.toUtf8();
-    m += l.linkOffen ? 'L' : 'l';
-    m += QByteArray::number(l.alarmeAktiv) + '/' + QByteArray::number(l.alarmeUnquittiert) + '/'
-        + QByteArray::number(l.alarme.size());
-    for (const web::WebGeraet &g : l.geraete) {
-        m += QByteArray::number(g.owd) + (g.stale ? 's' : '-') + g.name.toUtf8();
-        for (const web::WebKanal &k : g.kanaele)
-            m += (k.alarm ? 'A' : '-') + k.beschriftung.toUtf8();
+    QByteArray m;
+    for (const web::WebController *c : l.controllers()) {
+        m += c->controller.toUtf8() + '#' + c->name.toUtf8() + '#';
+        m += c->linkOffen ? 'L' : 'l';
+        m += QByteArray::number(c->alarmeAktiv) + '/' + QByteArray::number(c->alarmeUnquittiert) + '/'
+            + QByteArray::number(c->alarme.size());
+        for (const web::WebGeraet &g : c->geraete) {
+            m += QByteArray::number(g.owd) + (g.stale ? 's' : '-') + g.name.toUtf8();
+            for (const web::WebKanal &k : g.kanaele)
+                m += (k.alarm ? 'A' : '-') + k.beschriftung.toUtf8();
+        }
+        // Where the alarms' messages went.
+        for (const web::WebAlarm &a : c->alarme)
+            m += a.zustellung.toUtf8() + '|';
+        m += '\n';
     }
-    // Where the alarms' messages went, and whether a target fails.
-    for (const web::WebAlarm &a : l.alarme)
-        m += a.zustellung.toUtf8() + '|';
+    // Whether an alert target fails.
     for (const web::WebAlertZiel &z : l.alertZiele)
         m += z.stoerung.toUtf8() + '|';
     m += l.influxStoerung.toUtf8();
     return m;
 }
 
-std::shared_ptr<web::WebLage> WebAnbindung::bild() const
+void WebAnbindung::controllerBild(ControllerCore &core, web::WebController &l) const
 {
-    auto l = std::make_shared<web::WebLage>();
-    const OwdTabellen &t = m_kern.tabellen();
-    const KanalModell &modell = m_kern.kanalModell();
-    const ControllerReadModel &rm = m_kern.readModel();
-    HealthMonitor &health = m_kern.health();
+    const OwdTabellen &t = core.tabellen();
+    const KanalModell &modell = core.kanalModell();
+    const ControllerReadModel &rm = core.readModel();
+    HealthMonitor &health = core.health();
     const QString &controller = rm.controller();
-    l->controller = controller;
-    l->linkOffen = rm.link().up;
-    l->zeitMs = health.now();
-    l->letzterWertMs = rm.lastValueMs();
-    l->alarmeAktiv = health.activeAlarmCount();
-    l->alarmeUnquittiert = health.unacknowledgedCount();
-    MqttBruecke &mqtt = m_kern.mqtt()->bruecke();
-    l->mqttVerbunden = mqtt.zustand() == MqttBruecke::Zustand::Verbunden;
-    if (const historie::Rekorder *r = m_kern.aufzeichnung().rekorder()) {
-        l->historieVerworfen = r->verworfen();
+    l.controller = controller;
+    l.name = core.name();
+    l.linkOffen = rm.link().up;
+    l.letzterWertMs = rm.lastValueMs();
+    l.alarmeAktiv = health.activeAlarmCount();
+    l.alarmeUnquittiert = health.unacknowledgedCount();
+    l.linkNeuverbindungen = core.linkNeuverbindungen();
+    l.werteEmpfangen = m_werteEmpfangen.value(controller);
+    if (const historie::Rekorder *r = m_kern.aufzeichnungVon(core).rekorder()) {
         if (!controller.isEmpty())
-            l->historieDatei = r->datei(controller);
+            l.historieDatei = r->datei(controller);
     } else if (!controller.isEmpty()) {
         const QString pfad = historie::dateiFuerController(t.PfadDateienIntern, controller);
         if (QFileInfo::exists(pfad))
-            l->historieDatei = pfad;
+            l.historieDatei = pfad;
     }
 
     for (int owd = 1; owd <= MaxOwd; ++owd) {
@@ -255,23 +258,36 @@ std::shared_ptr<web::WebLage> WebAnbindung::bild() const
         g.modell = d.model;
         g.stale = d.stale;
         g.rom = t.OWD_Rom[owd];
-        l->geraete.append(g);
+        l.geraete.append(g);
     }
 
     const auto &eintraege = health.alarmLog().entries();
-    for (auto it = eintraege.rbegin(); it != eintraege.rend() && l->alarme.size() < 200; ++it) {
+    for (auto it = eintraege.rbegin(); it != eintraege.rend() && l.alarme.size() < 200; ++it) {
         const AlarmEntry &e = *it;
         // The value without its unit (the page shows the unit beside it); inputs by their states.
         const QString text = e.detail.isEmpty() ? modell.wertText(e.owd, e.channel, e.value) : alarmValueText(e);
         // The channel whose values the column shows now (the main value or channel 1 share column 1).
-        l->alarme.append(web::WebAlarm{e.owd, e.channel, rm.historyChannel(e.owd, e.channel), e.owdName, e.caption, text, e.unit, e.detail,
-                                       e.raisedMs, e.clearedMs, e.acknowledged,
-                                       m_kern.alerts().zustellung(e.owd, e.channel, e.raisedMs)});
+        l.alarme.append(web::WebAlarm{e.owd, e.channel, rm.historyChannel(e.owd, e.channel), e.owdName, e.caption, text, e.unit, e.detail,
+                                      e.raisedMs, e.clearedMs, e.acknowledged,
+                                      m_kern.alerts().zustellung(e.owd, e.channel, e.raisedMs, controller)});
     }
+}
+
+std::shared_ptr<web::WebLage> WebAnbindung::bild() const
+{
+    auto l = std::make_shared<web::WebLage>();
+    const std::vector<ControllerCore *> &cores = m_kern.controller();
+    controllerBild(*cores.front(), *l);
+    for (size_t i = 1; i < cores.size(); ++i)
+        controllerBild(*cores[i], l->weitere.emplace_back());
+    l->zeitMs = m_kern.health().now();
+    MqttBruecke &mqtt = m_kern.mqtt()->bruecke();
+    l->mqttVerbunden = mqtt.zustand() == MqttBruecke::Zustand::Verbunden;
+    for (const ControllerCore *c : cores)
+        if (const historie::Rekorder *r = m_kern.aufzeichnungVon(*c).rekorder())
+            l->historieVerworfen += r->verworfen();
 
     l->version = QCoreApplication::applicationVersion();
-    l->linkNeuverbindungen = m_kern.linkNeuverbindungen();
-    l->werteEmpfangen = m_werteEmpfangen;
     const alerts::AlertVerteiler &verteiler = m_kern.alerts();
     const alerts::AlertEinstellungen &ae = verteiler.einstellungen();
     for (const auto &[ziel, an] : {std::pair{alerts::Ziel::Ntfy, ae.ntfyAn()}, std::pair{alerts::Ziel::Webhook, ae.webhookAn()},

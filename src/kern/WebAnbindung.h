@@ -1,7 +1,7 @@
 #pragma once
 // The web view of the running program: hears every value that may leave the program from the
 // value road, draws a picture of what the dashboard shows (captions, values, units, stale and
-// alarm marks, the alarm list) from the core's read model of the controller for the server's
+// alarm marks, the alarm list) of every controller from its core's read model for the server's
 // threads at most four times a second and once a second for the marks, and starts, moves or
 // stops the server with the [Web] settings. The window beside a running service serves
 // nothing: the service does.
@@ -12,12 +12,14 @@
 #include "web/logic/WebEinstellungen.h"
 #include "web/logic/WebLage.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <memory>
 
 namespace velquor {
 
+class ControllerCore;
 class Kern;
 namespace web {
 class WebServer;
@@ -34,10 +36,10 @@ public:
     // once through the core's message and the program runs on without the web view.
     void setzeEinstellungen(const web::WebEinstellungen &e);
     void setPausiert(bool an);
-    // A value reached the read model: counted, and a new picture soon.
-    void wert(const Messwert &m);
-    // From the road: the first controller's values as wert() takes them; an alarm raised,
-    // cleared or acknowledged.
+    // A value of a controller reached its read model: counted, and a new picture soon.
+    void wert(const QString &controller, const Messwert &m);
+    // From the road: every controller's values as wert() takes them; an alarm raised, cleared
+    // or acknowledged.
     void value(const ValueEvent &e) override;
     void event(const ControllerEvent &e) override;
     // Something shown changed (alarms, names): a new picture soon.
@@ -60,8 +62,11 @@ signals:
 private:
     void anwenden();
     void senden();
-    // What the live page shows apart from the values: the link, the marks and the alarm list.
+    // What the live page shows apart from the values: each controller's link, marks and alarm
+    // list.
     static QByteArray merkmale(const web::WebLage &l);
+    // One controller's part of the picture from its core.
+    void controllerBild(ControllerCore &core, web::WebController &l) const;
 
     Kern &m_kern;
     web::WebEinstellungen m_e;
@@ -71,7 +76,7 @@ private:
     QString m_adresse;
     QTimer m_bald;
     bool m_neu = false;
-    quint64 m_werteEmpfangen = 0;
+    QHash<QString, quint64> m_werteEmpfangen; // by controller key
     QByteArray m_letzteMerkmale; // of the last picture the live pages got
 };
 

@@ -165,6 +165,21 @@ private slots:
             << "The history recording on controller 0123ABCD works again since 2024-05-01 03:12:00."
             << obj(R"({"event":"history_ok","controller":"0123ABCD","time":"2024-05-01T01:12:00Z"})");
 
+        // With several controllers: the title and the text name the controller by its Name.
+        e = kanal(EreignisArt::AlarmRaised);
+        e.controllerName = QStringLiteral("Barn");
+        QTest::newRow("alarm of a named controller among several")
+            << e << true << "ALARM Boiler Temperature - Barn"
+            << "Alarm: Temperature of OWD 3 Boiler on controller Barn (0123ABCD) is 85.5 °C (limit 80 °C) since 2024-05-01 03:12:00."
+            << obj(R"({"event":"alarm_raised","controller":"0123ABCD","controller_name":"Barn","owd":3,"device":"Boiler",
+                      "channel":1,"name":"Temperature","value":85.5,"unit":"°C","limit":80,"time":"2024-05-01T01:12:00Z"})");
+        e = basis(EreignisArt::LinkLost);
+        e.controllerName = e.controller;
+        QTest::newRow("link lost of a controller without a Name among several")
+            << e << true << "CONTROLLER LINK LOST - 0123ABCD"
+            << "The link to controller 0123ABCD is lost since 2024-05-01 03:12:00."
+            << obj(R"({"event":"link_lost","controller":"0123ABCD","controller_name":"0123ABCD","time":"2024-05-01T01:12:00Z"})");
+
         e = basis(EreignisArt::AlarmRaised);
         e.test = true;
         QTest::newRow("test message")
@@ -213,6 +228,7 @@ private slots:
         voll.wiederholung = true;
         voll.test = true;
         voll.zeitMs = (qint64(1) << 52) + 1; // beyond 32 bits, exact in a JSON number
+        voll.controllerName = QStringLiteral("Barn");
         QTest::newRow("every field set") << voll;
         QTest::newRow("channel event without optional numbers") << [] {
             AlertEreignis e = kanal(EreignisArt::AlarmRaised);

@@ -26,7 +26,7 @@ private slots:
         AlertEinstellungen e = ziele(true, false, false);
         e.repeatMinutes = 5;
         v->setzeEinstellungen(e);
-        v->setzeAlarmAbfrage([](int, int) { return true; });
+        v->setzeAlarmAbfrage([](const QString &, int, int) { return true; });
         v->ereignis(alarm(EreignisArt::AlarmRaised, 1, Start));
         QList<qint64> zugestellt; // seconds
         for (int s = 0; s <= 1000; ++s) {
@@ -82,7 +82,7 @@ private slots:
         {
             auto v = neu(pfad);
             v->setzeStehendeAbfrage([&] { return stehend; });
-            v->setzeAlarmAbfrage([](int, int) { return true; });
+            v->setzeAlarmAbfrage([](const QString &, int, int) { return true; });
             v->setzeEinstellungen(e);
             QCOMPARE(m_z->an(Ziel::Ntfy).size(), 1);
             QCOMPARE(m_z->an(Ziel::Ntfy).first().e.alarmMs, Start - 3600000);

@@ -293,7 +293,7 @@ private slots:
         e.repeatMinutes = minuten;
         v->setzeEinstellungen(e);
         bool offen = true;
-        v->setzeAlarmAbfrage([&offen](int owd, int kanal) { return owd == 3 && kanal == 1 && offen; });
+        v->setzeAlarmAbfrage([&offen](const QString &, int owd, int kanal) { return owd == 3 && kanal == 1 && offen; });
         const AlertEreignis raised = alarm(EreignisArt::AlarmRaised, 1, Start);
         v->ereignis(raised);
         for (int s = 0; s <= 1000; ++s) {
@@ -433,6 +433,66 @@ private slots:
     }
 
     // The ALARMS list can ask for the last thousand alarms; older ones are forgotten.
+    // Two controllers with the same OWD and column: neither's alarm folds into or clears the
+    // other's, the repeat asks about its own controller, and the queue file keeps the key of
+    // each sent alarm (an entry of an earlier file without one is the first controller's).
+    void zweiController()
+    {
+        const QString pfad = datei("zwei.json");
+        auto v = neu(pfad);
+        AlertEinstellungen e = ziele(true, false, false);
+        e.repeatMinutes = 5;
+        v->setzeEinstellungen(e);
+        QStringList gefragt;
+        v->setzeAlarmAbfrage([&gefragt](const QString &key, int, int) {
+            gefragt << key;
+            return key == QLatin1String("AAAA");
+        });
+        const auto von = [](AlertEreignis x, const char *key, const char *name) {
+            x.controller = QString::fromLatin1(key);
+            x.controllerName = QString::fromLatin1(name);
+            return x;
+        };
+        v->ereignis(von(alarm(EreignisArt::AlarmRaised, 1, Start), "AAAA", "House"));
+        v->ereignis(von(alarm(EreignisArt::AlarmRaised, 1, Start + 1), "BBBB", "BBBB"));
+        m_z->antworteAlle(Ziel::Ntfy);
+        QStringList titel;
+        for (const auto &a : m_z->an(Ziel::Ntfy))
+            titel << a.e.titel();
+        QCOMPARE(titel, (QStringList{"ALARM Boiler Temperature - House", "ALARM Boiler Temperature - BBBB"}));
+        QVERIFY(!v->zustellung(3, 1, Start + 1, QStringLiteral("BBBB")).isEmpty());
+        QCOMPARE(v->zustellung(3, 1, Start + 1, QStringLiteral("AAAA")), QString());
+        QVERIFY(!v->zustellung(3, 1, Start + 1).isEmpty());
+
+        for (int i = 0; i < 300; ++i)
+            sekunde(*v);
+        m_z->antworteAlle(Ziel::Ntfy);
+        gefragt.sort();
+        QCOMPARE(gefragt, (QStringList{"AAAA", "BBBB"}));
+        QCOMPARE(m_z->an(Ziel::Ntfy).size(), 3);
+        QCOMPARE(m_z->an(Ziel::Ntfy).last().e.titel(), QStringLiteral("STILL ALARM Boiler Temperature - House"));
+
+        const QJsonArray sent = dateiInhalt(pfad).value("sent").toObject().value("ntfy").toArray();
+        QCOMPARE(sent, (QJsonArray{QJsonArray{3, 1, double(Start), "AAAA"}, QJsonArray{3, 1, double(Start + 1), "BBBB"}}));
+
+        // B's clear goes out; then, from a file of an earlier version, A's clear too.
+        v->ereignis(von(alarm(EreignisArt::AlarmCleared, 1, Start + 1), "BBBB", "BBBB"));
+        m_z->antworteAlle(Ziel::Ntfy);
+        QCOMPARE(m_z->an(Ziel::Ntfy).size(), 4);
+        v.reset();
+        QJsonObject alt = dateiInhalt(pfad);
+        alt.insert("sent", QJsonObject{{"ntfy", QJsonArray{QJsonArray{3, 1, double(Start)}}}});
+        schreibe(pfad, QJsonDocument(alt).toJson());
+        v = neu(pfad);
+        v->setzeEinstellungen(e);
+        v->setzeErstenController(QStringLiteral("AAAA"));
+        v->ereignis(von(alarm(EreignisArt::AlarmCleared, 1, Start + 1), "BBBB", "BBBB"));
+        v->ereignis(von(alarm(EreignisArt::AlarmCleared, 1, Start), "AAAA", "House"));
+        m_z->antworteAlle(Ziel::Ntfy);
+        QCOMPARE(m_z->an(Ziel::Ntfy).size(), 5);
+        QCOMPARE(m_z->an(Ziel::Ntfy).last().e.titel(), QStringLiteral("ALARM CLEARED Boiler Temperature - House"));
+    }
+
     void zustellungBegrenzt()
     {
         auto v = neu();

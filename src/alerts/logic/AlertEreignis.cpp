@@ -113,6 +113,9 @@ QString kurzName(const AlertEreignis &e, bool mitKanal)
 
 QString controllerText(const AlertEreignis &e)
 {
+    if (!e.controllerName.isEmpty() && e.controllerName != e.controller)
+        return e.controller.isEmpty() ? QStringLiteral("controller ") + e.controllerName
+                                      : QStringLiteral("controller %1 (%2)").arg(e.controllerName, e.controller);
     return e.controller.isEmpty() ? QStringLiteral("the controller") : QStringLiteral("controller ") + e.controller;
 }
 
@@ -128,31 +131,38 @@ QString mitLeerzeichen(const QString &vorne, const QString &hinten)
     return hinten.isEmpty() ? vorne : vorne + u' ' + hinten;
 }
 
-} // namespace
-
-QString AlertEreignis::titel() const
+// The title as with one controller.
+QString titelOhneController(const AlertEreignis &e)
 {
-    if (test)
+    if (e.test)
         return QStringLiteral("VELQUOR TEST MESSAGE");
-    switch (art) {
+    switch (e.art) {
     case EreignisArt::AlarmRaised:
-        return mitLeerzeichen(wiederholung ? QStringLiteral("STILL ALARM") : QStringLiteral("ALARM"), kurzName(*this, true));
+        return mitLeerzeichen(e.wiederholung ? QStringLiteral("STILL ALARM") : QStringLiteral("ALARM"), kurzName(e, true));
     case EreignisArt::AlarmCleared:
-        return mitLeerzeichen(QStringLiteral("ALARM CLEARED"), kurzName(*this, true));
+        return mitLeerzeichen(QStringLiteral("ALARM CLEARED"), kurzName(e, true));
     case EreignisArt::LinkLost:
         return QStringLiteral("CONTROLLER LINK LOST");
     case EreignisArt::LinkBack:
         return QStringLiteral("CONTROLLER LINK BACK");
     case EreignisArt::Stale:
-        return mitLeerzeichen(QStringLiteral("NO DATA FROM"), kurzName(*this, false));
+        return mitLeerzeichen(QStringLiteral("NO DATA FROM"), kurzName(e, false));
     case EreignisArt::Fresh:
-        return mitLeerzeichen(QStringLiteral("DATA AGAIN FROM"), kurzName(*this, false));
+        return mitLeerzeichen(QStringLiteral("DATA AGAIN FROM"), kurzName(e, false));
     case EreignisArt::HistoryFailing:
         return QStringLiteral("HISTORY RECORDING FAILING");
     case EreignisArt::HistoryOk:
         return QStringLiteral("HISTORY RECORDING WORKS AGAIN");
     }
     return QString();
+}
+
+} // namespace
+
+QString AlertEreignis::titel() const
+{
+    const QString t = titelOhneController(*this);
+    return controllerName.isEmpty() || t.isEmpty() ? t : t + QStringLiteral(" - ") + controllerName;
 }
 
 QString AlertEreignis::text(const QTimeZone &zone) const
@@ -225,6 +235,8 @@ QJsonObject AlertEreignis::json(const QTimeZone &zone) const
     o.insert(QStringLiteral("event"), test ? QStringLiteral("test") : artName(art));
     if (!controller.isEmpty())
         o.insert(QStringLiteral("controller"), controller);
+    if (!controllerName.isEmpty())
+        o.insert(QStringLiteral("controller_name"), controllerName);
     if (owd > 0)
         o.insert(QStringLiteral("owd"), owd);
     if (!geraet.isEmpty())
@@ -257,6 +269,8 @@ QJsonObject AlertEreignis::speichern() const
     QJsonObject o;
     o.insert(QStringLiteral("event"), artName(art));
     o.insert(QStringLiteral("controller"), controller);
+    if (!controllerName.isEmpty())
+        o.insert(QStringLiteral("controllerName"), controllerName);
     o.insert(QStringLiteral("owd"), owd);
     o.insert(QStringLiteral("kanal"), kanal);
     o.insert(QStringLiteral("geraet"), geraet);
@@ -352,7 +366,7 @@ std::optional<AlertEreignis> AlertEreignis::laden(const QJsonObject &o)
     e.art = *a;
     // Times as JSON numbers are exact up to 2^53 ms, far beyond any date that matters.
     constexpr qint64 maxMs = qint64(1) << 53;
-    const bool ok = liesText(o, "controller", e.controller) && liesGanz(o, "owd", 0, 1 << 20, e.owd)
+    const bool ok = liesText(o, "controller", e.controller) && liesText(o, "controllerName", e.controllerName) && liesGanz(o, "owd", 0, 1 << 20, e.owd)
         && liesGanz(o, "kanal", 0, 1 << 20, e.kanal) && liesText(o, "geraet", e.geraet) && liesText(o, "name", e.name)
         && liesZahl(o, "wert", e.wert) && liesText(o, "wertText", e.wertText) && liesText(o, "einheit", e.einheit)
         && liesZahl(o, "grenze", e.grenze) && liesGanz(o, "zeitMs", -maxMs, maxMs, e.zeitMs)

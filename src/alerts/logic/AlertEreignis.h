@@ -25,6 +25,7 @@ QString zielName(Ziel z); // "ntfy", "webhook", "mail"
 struct AlertEreignis {
     EreignisArt art = EreignisArt::AlarmRaised;
     QString controller;  // the controller's serial key
+    QString controllerName; // with several controllers: its Name (or key) for title and text; empty: one
     int owd = 0;         // 0: not about one device (link, history)
     int kanal = 0;       // the column the channel is shown in (1 = main value); 0: not about a channel
     QString geraet;      // the device's name, without padding
@@ -44,8 +45,9 @@ struct AlertEreignis {
     // Alarms raised, the link lost, a stale device and a failing history go with high priority;
     // clears with the default.
     bool hohePrioritaet() const;
-    // A short title ("ALARM Boiler Temperature", "STILL ALARM ...", "VELQUOR TEST MESSAGE") and
-    // the whole message: controller, device, caption, value with unit, limit and the local time.
+    // A short title ("ALARM Boiler Temperature", "STILL ALARM ...", "VELQUOR TEST MESSAGE"; with
+    // controllerName set it ends in " - House 2") and the whole message: controller, device,
+    // caption, value with unit, limit and the local time.
     QString titel() const;
     QString text(const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
     // The webhook's document: event, controller, owd, channel, name, value, unit, limit, time

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <tuple>
@@ -40,8 +41,14 @@ bool kanalEreignis(const AlertEreignis &e)
         && (e.art == EreignisArt::AlarmRaised || e.art == EreignisArt::AlarmCleared);
 }
 
-using Kanal = std::pair<int, int>;
-using AlarmSchluessel = std::tuple<int, int, qint64>;
+// A channel of a controller: its key, the OWD and the column; an alarm adds its raise time.
+using Kanal = std::tuple<QString, int, int>;
+using AlarmSchluessel = std::tuple<QString, int, int, qint64>;
+
+Kanal kanalVon(const AlertEreignis &e)
+{
+    return Kanal{e.controller, e.owd, e.kanal};
+}
 
 } // namespace
 
@@ -89,6 +96,7 @@ struct AlertVerteiler::Intern {
     std::map<AlarmSchluessel, std::array<Stand, AnzahlZiele>> staende;
     std::deque<AlarmSchluessel> standReihe;
     QString controller; // the last one seen, for the test message
+    QString erster;     // the first controller's key, once known
     bool schreibfehler = false;
     Gemeldet gemeldet;
     std::array<quint64, AnzahlZiele> fehler{};
@@ -176,7 +184,7 @@ void AlertVerteiler::Intern::stehendeSenden()
             continue;
         e.wiederholung = false;
         e.anzahl = 1;
-        const Kanal k{e.owd, e.kanal};
+        const Kanal k = kanalVon(e);
         std::array<bool, AnzahlZiele> fehlt{};
         bool irgendwo = false;
         for (int z = 0; z < AnzahlZiele; ++z) {
@@ -204,7 +212,7 @@ void AlertVerteiler::ereignis(const AlertEreignis &e)
         m_i->einreihen(WarteEintrag{e, {}});
         return;
     }
-    const Kanal k{e.owd, e.kanal};
+    const Kanal k = kanalVon(e);
     if (e.art == EreignisArt::AlarmRaised && !e.wiederholung)
         m_i->wiederholungen[k] = Intern::Wiederholung{e, -1, 0};
     else if (e.art == EreignisArt::AlarmCleared)
@@ -271,7 +279,7 @@ void AlertVerteiler::takt()
                 ++it;
                 continue;
             }
-            if (m_nochOffen && !m_nochOffen(w.e.owd, w.e.kanal)) {
+            if (m_nochOffen && !m_nochOffen(w.e.controller, w.e.owd, w.e.kanal)) {
                 it = m_i->wiederholungen.erase(it);
                 continue;
             }
@@ -299,9 +307,37 @@ void AlertVerteiler::test(Ziel ziel)
     m_zusteller.senden(id, ziel, e);
 }
 
-QString AlertVerteiler::zustellung(int owd, int kanal, qint64 alarmMs) const
+void AlertVerteiler::setzeErstenController(const QString &key)
 {
-    const auto it = m_i->staende.find(AlarmSchluessel{owd, kanal, alarmMs});
+    if (key.isEmpty() || key == m_i->erster)
+        return;
+    m_i->erster = key;
+    // What an earlier file or a start without the key recorded belongs to the first controller.
+    bool geaendert = false;
+    for (auto &g : m_i->gemeldet) {
+        for (auto it = g.begin(); it != g.end();) {
+            if (!std::get<0>(it->first).isEmpty()) {
+                ++it;
+                continue;
+            }
+            const auto &[leer, owd, kanal] = it->first;
+            g.try_emplace(Kanal{key, owd, kanal}, it->second);
+            it = g.erase(it);
+            geaendert = true;
+        }
+    }
+    if (geaendert)
+        m_i->sichere();
+}
+
+QString AlertVerteiler::zustellung(int owd, int kanal, qint64 alarmMs, const QString &controller) const
+{
+    auto it = m_i->staende.find(AlarmSchluessel{controller, owd, kanal, alarmMs});
+    if (it == m_i->staende.end() && controller.isEmpty()) {
+        it = std::find_if(m_i->staende.begin(), m_i->staende.end(), [&](const auto &s) {
+            return std::get<1>(s.first) == owd && std::get<2>(s.first) == kanal && std::get<3>(s.first) == alarmMs;
+        });
+    }
     if (it == m_i->staende.end())
         return QString();
     QStringList teile;
@@ -361,7 +397,7 @@ void AlertVerteiler::Intern::zusammenfassen(Faltung &f, qint64 jetzt)
 void AlertVerteiler::Intern::einreihen(const WarteEintrag &w, const std::array<bool, AnzahlZiele> &nur)
 {
     bool dabei = false;
-    const Kanal k{w.e.owd, w.e.kanal};
+    const Kanal k = kanalVon(w.e);
     for (int z = 0; z < AnzahlZiele; ++z) {
         if (!nur[z] || !zielAn(v.m_e, z))
             continue;
@@ -437,7 +473,7 @@ void AlertVerteiler::Intern::zugestellt(quint64 id, Ziel ziel, const ZustellErge
             merkeStand(kopf, z, Stand{Stand::Zugestellt, jetzt, {}});
             // Repeats count from the first message of the alarm that went out.
             if (kopf.e.art == EreignisArt::AlarmRaised && !kopf.e.wiederholung && kanalEreignis(kopf.e)) {
-                const auto w = wiederholungen.find(Kanal{kopf.e.owd, kopf.e.kanal});
+                const auto w = wiederholungen.find(kanalVon(kopf.e));
                 if (w != wiederholungen.end() && w->second.basisMs < 0
                     && (kopf.alarme.contains(w->second.e.alarmMs) || kopf.e.alarmMs == w->second.e.alarmMs))
                     w->second.basisMs = jetzt;
@@ -480,7 +516,7 @@ void AlertVerteiler::Intern::merkeStand(const WarteEintrag &w, int z, const Stan
     if (w.alarme.isEmpty())
         return;
     for (qint64 alarm : w.alarme) {
-        const AlarmSchluessel k{w.e.owd, w.e.kanal, alarm};
+        const AlarmSchluessel k{w.e.controller, w.e.owd, w.e.kanal, alarm};
         auto it = staende.find(k);
         if (it == staende.end()) {
             it = staende.emplace(k, std::array<Stand, AnzahlZiele>{}).first;

@@ -29,8 +29,12 @@ public:
 
     void setzeEinstellungen(const AlertEinstellungen &e);
     const AlertEinstellungen &einstellungen() const { return m_e; }
-    // Whether an alarm (owd, column) is still active and unacknowledged: asked before a repeat.
-    void setzeAlarmAbfrage(std::function<bool(int owd, int kanal)> nochOffen) { m_nochOffen = std::move(nochOffen); }
+    // Whether an alarm (controller key, owd, column) is still active and unacknowledged: asked
+    // before a repeat.
+    using AlarmAbfrage = std::function<bool(const QString &controller, int owd, int kanal)>;
+    void setzeAlarmAbfrage(AlarmAbfrage nochOffen) { m_nochOffen = std::move(nochOffen); }
+    // The first controller's key: what the queue file recorded without a key is its.
+    void setzeErstenController(const QString &key);
     // The alarms that stand now, as their raise events. With new settings (and the first ones,
     // at the start) each goes once to every target that is on and has not had it yet, and is
     // repeated from then on like a new one.
@@ -48,8 +52,8 @@ public:
 
     // For the ALARMS list: where the messages of the alarm raised at alarmMs on (owd, column)
     // went and when ("ntfy 03:12, mail 03:12", "ntfy waiting (connection refused)"); empty when
-    // none was sent.
-    QString zustellung(int owd, int kanal, qint64 alarmMs) const;
+    // none was sent. Of the controller with that key; an empty key takes any controller's.
+    QString zustellung(int owd, int kanal, qint64 alarmMs, const QString &controller = QString()) const;
     int wartend(Ziel ziel) const;
     // Deliveries that failed since the start (each failed try counts), and why the target fails
     // now (empty while it works).
@@ -65,7 +69,7 @@ private:
     struct Intern;
     Zusteller &m_zusteller;
     AlertEinstellungen m_e;
-    std::function<bool(int, int)> m_nochOffen;
+    AlarmAbfrage m_nochOffen;
     std::function<QList<AlertEreignis>()> m_stehende;
     Intern *m_i;
 };

@@ -61,8 +61,13 @@ bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w, const Geme
     QJsonObject gemeldet;
     for (int i = 0; i < int(g.size()); ++i) {
         QJsonArray liste;
-        for (const auto &[kanal, ms] : g[i])
-            liste.append(QJsonArray{kanal.first, kanal.second, double(ms)});
+        for (const auto &[kanal, ms] : g[i]) {
+            const auto &[key, owd, spalte] = kanal;
+            QJsonArray a{owd, spalte, double(ms)};
+            if (!key.isEmpty())
+                a.append(key);
+            liste.append(a);
+        }
         if (!liste.isEmpty())
             gemeldet.insert(name(i), liste);
     }
@@ -134,8 +139,9 @@ Warteschlangen leseWarteDatei(const QString &pfad, Gemeldet *g)
     for (int i = 0; g && i < int(g->size()); ++i) {
         for (const QJsonValue &v : gemeldet.value(name(i)).toArray()) {
             const QJsonArray a = v.toArray();
-            if (a.size() == 3 && a[0].isDouble() && a[1].isDouble() && a[2].isDouble())
-                (*g)[i][{a[0].toInt(), a[1].toInt()}] = qint64(a[2].toDouble());
+            const bool mitKey = a.size() == 4 && a[3].isString();
+            if ((a.size() == 3 || mitKey) && a[0].isDouble() && a[1].isDouble() && a[2].isDouble())
+                (*g)[i][{mitKey ? a[3].toString() : QString(), a[0].toInt(), a[1].toInt()}] = qint64(a[2].toDouble());
         }
     }
     if (verloren > 0) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <tuple>
 
 namespace velquor::alerts {
 
@@ -22,10 +23,11 @@ struct WarteEintrag {
 using Warteschlangen = std::array<QList<WarteEintrag>, 3>;
 
 // The alarms whose "ALARM" went to a target and that were not cleared there yet: channel
-// (owd, column) -> the alarm's raise time. A clear goes only where its raise went.
-using Gemeldet = std::array<std::map<std::pair<int, int>, qint64>, 3>;
+// (controller key, owd, column) -> the alarm's raise time. A clear goes only where its raise went.
+using Gemeldet = std::array<std::map<std::tuple<QString, int, int>, qint64>, 3>;
 
-// {"version":1,"ntfy":[...],"webhook":[...],"mail":[...],"sent":{"ntfy":[[owd,column,ms],...]}};
+// {"version":1,"ntfy":[...],"webhook":[...],"mail":[...],"sent":{"ntfy":[[owd,column,ms,key],...]}};
+// an entry without its key (earlier files) has an empty key.
 // false when it could not be written (the old file then stays).
 bool schreibeWarteDatei(const QString &pfad, const Warteschlangen &w, const Gemeldet &g = {});
 // A missing file gives empty queues. A file that is no such document is renamed aside
