@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Velquor: install what is missing, build, and either run the demo or the test suite.
-#   ./velquor.sh demo     build and start the dashboard on the bundled controller simulator
+#   ./velquor.sh demo [--controllers N]   build and start the dashboard on the bundled controller
+#                  simulator (N simulated controllers, 1..4)
 #   ./velquor.sh test     build and run every test through CTest
 #   ./velquor.sh test --sanitize   the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./velquor.sh fuzz [SECONDS]    every fuzz target for SECONDS (default 600) each

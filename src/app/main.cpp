@@ -108,6 +108,10 @@ int main(int argc, char **argv)
     const QCommandLineOption demoOpt(QStringLiteral("demo"),
         QStringLiteral("Start the bundled controller simulator on a free loopback port and connect to it, "
                        "with a data folder of its own."));
+    const QCommandLineOption controllersOpt(QStringLiteral("controllers"),
+        QStringLiteral("With --demo: the number of simulated controllers, 1..%1 (default 1).")
+            .arg(velquor::DemoDateien::MaxController),
+        QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption quitOpt(QStringLiteral("quit-after"),
         QStringLiteral("Quit after the given number of seconds (for scripted runs)."), QStringLiteral("SECONDS"));
     // Pictures of every page and window for the documentation (tools/screenshots.sh).
@@ -117,7 +121,7 @@ int main(int argc, char **argv)
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"),
         QStringLiteral("Log every event of the link, pass-through, dashboard, chart, update and settings "
                        "(warnings only without it; QT_LOGGING_RULES also works)."));
-    parser.addOptions({dataDir, connectOpt, demoOpt, quitOpt, fotosOpt, verboseOpt});
+    parser.addOptions({dataDir, connectOpt, demoOpt, controllersOpt, quitOpt, fotosOpt, verboseOpt});
     parser.process(app); // ends the program after --help or --version
     if (parser.isSet(verboseOpt))
         velquor::loggingAusfuehrlich();
@@ -126,6 +130,21 @@ int main(int argc, char **argv)
     // The installed desktop entry and icon, so the desktop pairs the windows with the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("velquor"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velquor")));
+
+    int demoController = 1;
+    if (parser.isSet(controllersOpt)) {
+        bool ok = false;
+        demoController = parser.value(controllersOpt).toInt(&ok);
+        if (!ok || demoController < 1 || demoController > velquor::DemoDateien::MaxController) {
+            std::fprintf(stderr, "velquor: --controllers must be 1..%d, got '%s'\n", velquor::DemoDateien::MaxController,
+                         qPrintable(parser.value(controllersOpt)));
+            return 2;
+        }
+        if (!parser.isSet(demoOpt)) {
+            std::fprintf(stderr, "velquor: --controllers goes with --demo\n");
+            return 2;
+        }
+    }
 
     QString daten = parser.value(dataDir);
     if (daten.isEmpty() && parser.isSet(demoOpt))
@@ -140,16 +159,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    velquor::Anwendung anwendung(ordner);
+    // The demo's simulators run and its files are written before the program reads its settings.
     std::unique_ptr<velquor::Demo> demo;
     if (parser.isSet(demoOpt)) {
-        demo = std::make_unique<velquor::Demo>();
+        demo = std::make_unique<velquor::Demo>(demoController);
         QString fehler;
-        if (!demo->starteSimulator(&fehler)) {
+        if (!demo->starteSimulator(&fehler) || !demo->schreibeDateien(ordner, &fehler)) {
             std::fprintf(stderr, "velquor: %s\n", qPrintable(fehler));
             return 1;
         }
     }
+    velquor::Anwendung anwendung(ordner);
     anwendung.starten();
     if (demo)
         demo->verbinde(anwendung);

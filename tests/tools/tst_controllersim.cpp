@@ -123,6 +123,7 @@ private slots:
     void answersIdentity_data();
     void answersIdentity();
     void listsDevicesAndSetsControllerNumber();
+    void serialNumberAndNamePrefixOverrideTheScenario();
     void defaultScenarioSendsBurstsOnItsOwn();
     void defaultScenarioStaysInsideTheLimitsButForItsEpisode();
     void servesOneClientAtATime();
@@ -299,6 +300,10 @@ void TstControllerSim::badOptionsStopWithAMessage_data()
     QTest::newRow("missing scenario") << QStringList{"--port", "0", "--scenario", "/nonexistent/x.ini"} << "cannot read";
     QTest::newRow("bad scenario") << QStringList{"--port", "0", "--scenario", m_badScenario}
                                   << "bad.ini:2: class must be a whole number";
+    QTest::newRow("serial number with a bar") << QStringList{"--port", "0", "--serial-number", "11|22"}
+                                              << "--serial-number: serial number must be";
+    QTest::newRow("empty name prefix") << QStringList{"--port", "0", "--name-prefix", ""}
+                                       << "--name-prefix: name prefix must be";
 }
 
 void TstControllerSim::badOptionsStopWithAMessage()
@@ -382,6 +387,25 @@ void TstControllerSim::listsDevicesAndSetsControllerNumber()
     client.raw.clear();
     client.send("get,sys,info\r\n");
     QCOMPARE(client.waitForLineContaining(QStringLiteral("_CONTNO|")), QStringLiteral("12_CONTNO|012"));
+}
+
+// Several simulators share one scenario: each reports its own serial number and device names.
+void TstControllerSim::serialNumberAndNamePrefixOverrideTheScenario()
+{
+    SimProcess sim;
+    QVERIFY(sim.start({"--scenario", m_smallScenario, "--interval", "0.2", "--serial-number", "11.22.33",
+                       "--name-prefix", "Garage2"}));
+    Client client;
+    QVERIFY(client.connectTo(sim.port));
+    client.send("get,sys,info\r\n");
+    QCOMPARE(client.waitForLineContaining(QStringLiteral("_SERNO|")).section(u'|', 1), QStringLiteral("11.22.33"));
+    client.send("get,owb,listall2\r\n");
+    QVERIFY(!client.waitForLineContaining(QStringLiteral("_OWD12")).isEmpty());
+    const QStringList entries = client.lines().filter(QRegularExpression(QStringLiteral("^LST2\\|")));
+    QCOMPARE(entries.size(), 2);
+    // A name keeps the controller's 20 characters.
+    QCOMPARE(entries[0].section(u'|', 4, 4).trimmed(), QStringLiteral("Garage2 Living room"));
+    QCOMPARE(entries[1].section(u'|', 4, 4).trimmed(), QStringLiteral("Garage2 Inputs garag"));
 }
 
 void TstControllerSim::defaultScenarioSendsBurstsOnItsOwn()

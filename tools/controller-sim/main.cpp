@@ -62,7 +62,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Seed for the random generators, for repeatable runs."), QStringLiteral("n"));
     const QCommandLineOption powerLossOpt(QStringLiteral("power-loss"),
         QStringLiteral("Let the scenario's devices with a 'powerloss' entry lose power now and then."));
-    parser.addOptions({portOpt, bindOpt, scenarioOpt, intervalOpt, serialOpt, seedOpt, powerLossOpt});
+    const QCommandLineOption serialNumberOpt(QStringLiteral("serial-number"),
+        QStringLiteral("Serial number to report instead of the scenario's (several simulators, one scenario)."),
+        QStringLiteral("number"));
+    const QCommandLineOption namePrefixOpt(QStringLiteral("name-prefix"),
+        QStringLiteral("Put this word before every device name (cut to 20 characters)."), QStringLiteral("text"));
+    parser.addOptions({portOpt, bindOpt, scenarioOpt, intervalOpt, serialOpt, seedOpt, powerLossOpt,
+                       serialNumberOpt, namePrefixOpt});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText() + QStringLiteral(" (see --help)"));
@@ -97,6 +103,10 @@ int main(int argc, char *argv[])
     auto scenario = SimScenario::load(scenarioPath, &error);
     if (!scenario)
         return fail(error);
+    if (parser.isSet(serialNumberOpt) && !scenario->setSerial(parser.value(serialNumberOpt), &error))
+        return fail(QStringLiteral("--serial-number: ") + error);
+    if (parser.isSet(namePrefixOpt) && !scenario->prefixNames(parser.value(namePrefixOpt), &error))
+        return fail(QStringLiteral("--name-prefix: ") + error);
 
     SimController controller(std::move(*scenario), seed);
     controller.setPowerLoss(parser.isSet(powerLossOpt));

@@ -271,3 +271,26 @@ std::optional<SimScenario> SimScenario::load(const QString &path, QString *error
     }
     return parse(QString::fromUtf8(file.readAll()), error, path);
 }
+
+bool SimScenario::setSerial(const QString &value, QString *error)
+{
+    if (value.isEmpty() || value.size() > 20 || !printableAscii(value)) {
+        if (error)
+            *error = QStringLiteral("serial number must be 1..20 printable ASCII characters without '|', got '%1'").arg(value);
+        return false;
+    }
+    serial = value;
+    return true;
+}
+
+bool SimScenario::prefixNames(const QString &prefix, QString *error)
+{
+    if (prefix.isEmpty() || prefix.size() > 19 || !printableAscii(prefix)) {
+        if (error)
+            *error = QStringLiteral("name prefix must be 1..19 printable ASCII characters without '|', got '%1'").arg(prefix);
+        return false;
+    }
+    for (SimDevice &d : devices)
+        d.name = (prefix + u' ' + d.name).left(20).trimmed();
+    return true;
+}

@@ -79,4 +79,10 @@ struct SimScenario
     static std::optional<SimScenario> parse(const QString &text, QString *error,
                                             const QString &where = QStringLiteral("scenario"));
     static std::optional<SimScenario> load(const QString &path, QString *error);
+
+    // Command-line overrides, so several simulators can share one scenario file. Both return
+    // false and set *error when the text would not be valid in the file.
+    bool setSerial(const QString &serial, QString *error);
+    // Puts prefix and a space before every device's name, cut to the 20 characters a name has.
+    bool prefixNames(const QString &prefix, QString *error);
 };
