@@ -59,6 +59,14 @@ for name in $fensterzustand LayoutSperre LayoutVerzoegerung FaktorX FaktorY; do
   [ -z "$treffer" ] || melde "the window's $name below the windows:"$'\n'"$treffer"
 done
 
+# Nothing below the program reads "the current controller": the program's own code (src/kern
+# beside the controller cores) and the program-wide sinks (web view, alerts, long-term storage)
+# name the core they mean (erster(), c.key(), the event's key); a controller's own logic reads its
+# own tables' key, and the windows show the controller they are given.
+aktuell=$(grep -rn 'ControllerSerienNr' src --include='*.h' --include='*.cpp' \
+  | grep -E '^src/(kern|web/logic|alerts/logic|influx/logic|health/logic)/' | grep -vE '^src/kern/ControllerCore[A-Za-z]*\.cpp:')
+[ -z "$aktuell" ] || melde "the current controller read below the program (name the core instead):"$'\n'"$aktuell"
+
 # No source file over 600 lines.
 while read -r n datei; do
   [ "$datei" = total ] && continue

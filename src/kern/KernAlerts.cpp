@@ -103,7 +103,7 @@ void Kern::alertsAufbauen()
         QList<AlertEreignis> l;
         if (m_nurAnzeigen)
             return l;
-        m_alerts->setzeErstenController(m_t->ControllerSerienNr);
+        m_alerts->setzeErstenController(erster().key());
         for (ControllerCore *c : m_cores)
             for (const AlarmEntry &a : c->health().alarmLog().entries()) {
                 // Sent once the device and the controller are named, as a new alarm would be.
@@ -159,8 +159,8 @@ void Kern::alertSenden(AlertEreignis e)
     if (m_nurAnzeigen)
         return;
     if (e.controller.isEmpty())
-        e.controller = m_t->ControllerSerienNr;
-    m_alerts->setzeErstenController(m_t->ControllerSerienNr);
+        e.controller = erster().key();
+    m_alerts->setzeErstenController(erster().key());
     m_alerts->ereignis(e);
 }
 

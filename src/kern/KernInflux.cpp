@@ -1,6 +1,7 @@
 // The long-term storage in the program's core: the history file it sends from and the names the
 // channel model gives its points.
 #include "kern/Kern.h"
+#include "kern/ControllerCore.h"
 
 #include "history/logic/HistorieAufzeichnung.h"
 #include "influx/logic/InfluxSender.h"
@@ -9,16 +10,17 @@ namespace velquor {
 
 void Kern::influxQuelle()
 {
-    // The history is the buffer: without a recorded controller there is nothing to send.
+    // The history is the buffer: without a recorded controller there is nothing to send. The
+    // long-term storage sends the first controller's.
     const historie::Rekorder *r = m_aufzeichnung->rekorder();
-    const QString key = m_t->ControllerSerienNr;
+    const QString &key = erster().key();
     m_influx->setzeQuelle(r && !key.isEmpty() ? r->datei(key) : QString(), m_t->PfadDateienIntern);
 }
 
 void Kern::influxNamen()
 {
     influx::Kanalnamen n;
-    n.controller = m_t->ControllerSerienNr;
+    n.controller = erster().key();
     for (int owd = 1; owd <= 30; ++owd) {
         n.rom[size_t(owd)] = m_t->OWD_Rom[owd];
         for (int kanal = 0; kanal <= 8; ++kanal) {
