@@ -67,6 +67,16 @@ public:
     const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
     // The controller's serial key; empty until it said it.
     const QString &key() const;
+    // Where it comes from in "VisuSetup.ini": 1 and "SETTING" for the first, n and
+    // "Controller<n>" for the others; its Name label (may be empty).
+    int nummer() const { return m_nummer; }
+    const QString &sektion() const { return m_sektion; }
+    const QString &name() const { return m_name; }
+    // How messages and logs name it: "[Controller2] Cellar", "[SETTING]".
+    QString bezeichnung() const;
+    // It answered with the serial key of another core: its link is closed, nothing of it is
+    // recorded or published, and it is not tried again until the settings are applied anew.
+    bool abgelehnt() const { return m_abgelehnt; }
     void setDisplay(ControllerDisplay *d) { m_display = d; }
     ControllerDisplay *display() const { return m_display; }
 
@@ -181,8 +191,13 @@ private:
     void ereignis(ControllerEvent e);
     void alarmAufStrasse(ControllerEvent::Kind art, const AlarmEntry &a);
     void identitaetMelden(IdentityField feld, const QString &text);
+    void ablehnen(const ControllerCore &inhaber);
 
     Kern &m_p;
+    int m_nummer = 1;
+    QString m_sektion = QStringLiteral("SETTING");
+    QString m_name;
+    bool m_abgelehnt = false;
     EventRoad m_road;
     ControllerDisplay *m_display = nullptr;
     std::unique_ptr<OwdTabellen> m_t;

@@ -62,6 +62,7 @@ void ControllerCore::neuerVerbindungsversuch()
     // Someone takes over (a click, new settings): no automatic try is pending any more.
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
+    m_abgelehnt = false; // tried again on purpose
     m_p.m_passThrough->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_readModel->setController(m_t->ControllerSerienNr); // none now: the picture empties
@@ -143,10 +144,11 @@ void ControllerCore::healthTakt()
             m_automatischerVersuch = false;
         if (this == &m_p.erster())
             emit m_p.linkGeaendert(offen);
+        emit m_p.controllerLink(this, offen);
     }
-    if (!offen && m_immerVerbinden && !m_tcp->verbindet())
+    if (!offen && m_immerVerbinden && !m_abgelehnt && !m_tcp->verbindet())
         m_health->planReconnect();
-    if (!offen && m_health->reconnectDue())
+    if (!offen && !m_abgelehnt && m_health->reconnectDue())
         automatischVerbinden();
     m_health->check();
     // A device that went quiet reads as unavailable in the home-automation system.

@@ -13,6 +13,7 @@
 
 namespace velquor {
 
+class ControllerCore;
 class Kern;
 class Signale;
 class SystemdMelder;
@@ -39,7 +40,10 @@ public:
 
 private:
     void statusMelden();
-    void alarmMelden(const AlarmEntry &e, bool aktiv);
+    // Every controller's link state, briefly, for the service manager's STATUS.
+    QString statusText() const;
+    void alarmeHoeren(ControllerCore &c);
+    void alarmMelden(const ControllerCore &c, const AlarmEntry &e, bool aktiv);
 
     Ordner m_ordner;
     QString m_daten;
