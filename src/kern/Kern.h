@@ -194,6 +194,8 @@ signals:
     // A core was made from the settings, or is about to go.
     void controllerHinzugefuegt(velquor::ControllerCore *c);
     void controllerEntfernt(velquor::ControllerCore *c);
+    // A further controller's link target changed with the settings (it connects anew).
+    void controllerZielGeaendert(velquor::ControllerCore *c);
 
 protected:
     friend class ControllerCore;

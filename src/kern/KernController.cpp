@@ -48,7 +48,6 @@ ControllerCore &Kern::neuerController(const ControllerEintrag &e, const IniDatei
     }
     m_cores = std::move(cores);
     m_teile = std::move(teile);
-    qCInfo(lcProgramm).noquote() << "controller" << c.bezeichnung() << "on" << e.linkText();
     emit controllerHinzugefuegt(&c);
     if (m_laeuft && m_alleVerbinden)
         c.verbinden();
@@ -60,7 +59,6 @@ void Kern::controllerEntfernen(ControllerCore &c)
     const auto it = std::find(m_cores.begin(), m_cores.end(), &c);
     if (it == m_cores.end() || it == m_cores.begin() || m_beendet)
         return;
-    qCInfo(lcProgramm).noquote() << "controller" << c.bezeichnung() << "ends";
     emit controllerEntfernt(&c);
     const auto i = std::size_t(it - m_cores.begin());
     Teile t = std::move(m_teile[i]);
@@ -127,8 +125,8 @@ void Kern::controllerListeAnwenden(const IniDatei &ini)
         c->m_name = e.name;
         const bool neu = !gleicherLink(c->m_setting, e.link);
         if (neu) {
-            qCInfo(lcProgramm).noquote() << "controller" << c->bezeichnung() << "now on" << e.linkText();
             c->m_setting = e.link;
+            emit controllerZielGeaendert(c);
         }
         // Only this one's link is opened anew; a refused one is tried again.
         if ((neu || c->abgelehnt()) && m_laeuft && m_alleVerbinden)

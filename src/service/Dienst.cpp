@@ -29,6 +29,13 @@ Dienst::Dienst(const Ordner &ordner, const QString &datenOrdner, QObject *parent
 
 Dienst::~Dienst() = default;
 
+// "192.168.1.5:5000" or "COM3".
+static QString linkZiel(const ControllerCore &c)
+{
+    const SettingEinstellungen &l = c.linkEinstellungen();
+    return l.schnittstelle.startsWith(QLatin1String("COM")) ? l.schnittstelle : QStringLiteral("%1:%2").arg(l.ipAdresse).arg(l.port);
+}
+
 static bool linkGleich(const SettingEinstellungen &a, const SettingEinstellungen &b)
 {
     return a.schnittstelle == b.schnittstelle && a.ipAdresse == b.ipAdresse && a.port == b.port && a.tcp == b.tcp;
@@ -64,12 +71,17 @@ bool Dienst::starten(QString *fehler)
         statusMelden();
     });
     connect(m_kern.get(), &Kern::controllerHinzugefuegt, this, [this](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "added, link" << linkZiel(*c);
         alarmeHoeren(*c);
         statusMelden();
     });
+    connect(m_kern.get(), &Kern::controllerZielGeaendert, this, [](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "link settings changed: connecting anew to"
+                                    << linkZiel(*c);
+    });
     connect(m_kern.get(), &Kern::controllerEntfernt, this, [this](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "removed: its link and its history end";
         // Told before it goes: the status without it once the event loop runs again.
-        Q_UNUSED(c)
         QTimer::singleShot(0, this, &Dienst::statusMelden);
     });
     connect(&m_kern->web(), &WebAnbindung::zustandGeaendert, this, [this] {
