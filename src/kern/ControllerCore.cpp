@@ -227,7 +227,9 @@ void ControllerCore::ablehnen(const ControllerCore &inhaber)
     m_t->ControllerSerienNr.clear();
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
-    m_nutzerTrennt = m_linkWarOffen; // closed on purpose: no link loss to report
+    // Closed on purpose: no link loss to report or alert.
+    m_nutzerTrennt = m_linkWarOffen;
+    m_linkVomNutzerZu = true;
     meldung(QStringLiteral("INFORMATION"),
             QStringLiteral("%1 ANSWERS WITH THE SERIAL NUMBER %2 OF %3.\n\rITS LINK IS CLOSED AND NOTHING OF IT IS RECORDED;\n\r"
                            "IT IS TRIED AGAIN WHEN THE SETTINGS CHANGE.")
