@@ -129,6 +129,8 @@ void ControllerCore::taktStoppen()
 
 void ControllerCore::schliessen()
 {
+    if (m_eigeneDurchreiche)
+        m_eigeneDurchreiche->serverStoppen();
     m_tcp->schliessen();
     m_seriell->schliessen();
 }

@@ -31,6 +31,7 @@ class BefehlsInterpreter;
 class HealthMonitor;
 class IniDatei;
 class Kern;
+class PassThroughServer;
 class SerielleVerbindung;
 class TcpVerbindung;
 struct AlarmEntry;
@@ -77,6 +78,11 @@ public:
     // It answered with the serial key of another core: its link is closed, nothing of it is
     // recorded or published, and it is not tried again until the settings are applied anew.
     bool abgelehnt() const { return m_abgelehnt; }
+    // Its pass-through server for the configuration tool on 127.0.0.1: the program's for the
+    // first, its own (PassThroughPort) or none for the others.
+    PassThroughServer *durchreiche() const;
+    // A further controller's own server on this port (0: none); listens while the link is up.
+    void setDurchreichePort(quint16 port);
     void setDisplay(ControllerDisplay *d) { m_display = d; }
     ControllerDisplay *display() const { return m_display; }
 
@@ -198,6 +204,7 @@ private:
     QString m_sektion = QStringLiteral("SETTING");
     QString m_name;
     bool m_abgelehnt = false;
+    PassThroughServer *m_eigeneDurchreiche = nullptr; // a child; none for the first
     EventRoad m_road;
     ControllerDisplay *m_display = nullptr;
     std::unique_ptr<OwdTabellen> m_t;

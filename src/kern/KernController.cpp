@@ -35,6 +35,7 @@ ControllerCore &Kern::neuerController(const ControllerEintrag &e, const IniDatei
     c.m_nummer = e.nummer;
     c.m_sektion = e.sektion;
     c.m_name = e.name;
+    c.setDurchreichePort(quint16(e.passThroughPort));
     // In the order of the sections, whenever they were added.
     std::vector<std::size_t> folge(m_cores.size());
     std::iota(folge.begin(), folge.end(), 0);
@@ -123,6 +124,7 @@ void Kern::controllerListeAnwenden(const IniDatei &ini)
             continue;
         }
         c->m_name = e.name;
+        c->setDurchreichePort(quint16(e.passThroughPort));
         const bool neu = !gleicherLink(c->m_setting, e.link);
         if (neu) {
             c->m_setting = e.link;

@@ -9,6 +9,7 @@
 #include "support/Simulator.h"
 
 #include <QDateTime>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -87,7 +88,9 @@ private slots:
 
         const QString daten = m_tmp.filePath(QStringLiteral("zwei"));
         ServiceProzess dienst(daten);
-        const QByteArray zwei = link("SETTING", portA) + link("Controller2", portB, "Cellar") + mqtt(broker.port());
+        const quint16 durchreicheB = freierPort();
+        const QByteArray zwei = link("SETTING", portA) + link("Controller2", portB, "Cellar")
+            + "PassThroughPort=" + QByteArray::number(durchreicheB) + "\r\n" + mqtt(broker.port());
         QVERIFY(dienst.schreibeEinstellungen(zwei));
         NotifySocket notify(m_tmp.filePath(QStringLiteral("notify-zwei")));
         QVERIFY(notify.bereit());
@@ -107,6 +110,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notify.nachrichten().join('\n').contains(
                                      QStringLiteral("SETTING: LINK 127.0.0.2:%1; Controller2 Cellar: LINK").arg(portA)),
                                  5000);
+
+        // B's own pass-through server hands on B's lines, not A's.
+        QTcpSocket mitleser;
+        mitleser.connectToHost(QHostAddress::LocalHost, durchreicheB);
+        QVERIFY(mitleser.waitForConnected(5000));
+        QByteArray zeilen;
+        QTRY_VERIFY_WITH_TIMEOUT((zeilen += mitleser.readAll()).contains("_OWD1_1|20"), 10000);
+        QVERIFY2(!zeilen.contains("_OWD1_1|45"), zeilen.constData());
+        mitleser.close();
 
         // B's controller goes away and comes back; A's values go on meanwhile.
         const QDateTime weg = QDateTime::currentDateTimeUtc();
