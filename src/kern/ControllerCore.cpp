@@ -63,6 +63,14 @@ const QString &ControllerCore::key() const
     return m_t->ControllerSerienNr;
 }
 
+QString ControllerCore::bezeichnung() const
+{
+    if (m_sektion.isEmpty())
+        return m_name;
+    const QString s = QLatin1Char('[') + m_sektion + QLatin1Char(']');
+    return m_name.isEmpty() ? s : s + QLatin1Char(' ') + m_name;
+}
+
 void ControllerCore::healthAufbauen()
 {
     m_health = std::make_unique<HealthMonitor>(*m_t, [this] { return m_p.m_healthUhr(); });
@@ -121,6 +129,8 @@ void ControllerCore::taktStoppen()
 
 void ControllerCore::schliessen()
 {
+    if (m_eigeneDurchreiche)
+        m_eigeneDurchreiche->serverStoppen();
     m_tcp->schliessen();
     m_seriell->schliessen();
 }
@@ -132,6 +142,12 @@ void ControllerCore::ereignis(ControllerEvent e)
     e.controller = m_t->ControllerSerienNr;
     if (e.timeMs == 0)
         e.timeMs = m_p.m_healthUhr();
+    if (m_abgelehnt) {
+        // Its own picture still shows the link going; no sink hears of it.
+        if (e.kind == ControllerEvent::Kind::LinkUp || e.kind == ControllerEvent::Kind::LinkDown)
+            m_readModel->event(e);
+        return;
+    }
     m_road.event(e);
     m_p.m_road.event(e);
 }
@@ -188,6 +204,11 @@ void ControllerCore::setzeSeriennummer(const QString &text) { identitaetMelden(I
 
 void ControllerCore::ladeControllerEinstellungen()
 {
+    // Two cores under one key would mix their values in one history and one set of topics.
+    if (const ControllerCore *inhaber = m_p.schluesselInhaber(*this, m_t->ControllerSerienNr)) {
+        ablehnen(*inhaber);
+        return;
+    }
     qCInfo(lcProgramm).noquote() << "controller" << m_t->ControllerSerienNr;
     if (m_display)
         m_display->controllerSettingsLoading();
@@ -199,6 +220,28 @@ void ControllerCore::ladeControllerEinstellungen()
     // The device list that follows is this controller's.
     m_inGeraeteliste.fill(false);
     kalibrierungLaden();
+}
+
+void ControllerCore::ablehnen(const ControllerCore &inhaber)
+{
+    const QString key = m_t->ControllerSerienNr;
+    m_abgelehnt = true;
+    m_t->ControllerSerienNr.clear();
+    m_health->cancelReconnect();
+    m_automatischerVersuch = false;
+    // Closed on purpose: no link loss to report or alert.
+    m_nutzerTrennt = m_linkWarOffen;
+    m_linkVomNutzerZu = true;
+    meldung(QStringLiteral("INFORMATION"),
+            QStringLiteral("%1 ANSWERS WITH THE SERIAL NUMBER %2 OF %3.\n\rITS LINK IS CLOSED AND NOTHING OF IT IS RECORDED;\n\r"
+                           "IT IS TRIED AGAIN WHEN THE SETTINGS CHANGE.")
+                .arg(bezeichnung(), key, inhaber.bezeichnung()),
+            Meldungsfenster::KnopfOk);
+    // Not from inside the link's own receive handler.
+    QTimer::singleShot(0, this, [this] {
+        if (m_abgelehnt)
+            schliessen();
+    });
 }
 
 void ControllerCore::alarmeAnMqtt()
@@ -233,6 +276,8 @@ void ControllerCore::LoadProductlistParameter(int classNr, int owdNr)
 
 void ControllerCore::messwert(const Messwert &m)
 {
+    if (m_abgelehnt)
+        return;
     if (m.klasseBekannt)
         kanaeleFuerAussenLesen(m.owd);
     const ValueEvent e{m_t->ControllerSerienNr, m};
@@ -260,6 +305,8 @@ bool ControllerCore::wertAnnehmen(int owdNr, int kanalNr, double wert)
 
 void ControllerCore::BefehlAuswerten(const QString &befehl)
 {
+    if (m_abgelehnt)
+        return; // the rest of a block from a refused controller
     const Kern::Ablauf ablauf(m_p);
     m_interpreter->BefehlAuswerten(befehl);
 }

@@ -31,6 +31,7 @@ class BefehlsInterpreter;
 class HealthMonitor;
 class IniDatei;
 class Kern;
+class PassThroughServer;
 class SerielleVerbindung;
 class TcpVerbindung;
 struct AlarmEntry;
@@ -67,9 +68,22 @@ public:
     const SettingEinstellungen &linkEinstellungen() const { return m_setting; }
     // The controller's serial key; empty until it said it.
     const QString &key() const;
-    // Its label for lists, the web view and alert messages; empty when none is set.
+    // Where it comes from in "VisuSetup.ini": 1 and "SETTING" for the first, n and
+    // "Controller<n>" for the others; its Name label (may be empty).
+    int nummer() const { return m_nummer; }
+    const QString &sektion() const { return m_sektion; }
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
+    // How messages and logs name it: "[Controller2] Cellar", "[SETTING]".
+    QString bezeichnung() const;
+    // It answered with the serial key of another core: its link is closed, nothing of it is
+    // recorded or published, and it is not tried again until the settings are applied anew.
+    bool abgelehnt() const { return m_abgelehnt; }
+    // Its pass-through server for the configuration tool on 127.0.0.1: the program's for the
+    // first, its own (PassThroughPort) or none for the others.
+    PassThroughServer *durchreiche() const;
+    // A further controller's own server on this port (0: none); listens while the link is up.
+    void setDurchreichePort(quint16 port);
     void setDisplay(ControllerDisplay *d) { m_display = d; }
     ControllerDisplay *display() const { return m_display; }
 
@@ -184,11 +198,16 @@ private:
     void ereignis(ControllerEvent e);
     void alarmAufStrasse(ControllerEvent::Kind art, const AlarmEntry &a);
     void identitaetMelden(IdentityField feld, const QString &text);
+    void ablehnen(const ControllerCore &inhaber);
 
     Kern &m_p;
+    int m_nummer = 1;
+    QString m_sektion = QStringLiteral("SETTING");
+    QString m_name;
+    bool m_abgelehnt = false;
+    PassThroughServer *m_eigeneDurchreiche = nullptr; // a child; none for the first
     EventRoad m_road;
     ControllerDisplay *m_display = nullptr;
-    QString m_name;
     std::unique_ptr<OwdTabellen> m_t;
     std::unique_ptr<KanalModell> m_kanalModell;
     std::unique_ptr<ControllerReadModel> m_readModel;

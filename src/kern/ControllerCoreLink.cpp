@@ -62,7 +62,9 @@ void ControllerCore::neuerVerbindungsversuch()
     // Someone takes over (a click, new settings): no automatic try is pending any more.
     m_health->cancelReconnect();
     m_automatischerVersuch = false;
-    m_p.m_passThrough->ServerStartFehlerZuruecksetzen();
+    m_abgelehnt = false; // tried again on purpose
+    if (PassThroughServer *s = durchreiche())
+        s->ServerStartFehlerZuruecksetzen();
     m_interpreter->verbindungZurueckgesetzt();
     m_readModel->setController(m_t->ControllerSerienNr); // none now: the picture empties
 }
@@ -143,10 +145,11 @@ void ControllerCore::healthTakt()
             m_automatischerVersuch = false;
         if (this == &m_p.erster())
             emit m_p.linkGeaendert(offen);
+        emit m_p.controllerLink(this, offen);
     }
-    if (!offen && m_immerVerbinden && !m_tcp->verbindet())
+    if (!offen && m_immerVerbinden && !m_abgelehnt && !m_tcp->verbindet())
         m_health->planReconnect();
-    if (!offen && m_health->reconnectDue())
+    if (!offen && !m_abgelehnt && m_health->reconnectDue())
         automatischVerbinden();
     m_health->check();
     // A device that went quiet reads as unavailable in the home-automation system.
@@ -160,7 +163,8 @@ void ControllerCore::automatischVerbinden()
 {
     // Over the same interface as before, without the questions and the chart reset of a click.
     m_automatischerVersuch = true;
-    m_p.m_passThrough->ServerStartFehlerZuruecksetzen();
+    if (PassThroughServer *s = durchreiche())
+        s->ServerStartFehlerZuruecksetzen();
     // The serial key stays: the same controller comes back, and a new key would load its chart
     // settings again, which starts the chart afresh.
     Verbindung *link = m_linkwahl.zumVerbinden(ausgewaehlteSchnittstelle(), tcpGewaehlt(), false);
@@ -176,23 +180,48 @@ void ControllerCore::automatischVerbinden()
 
 // --- Configuration tool and pass-through server ---------------------------------------------
 
-// The pass-through server is the program's and serves the first controller.
-void ControllerCore::passThroughStarten()
+// The program's pass-through server serves the first controller; another has its own when its
+// section names a PassThroughPort.
+PassThroughServer *ControllerCore::durchreiche() const
+{
+    return this == &m_p.erster() ? m_p.m_passThrough : m_eigeneDurchreiche;
+}
+
+void ControllerCore::setDurchreichePort(quint16 port)
 {
     if (this == &m_p.erster())
-        m_p.m_passThrough->serverStarten();
+        return;
+    const quint16 alt = m_eigeneDurchreiche ? m_eigeneDurchreiche->port() : 0;
+    if (port == alt)
+        return;
+    const bool lief = m_eigeneDurchreiche && m_eigeneDurchreiche->aktiv();
+    delete m_eigeneDurchreiche;
+    m_eigeneDurchreiche = nullptr;
+    if (port == 0)
+        return;
+    m_eigeneDurchreiche = new PassThroughServer(this);
+    m_eigeneDurchreiche->setPort(port);
+    m_eigeneDurchreiche->setZeilenZiel([this](const QString &zeile) { SchnittstellenweicheSenden(zeile); });
+    if (lief || linkOffen())
+        m_eigeneDurchreiche->serverStarten();
+}
+
+void ControllerCore::passThroughStarten()
+{
+    if (PassThroughServer *s = durchreiche())
+        s->serverStarten();
 }
 
 void ControllerCore::passThroughStoppen()
 {
-    if (this == &m_p.erster())
-        m_p.m_passThrough->serverStoppen();
+    if (PassThroughServer *s = durchreiche())
+        s->serverStoppen();
 }
 
 void ControllerCore::passThroughSenden(const QString &zeile)
 {
-    if (this == &m_p.erster())
-        m_p.m_passThrough->anClientsSenden(zeile);
+    if (PassThroughServer *s = durchreiche())
+        s->anClientsSenden(zeile);
 }
 
 void ControllerCore::VerbindeUeberConfigtool()

@@ -1,6 +1,7 @@
 #include "kern/Kern.h"
 #include "kern/ControllerCore.h"
 
+#include "core/logic/ControllerListe.h"
 #include "core/logic/IniDatei.h"
 #include "core/logic/Logging.h"
 #include "core/logic/Meldungsfenster.h"
@@ -121,6 +122,13 @@ ControllerCore &Kern::neuerController(const QString &name, const SettingEinstell
                                  intern.isEmpty() ? QString() : intern + QStringLiteral("Alarms") + name + QStringLiteral(".json"));
     m_cores.push_back(c);
     teileAufbauen(*c);
+    // Its own connection to the broker: its own client ID.
+    m_teile.back().mqtt->bruecke().setClientIdMitSchluessel(true);
+    c->setImmerVerbinden(m_immerVerbinden);
+    // Not from a section until neuerController(ControllerEintrag) says so: the settings leave it be.
+    c->m_sektion.clear();
+    c->m_name = name;
+    c->m_nummer = ControllerListe::MaxController + int(m_cores.size());
     c->m_setting = ziel;
     c->einstellungenAnwenden(ini);
     m_teile.back().mqtt->einstellungenLesen(ini);
@@ -145,7 +153,6 @@ Kalibrierung &Kern::kalibrierung() { return erster().kalibrierung(); }
 bool Kern::kalibrierungSpeichern(const Kalibrierung &k) { return erster().kalibrierungSpeichern(k); }
 const SettingEinstellungen &Kern::linkEinstellungen() const { return erster().linkEinstellungen(); }
 void Kern::verbinden() { erster().verbinden(); }
-void Kern::setImmerVerbinden(bool an) { erster().setImmerVerbinden(an); }
 bool Kern::linkOffen() const { return erster().linkOffen(); }
 void Kern::BefehlAuswerten(const QString &befehl) { erster().BefehlAuswerten(befehl); }
 QString Kern::ausgewaehlteSchnittstelle() const { return erster().ausgewaehlteSchnittstelle(); }
@@ -174,6 +181,7 @@ void Kern::einstellungenAnwenden(const IniDatei &ini)
     for (ControllerCore *c : m_cores)
         if (!c->key().isEmpty())
             c->kalibrierungLaden();
+    controllerListeAnwenden(ini);
 }
 
 void Kern::produktlisteLaden()
@@ -194,6 +202,7 @@ void Kern::starten(const IniDatei &ini, const Start &s)
     const Ablauf ablauf(*this);
     if (s.immerVerbinden)
         setImmerVerbinden(true);
+    m_alleVerbinden = s.verbinden;
     produktlisteLaden();
     if (s.nachProduktliste)
         s.nachProduktliste();
@@ -203,7 +212,8 @@ void Kern::starten(const IniDatei &ini, const Start &s)
     // The main timer runs before the link opens: its first tick takes the first lines.
     taktStarten();
     if (s.verbinden)
-        verbinden();
+        for (ControllerCore *c : m_cores)
+            c->verbinden();
 }
 
 quint64 Kern::beenden(int fristMs)

@@ -38,6 +38,7 @@ class SerielleVerbindung;
 class TcpVerbindung;
 class WebAnbindung;
 struct AlarmEntry;
+struct ControllerEintrag;
 
 namespace influx {
 class InfluxSender;
@@ -69,6 +70,12 @@ public:
     // Another controller: its own link target, its alarm list "Alarms" + name + ".json" in the
     // data folder; its settings are applied and, once the program runs, its main timer starts.
     ControllerCore &neuerController(const QString &name, const SettingEinstellungen &ziel, const IniDatei &ini);
+    // The core of a [ControllerN] section: its alarm list "Alarms" + section + ".json", its
+    // Name label; connected at once when the program connects every controller (the service).
+    ControllerCore &neuerController(const ControllerEintrag &e, const IniDatei &ini);
+    // Ends a further controller: its main timer, its history on disk, "offline" for its
+    // entities, its link closed, then the core and its parts are gone. The first stays.
+    void controllerEntfernen(ControllerCore &c);
 
     // The first controller's parts, as the windows and tests know them.
     OwdTabellen &tabellen() { return *m_t; }
@@ -115,8 +122,10 @@ public:
     // the window beside a running service, the service's (which it then only reads).
     virtual QString kalibrierungsOrdner() const { return m_t->PfadDateienIntern; }
 
-    // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Health], [MQTT],
-    // [History], [Alerts] and [Web]; again after a change of the file (the service's reload).
+    // The sections of "VisuSetup.ini" the base owns: [SETTING] (the link), [Controller2..16]
+    // (a core each; a section gone ends its core, a changed link reconnects only that one, a
+    // refused section is one message), [Health], [MQTT], [History], [Alerts] and [Web]; again
+    // after a change of the file (the service's reload).
     void einstellungenAnwenden(const IniDatei &ini);
     const SettingEinstellungen &linkEinstellungen() const;
     // The product list beside the program; its failures go to meldung.
@@ -127,7 +136,7 @@ public:
     // What differs between the roots' start: the window program fills its windows between the
     // steps, the service connects at the end and always reconnects.
     struct Start {
-        bool verbinden = false;     // opens the link once the main timer runs
+        bool verbinden = false;     // opens every controller's link once the main timers run
         bool immerVerbinden = false; // setImmerVerbinden(true) before the settings are applied
         std::function<void()> nachProduktliste;  // after the product list, before the settings
         std::function<void()> nachEinstellungen; // after the settings, before the main timer
@@ -147,7 +156,9 @@ public:
     // reconnect after a change of the link settings); closes an open one first.
     void verbinden();
     // Tries again by itself whenever the link is down, also when the first try failed.
-    void setImmerVerbinden(bool an);
+    void setImmerVerbinden(bool an); // every controller's
+    // The core that holds this serial key, other than `ausser` and not refused; none: free.
+    ControllerCore *schluesselInhaber(const ControllerCore &ausser, const QString &key) const;
     bool linkOffen() const;
     // Neither records nor publishes while on: the window beside a running service, which does.
     void setNurAnzeigen(bool an);
@@ -178,6 +189,13 @@ public:
 signals:
     // The first controller's link opened or closed (seen by the one-second check).
     void linkGeaendert(bool offen);
+    // A controller's link opened or closed (seen by the one-second check).
+    void controllerLink(velquor::ControllerCore *c, bool offen);
+    // A core was made from the settings, or is about to go.
+    void controllerHinzugefuegt(velquor::ControllerCore *c);
+    void controllerEntfernt(velquor::ControllerCore *c);
+    // A further controller's link target changed with the settings (it connects anew).
+    void controllerZielGeaendert(velquor::ControllerCore *c);
 
 protected:
     friend class ControllerCore;
@@ -237,6 +255,10 @@ private:
     int m_ablauf = 0;
     bool m_beendet = false;
     bool m_laeuft = false; // the main timers run
+    bool m_immerVerbinden = false;
+    bool m_alleVerbinden = false; // every controller is connected (the service)
+    // [Controller2..16] from the settings: cores made, changed and ended.
+    void controllerListeAnwenden(const IniDatei &ini);
     void alertsAufbauen();
     // A controller's history failing and recovered, as alerts.
     void historieAlerts(ControllerCore &c);

@@ -6,6 +6,7 @@
 #include "health/logic/AlarmLog.h"
 #include "health/logic/HealthMonitor.h"
 #include "history/logic/HistorieDatei.h"
+#include "kern/ControllerCore.h"
 #include "kern/Kern.h"
 #include "kern/WebAnbindung.h"
 #include "kern/Signale.h"
@@ -27,6 +28,13 @@ Dienst::Dienst(const Ordner &ordner, const QString &datenOrdner, QObject *parent
 }
 
 Dienst::~Dienst() = default;
+
+// "192.168.1.5:5000" or "COM3".
+static QString linkZiel(const ControllerCore &c)
+{
+    const SettingEinstellungen &l = c.linkEinstellungen();
+    return l.schnittstelle.startsWith(QLatin1String("COM")) ? l.schnittstelle : QStringLiteral("%1:%2").arg(l.ipAdresse).arg(l.port);
+}
 
 static bool linkGleich(const SettingEinstellungen &a, const SettingEinstellungen &b)
 {
@@ -54,18 +62,33 @@ bool Dienst::starten(QString *fehler)
     connect(m_signale, &Signale::neuLaden, this, &Dienst::neuLaden);
     m_melder = new SystemdMelder(this);
 
-    connect(m_kern.get(), &Kern::linkGeaendert, this, [this](bool offen) {
+    // Each controller's link on its own, named by its section.
+    connect(m_kern.get(), &Kern::controllerLink, this, [this](ControllerCore *c, bool offen) {
         if (offen)
-            qCInfo(lcService).noquote() << "controller link up:" << m_kern->linkText();
+            qCInfo(lcService).noquote() << "controller link up:" << c->linkText() << "-" << c->bezeichnung();
+        else
+            qCInfo(lcService).noquote() << "controller link down:" << c->bezeichnung();
         statusMelden();
+    });
+    connect(m_kern.get(), &Kern::controllerHinzugefuegt, this, [this](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "added, link" << linkZiel(*c);
+        alarmeHoeren(*c);
+        statusMelden();
+    });
+    connect(m_kern.get(), &Kern::controllerZielGeaendert, this, [](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "link settings changed: connecting anew to"
+                                    << linkZiel(*c);
+    });
+    connect(m_kern.get(), &Kern::controllerEntfernt, this, [this](ControllerCore *c) {
+        qCInfo(lcService).noquote() << "controller" << c->bezeichnung() << "removed: its link and its history end";
+        // Told before it goes: the status without it once the event loop runs again.
+        QTimer::singleShot(0, this, &Dienst::statusMelden);
     });
     connect(&m_kern->web(), &WebAnbindung::zustandGeaendert, this, [this] {
         if (!m_kern->web().adresse().isEmpty())
             qCInfo(lcService).noquote() << "web view on" << m_kern->web().adresse();
     });
-    HealthMonitor &h = m_kern->health();
-    connect(&h, &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) { alarmMelden(e, true); });
-    connect(&h, &HealthMonitor::alarmCleared, this, [this](const AlarmEntry &e) { alarmMelden(e, false); });
+    alarmeHoeren(m_kern->erster());
 
     const IniDatei ini(VisuSetup::lesePfad(m_ordner.PfadDateienIntern, m_ordner.PfadEXE));
     const QString schaden = VisuSetup::beschaedigt(ini, {});
@@ -84,7 +107,7 @@ bool Dienst::starten(QString *fehler)
                                 << (m_kern->ausgewaehlteSchnittstelle().startsWith(QLatin1String("COM"))
                                         ? QString()
                                         : QStringLiteral("%1:%2").arg(m_kern->zielAdresse()).arg(m_kern->zielPort()));
-    m_melder->bereit(m_kern->linkText());
+    m_melder->bereit(statusText());
     return true;
 }
 
@@ -102,7 +125,7 @@ void Dienst::neuLaden()
     const QString grund = VisuSetup::beschaedigt(ini, m_zahlenInKraft);
     if (!grund.isEmpty()) {
         qCWarning(lcService).noquote() << "settings in" << pfad << "not applied:" << grund << "- the running settings stay";
-        m_melder->bereit(m_kern->linkText());
+        m_melder->bereit(statusText());
         return;
     }
     m_kern->einstellungenAnwenden(ini);
@@ -111,7 +134,7 @@ void Dienst::neuLaden()
         qCInfo(lcService) << "link settings changed: connecting anew";
         m_kern->verbinden();
     }
-    m_melder->bereit(m_kern->linkText());
+    m_melder->bereit(statusText());
 }
 
 void Dienst::beenden()
@@ -128,14 +151,38 @@ void Dienst::beenden()
     QCoreApplication::exit(0);
 }
 
-void Dienst::statusMelden()
+QString Dienst::statusText() const
 {
-    m_melder->status(m_kern->linkText());
+    const std::vector<ControllerCore *> &cores = m_kern->controller();
+    if (cores.size() == 1)
+        return m_kern->linkText();
+    // "SETTING: LINK 192.168.1.5:5000; Controller2 Cellar: REFUSED (same serial number)"
+    QStringList teile;
+    for (const ControllerCore *c : cores) {
+        const QString zustand = c->abgelehnt() ? QStringLiteral("REFUSED (same serial number)") : c->linkText();
+        teile << QString(c->bezeichnung()).remove(QLatin1Char('[')).remove(QLatin1Char(']')) + QStringLiteral(": ") + zustand;
+    }
+    return teile.join(QStringLiteral("; "));
 }
 
-void Dienst::alarmMelden(const AlarmEntry &e, bool aktiv)
+void Dienst::statusMelden()
 {
-    const QString wer = QStringLiteral("OWD %1 %2, channel %3 %4").arg(e.owd).arg(e.owdName.simplified()).arg(e.channel).arg(e.caption).simplified();
+    if (m_melder)
+        m_melder->status(statusText());
+}
+
+void Dienst::alarmeHoeren(ControllerCore &c)
+{
+    HealthMonitor &h = c.health();
+    connect(&h, &HealthMonitor::alarmRaised, this, [this, &c](const AlarmEntry &e) { alarmMelden(c, e, true); });
+    connect(&h, &HealthMonitor::alarmCleared, this, [this, &c](const AlarmEntry &e) { alarmMelden(c, e, false); });
+}
+
+void Dienst::alarmMelden(const ControllerCore &c, const AlarmEntry &e, bool aktiv)
+{
+    QString wer = QStringLiteral("OWD %1 %2, channel %3 %4").arg(e.owd).arg(e.owdName.simplified()).arg(e.channel).arg(e.caption).simplified();
+    if (&c != &m_kern->erster())
+        wer += QStringLiteral(" at ") + c.bezeichnung();
     if (aktiv)
         qCWarning(lcService).noquote() << "ALARM" << wer << "at" << alarmValueText(e);
     else

@@ -13,6 +13,7 @@
 
 namespace velquor {
 
+class ControllerCore;
 class Kern;
 class Signale;
 class SystemdMelder;
@@ -30,8 +31,9 @@ public:
     bool starten(QString *fehler);
     Kern &kern() { return *m_kern; }
 
-    // Reads "VisuSetup.ini" again and applies what changed; the link is opened anew only when
-    // its settings changed. Nothing recorded is lost. A damaged file is logged with the reason
+    // Reads "VisuSetup.ini" again and applies what changed; a link is opened anew only when
+    // its settings changed, controllers of new sections are added and those of sections gone
+    // end, the others' links untouched. Nothing recorded is lost. A damaged file is logged with the reason
     // and changes nothing.
     void neuLaden();
     // Ends in order and quits the event loop with exit status 0.
@@ -39,7 +41,10 @@ public:
 
 private:
     void statusMelden();
-    void alarmMelden(const AlarmEntry &e, bool aktiv);
+    // Every controller's link state, briefly, for the service manager's STATUS.
+    QString statusText() const;
+    void alarmeHoeren(ControllerCore &c);
+    void alarmMelden(const ControllerCore &c, const AlarmEntry &e, bool aktiv);
 
     Ordner m_ordner;
     QString m_daten;

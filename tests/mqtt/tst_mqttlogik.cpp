@@ -193,6 +193,9 @@ private slots:
         QCOMPARE(th.haStatus(), QStringLiteral("ha/status"));
         QCOMPARE(th.discoveryController(), QStringLiteral("ha/device/velquor_1234_56/config"));
         QCOMPARE(th.clientId(), QStringLiteral("desk-1"));
+        // A further controller's bridge: its own ID beside the first's; the default has the key.
+        QCOMPARE(MqttThemen(e, QStringLiteral("1234,56"), true).clientId(), QStringLiteral("desk-1-1234_56"));
+        QCOMPARE(MqttThemen(MqttEinstellungen{}, QStringLiteral("77"), true).clientId(), QStringLiteral("velquor-77"));
     }
 
     void wertText_data()

@@ -91,7 +91,7 @@ void MqttBruecke::starten()
             zeile.fill(std::nullopt);
         m_frisch.fill(std::nullopt);
     }
-    m_themen = MqttThemen(m_e, m_t.ControllerSerienNr);
+    m_themen = MqttThemen(m_e, m_t.ControllerSerienNr, m_idMitSchluessel);
     for (auto &zeile : m_wertThemen)
         for (QByteArray &t : zeile)
             t.clear();

@@ -42,6 +42,9 @@ public:
     void setzeEinstellungen(const MqttEinstellungen &e);
     const MqttEinstellungen &einstellungen() const { return m_e; }
     void setzeIdentitaet(const ControllerIdentitaet &id) { m_identitaet = id; }
+    // A further controller's bridge: an explicit ClientId gets "-" + key, so two bridges of one
+    // program never share a client ID (takes effect at the next connect).
+    void setClientIdMitSchluessel(bool an) { m_idMitSchluessel = an; }
     // Leaves the broker in order at the end of the run: "offline", then the disconnect.
     void beenden();
     // The controller's serial key in the tables is known (or changed): connect under it.
@@ -108,6 +111,7 @@ private:
     Zustand m_zustand = Zustand::Aus;
     QString m_grund;
     bool m_laeuft = false;
+    bool m_idMitSchluessel = false;
     std::array<quint16, MaxOwd + 1> m_gesehen{};
     std::array<QByteArray, MaxOwd + 1> m_gesendet{};          // last config, without removals
     std::array<QMap<QString, QString>, MaxOwd + 1> m_komponenten{}; // what it described

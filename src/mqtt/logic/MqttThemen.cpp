@@ -33,10 +33,13 @@ QByteArray mqttWertText(double wert)
     return s;
 }
 
-MqttThemen::MqttThemen(const MqttEinstellungen &e, const QString &serienSchluessel)
+MqttThemen::MqttThemen(const MqttEinstellungen &e, const QString &serienSchluessel, bool idMitSchluessel)
     : m_key(mqttId(serienSchluessel))
 {
-    m_clientId = e.ClientId.isEmpty() ? QStringLiteral("velquor-") + m_key : e.ClientId;
+    if (e.ClientId.isEmpty())
+        m_clientId = QStringLiteral("velquor-") + m_key;
+    else
+        m_clientId = idMitSchluessel ? e.ClientId + u'-' + m_key : e.ClientId;
     m_wurzel = MqttEinstellungen::bereinigePraefix(e.BaseTopic, QStringLiteral("velquor")) + u'/' + m_key;
     m_praefix = MqttEinstellungen::bereinigePraefix(e.DiscoveryPrefix, QStringLiteral("homeassistant"));
 }

@@ -21,7 +21,9 @@ QByteArray mqttWertText(double wert);
 class MqttThemen {
 public:
     MqttThemen() = default;
-    MqttThemen(const MqttEinstellungen &e, const QString &serienSchluessel);
+    // idMitSchluessel: an explicit ClientId gets "-" + key (each further controller's bridge
+    // has a connection of its own, and a broker drops one of two clients with the same ID).
+    MqttThemen(const MqttEinstellungen &e, const QString &serienSchluessel, bool idMitSchluessel = false);
 
     const QString &schluesselId() const { return m_key; }
     QString clientId() const { return m_clientId; }
