@@ -95,36 +95,12 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
         if (m_form7->isVisible())
             m_form7->close();
     });
-    connect(f->owdSeite, &OwdSeite::aktualisieren, this, [this] { erster().geraetelisteAnfordern(); });
+    connect(f->owdSeite, &OwdSeite::aktualisieren, this, [this] { gezeigt().geraetelisteAnfordern(); });
     connect(f->owdSeite, &OwdSeite::auswahl, this, &Anwendung::ListBox1Change);
 
     // Dashboard: frames on the dashboard area, a click on one (or a VISUALISATION SETTINGS
     // button of the OWD page) opens the configuration of its channel.
-    m_dashboard = std::make_unique<DashboardSeite>(*m_t, f->Rectangle7, f->ScrollBar1);
-    m_dashboard->setReferenzgroesse([this] { return QSizeF(m_aktiviertX, m_aktiviertY); });
-    m_dashboard->setPlatzhalterVerbergen([f] {
-        f->Image2->hide();
-        f->Text18->hide();
-        f->setBusy(false);
-    });
-    m_form4 = std::make_unique<TForm4>(*m_t, *this, *this);
-    m_form4->setHauptfenster(f);
-    m_dashboard->setKlick([this](int owd, int kanal) { m_form4->MyShow(owd, kanal); });
-    m_dashboard->setEinheit([this](int owd, int kanal) { return kanalModell().beschreibung(owd, kanal).einheit; });
-    // The settings window loads its values as it is created; the layout reads them from the page.
-    m_form5 = std::make_unique<TForm5>(*m_t, m_dashboard->einstellungen, *this);
-    m_form5->setHauptfenster(f);
-    TForm5::Anbindung anbindung;
-    anbindung.FramesAktualisieren = [this] { FramesAktualisieren(); };
-    anbindung.AlleFramesLoeschen = [this] { AlleFramesLoeschen(); };
-    anbindung.LadeInstrumenteneinstellungen = [this] { m_form4->LadeInstrumenteneinstellungen(); };
-    anbindung.layout = &m_dashboard->anordnung().zustand;
-    anbindung.flaeche = [f] { return QSizeF(f->Rectangle7->size()); };
-    anbindung.referenzgroesse = [this](QSizeF s) {
-        m_aktiviertX = s.width();
-        m_aktiviertY = s.height();
-    };
-    m_form5->setAnbindung(anbindung);
+    dashboardAufbauen(*m_t);
     connect(f, &TForm1::Text6Click, this, [this] { m_form5->MyShow(); });
     connect(f->owdSeite, &OwdSeite::einstellungen, this, [this](int kanal) {
         const int owd = m_form1->owdSeite->tafel().AusgewaehlteOwd;
@@ -150,11 +126,12 @@ Anwendung::Anwendung(const Ordner &ordner, QObject *parent)
     alertFensterAufbauen();
     kalibrierungAufbauen();
 
-    // The chart takes every value as the tables hold it.
+    // The chart takes every value of the shown controller as its tables hold it.
     m_chartSink = valueSink([this](const ValueEvent &e) {
         m_chartlines->ChartdarstellungFloat(e.value.owd, e.value.spalte, e.value.wert);
     });
-    m_road.add(m_chartSink.get(), EventRoad::Selection::All);
+    erster().eigeneStrasse().add(m_chartSink.get(), EventRoad::Selection::All);
+    controllerBarAufbauen();
 }
 
 Anwendung::~Anwendung()
@@ -162,11 +139,51 @@ Anwendung::~Anwendung()
     // The core's one end while the windows still exist (closing the link updates them); the
     // window program gives the history all the time it needs.
     beenden(OhneFrist);
-    setDisplay(nullptr);
-    m_road.remove(m_chartSink.get());
+    gezeigt().setDisplay(nullptr);
+    gezeigt().eigeneStrasse().remove(m_chartSink.get());
+    m_road.remove(m_linkWechsel.get());
     delete m_mqttFenster;
     delete m_influxFenster;
     delete m_alertFenster;
+}
+
+void Anwendung::dashboardAufbauen(OwdTabellen &t)
+{
+    TForm1 *f = m_form1.get();
+    // The arrangement's factors and ticks stay with the page, not with the controller.
+    std::optional<Layoutzustand> zustand;
+    if (m_dashboard)
+        zustand = m_dashboard->anordnung().zustand;
+    m_form5.reset();
+    m_form4.reset();
+    m_dashboard.reset();
+    m_dashboard = std::make_unique<DashboardSeite>(t, f->Rectangle7, f->ScrollBar1);
+    if (zustand)
+        m_dashboard->anordnung().zustand = *zustand;
+    m_dashboard->setReferenzgroesse([this] { return QSizeF(m_aktiviertX, m_aktiviertY); });
+    m_dashboard->setPlatzhalterVerbergen([f] {
+        f->Image2->hide();
+        f->Text18->hide();
+        f->setBusy(false);
+    });
+    m_form4 = std::make_unique<TForm4>(t, *this, *this);
+    m_form4->setHauptfenster(f);
+    m_dashboard->setKlick([this](int owd, int kanal) { m_form4->MyShow(owd, kanal); });
+    m_dashboard->setEinheit([this](int owd, int kanal) { return gezeigt().kanalModell().beschreibung(owd, kanal).einheit; });
+    // The settings window loads its values as it is created; the layout reads them from the page.
+    m_form5 = std::make_unique<TForm5>(t, m_dashboard->einstellungen, *this);
+    m_form5->setHauptfenster(f);
+    TForm5::Anbindung anbindung;
+    anbindung.FramesAktualisieren = [this] { FramesAktualisieren(); };
+    anbindung.AlleFramesLoeschen = [this] { AlleFramesLoeschen(); };
+    anbindung.LadeInstrumenteneinstellungen = [this] { m_form4->LadeInstrumenteneinstellungen(); };
+    anbindung.layout = &m_dashboard->anordnung().zustand;
+    anbindung.flaeche = [f] { return QSizeF(f->Rectangle7->size()); };
+    anbindung.referenzgroesse = [this](QSizeF s) {
+        m_aktiviertX = s.width();
+        m_aktiviertY = s.height();
+    };
+    m_form5->setAnbindung(anbindung);
 }
 
 MqttFenster *Anwendung::mqttFenster()
@@ -262,6 +279,11 @@ void Anwendung::FormShow()
         healthEinstellungen();
     };
     Kern::starten(ini, start);
+    // The first controller waits for CONNECT as ever; every further one is watched and recorded
+    // from the start, shown or not.
+    for (size_t i = 1; i < controller().size(); ++i)
+        controller()[i]->verbinden();
+    controllerBarFuellen();
 }
 
 void Anwendung::farbschema()
@@ -277,7 +299,7 @@ void Anwendung::farbschema()
     m_form8->setFarben(s, e);
     m_form15->setFarben(s, e);
     m_form16->setFarben(s, e);
-    erster().connectFeldAktiv(false);
+    gezeigt().connectFeldAktiv(false);
     m_onlineGezeigt.reset(); // drawn again in the scheme's colours
     onlineZeigen();
     for (StatusFeld *feld : {m_form1->Rectangle3, m_form1->Rectangle5, m_form1->Rectangle9,
@@ -295,6 +317,8 @@ void Anwendung::updateAufraeumen()
 
 void Anwendung::FormSaveState()
 {
+    // The controller window and the window's keys are the first controller's.
+    controllerZeigen(0);
     // The controller window saves its own keys when it closes; close it first so they land.
     if (m_form6->isVisible())
         m_form6->close();
@@ -335,8 +359,8 @@ void Anwendung::FormSaveState()
 // --- Dashboard ------------------------------------------------------------------------------
 
 // The dashboard configuration window's names for what the core does.
-void Anwendung::AlleFramesLoeschen() { erster().AlleFramesLoeschen(); }
-void Anwendung::busyIndicatorVerbergen() { erster().busyIndicatorVerbergen(); }
+void Anwendung::AlleFramesLoeschen() { gezeigt().AlleFramesLoeschen(); }
+void Anwendung::busyIndicatorVerbergen() { gezeigt().busyIndicatorVerbergen(); }
 
 void Anwendung::framesCleared()
 {
@@ -467,8 +491,8 @@ void Anwendung::ListBox1Change(const QString &eintrag)
     owd = leseGanzzahl(MyErmittleStringZwischen(eintrag, QStringLiteral("_OWD"), QStringLiteral(" ")), 0);
     if (owd < 0 || owd > MaxOwd)
         owd = 0;
-    erster().SchnittstellenweicheSenden(befehl::systemDaten());
-    erster().OwdWerteLoeschen();
+    gezeigt().SchnittstellenweicheSenden(befehl::systemDaten());
+    gezeigt().OwdWerteLoeschen();
 }
 
 void Anwendung::owdValuesCleared()
@@ -491,7 +515,7 @@ void Anwendung::infoTexts(const InfoTexte &texte)
     OwdSeite *seite = m_form1->owdSeite;
     const int owd = seite->tafel().AusgewaehlteOwd;
     // A row's VISUALISATION SETTINGS button comes with it where the product shows the channel.
-    const auto zeileAn = [&](int zeile) { seite->zeileAktivieren(zeile, m_t->ProductsCsvOwdKanalVisible[owd][zeile]); };
+    const auto zeileAn = [&](int zeile) { seite->zeileAktivieren(zeile, gezeigt().tabellen().ProductsCsvOwdKanalVisible[owd][zeile]); };
     const auto wertSetzen = [&](int zeile, const QString &text) { seite->wertSetzen(zeile, text); };
     seite->tafel().empfangen(texte, zeileAn, wertSetzen);
 }
@@ -508,33 +532,37 @@ void Anwendung::controllerSettingsLoading()
 void Anwendung::historieZeigen()
 {
     historie::HistorieFenster *w = m_historie->fenster();
-    // How the connected controller's channels are shown, from the one channel model.
+    // How a running controller's channels are shown, from its channel model; the history's
+    // controller chooser picks any of them by its key.
     w->setzeKanalInfoQuelle([this](const QString &c, int owd, int kanal) -> std::optional<historie::KanalInfo> {
-        if (c != m_t->ControllerSerienNr || !m_kanalModell->namenBekannt(owd))
+        ControllerCore *k = laufenderController(c);
+        if (!k || !k->kanalModell().namenBekannt(owd))
             return std::nullopt;
+        const KanalModell &modell = k->kanalModell();
         historie::KanalInfo i;
-        i.art = m_kanalModell->art(owd, kanal);
-        const KlassenEintrag e = m_kanalModell->beschreibung(owd, kanal);
+        i.art = modell.art(owd, kanal);
+        const KlassenEintrag e = modell.beschreibung(owd, kanal);
         i.einheit = e.einheit;
         i.nachkommastellen = e.nachkommastellen;
         if (i.digital())
             for (int n = 1; n <= 8; ++n)
-                i.eingaenge << m_kanalModell->eingangName(owd, kanal, n);
+                i.eingaenge << modell.eingangName(owd, kanal, n);
         return i;
     });
-    // The alarm record and this run's link losses, for the connected controller; the calibration
+    // The alarm record and this run's link losses, for a running controller; the calibration
     // changes, which the history file keeps, for any.
     w->setzeMarkierungsQuelle([this](const QString &c, qint64 von, qint64 bis) {
         QList<historie::Markierung> m = kalibrierMarken(c, von, bis);
-        if (c != m_t->ControllerSerienNr)
+        ControllerCore *k = laufenderController(c);
+        if (!k)
             return m;
         const qint64 jetzt = m_healthUhr();
-        for (const AlarmEntry &e : m_health->alarmLog().entries()) {
+        for (const AlarmEntry &e : k->health().alarmLog().entries()) {
             const qint64 ende = e.clearedMs < 0 ? jetzt : e.clearedMs;
             if (e.raisedMs <= bis && ende >= von)
                 m.append({e.raisedMs, ende, QStringLiteral("ALARM OWD %1 %2 %3").arg(e.owd).arg(e.owdName, e.caption).simplified()});
         }
-        for (const auto &[ab, bisZurueck] : erster().linkVerluste()) {
+        for (const auto &[ab, bisZurueck] : k->linkVerluste()) {
             const qint64 ende = bisZurueck < 0 ? jetzt : bisZurueck;
             if (ab <= bis && ende >= von)
                 m.append({ab, ende, QStringLiteral("CONTROLLER LINK LOST")});

@@ -3,6 +3,7 @@
 // fixed order and wires them to the core; what the core tells of its controller the windows
 // show as its ControllerDisplay. Windows stay thin; rules live in the plain classes.
 
+#include "core/logic/ControllerListe.h"
 #include "core/logic/OnlineFeld.h"
 #include "dashboard/logic/KonfigUmgebung.h"
 #include "kern/Kern.h"
@@ -110,6 +111,14 @@ public:
     QString serviceOrdner() const { return m_serviceOrdner; }
     QString kalibrierungsOrdner() const override;
 
+    // Several controllers (AnwendungController.cpp): the core whose pages the window shows, and
+    // showing another (its index in controller()); the bar above the pages chooses it.
+    ControllerCore &gezeigt() const;
+    int gezeigtIndex() const { return m_gezeigtIndex; }
+    void controllerZeigen(int index);
+    // The bar's labels and states from the cores; once a second and on every link change.
+    void controllerBarFuellen();
+
 protected:
     // ControllerDisplay: what the windows show of the controller.
     void identityShown(IdentityField field, const QString &text) override;
@@ -143,6 +152,11 @@ protected:
 private:
 
     void fensterHealthAufbauen();
+    // The dashboard page with its configuration and settings windows on a controller's tables.
+    void dashboardAufbauen(OwdTabellen &t);
+    void controllerBarAufbauen();
+    // The core of a controller key; null for an empty key or a controller not run here.
+    ControllerCore *laufenderController(const QString &key) const;
     void alertFensterAufbauen();
     void kalibrierungAufbauen();
     // The history window's marks of calibration changes of a controller in [von, bis].
@@ -195,6 +209,9 @@ private:
     QString m_serviceOrdner;
     std::unique_ptr<KalibrierFenster> m_kalibrierFenster;
     QString m_kalibrierController; // whose calibration the window was opened with
+    int m_gezeigtIndex = 0;
+    QTimer m_barTakt;
+    std::unique_ptr<Sink> m_linkWechsel; // link changes of any controller, for the bar
 };
 
 } // namespace velquor

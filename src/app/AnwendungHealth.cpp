@@ -30,7 +30,8 @@ void Anwendung::fensterHealthAufbauen()
 {
     m_alarmFenster = std::make_unique<AlarmWindow>(*m_health);
     connect(m_health, &HealthMonitor::alarmsChanged, this, [this] {
-        m_form1->setAlarmzahl(m_health->activeAlarmCount(), m_health->unacknowledgedCount());
+        if (&gezeigt().health() == m_health)
+            m_form1->setAlarmzahl(m_health->activeAlarmCount(), m_health->unacknowledgedCount());
     });
     connect(m_health, &HealthMonitor::alarmRaised, this, [this](const AlarmEntry &e) {
         if (m_notifier)
@@ -47,9 +48,10 @@ void Anwendung::fensterHealthAufbauen()
         m_alarmFenster->activateWindow();
     });
     connect(m_form6.get(), &TForm6::autoReconnectGeaendert, this, [this](bool an) {
-        HealthSettings s = m_health->settings();
+        HealthMonitor &h = gezeigt().health();
+        HealthSettings s = h.settings();
         s.autoReconnect = an;
-        m_health->applySettings(s);
+        h.applySettings(s);
     });
 
     // The settings window: every change applies at once, closing writes [Health].
@@ -61,8 +63,11 @@ void Anwendung::fensterHealthAufbauen()
             .simplified();
     });
     connect(einstellungen, &HealthSettingsWindow::settingsChanged, this, [this](HealthSettings s) {
-        s.autoReconnect = m_health->settings().autoReconnect; // the controller window's to change
-        m_health->applySettings(s);
+        // [Health] holds for every controller; the reconnect is each controller window's to change.
+        for (ControllerCore *c : controller()) {
+            s.autoReconnect = c->health().settings().autoReconnect;
+            c->health().applySettings(s);
+        }
         if (s.notify && !m_notifier)
             m_notifier = new DesktopNotifier(QDBusConnection::sessionBus(), this);
         if (m_notifier)
@@ -98,12 +103,13 @@ void Anwendung::healthEinstellungen()
 
 void Anwendung::healthShown()
 {
-    const bool offen = linkOffen();
-    const StaleData &sd = m_health->stale();
+    ControllerCore &c = gezeigt();
+    const bool offen = c.linkOffen();
+    const StaleData &sd = c.health().stale();
     const auto hinweis = [&](int owd) -> QString {
         if (sd.disconnected())
             return QStringLiteral("DISCONNECTED SINCE ") + sinceText(sd.disconnectedSinceMs(), m_healthUhr());
-        if (m_health->isStale(owd))
+        if (c.health().isStale(owd))
             return QStringLiteral("NO DATA SINCE ") + sinceText(sd.lastValueMs(owd), m_healthUhr());
         return QString();
     };
@@ -117,13 +123,13 @@ void Anwendung::healthShown()
                         : QStringLiteral("LAST DATA %1 min AGO").arg(s / 60);
     }
     // Beside a running service this window only shows; the service records and publishes.
-    const QString link = nurAnzeigen() ? QStringLiteral("LINK VIA SERVICE") : linkText();
+    const QString link = nurAnzeigen() ? QStringLiteral("LINK VIA SERVICE") : c.linkText();
     m_form1->statusZeile->setText(link + QLatin1Char('\n') + daten);
 
     // Until the first instruments replace it, the placeholder says what the link is doing.
     if (!m_form1->Text18->isHidden()) {
-        if (m_tcp->verbindet())
-            m_form1->Text18->setText(QStringLiteral("CONNECTING TO %1…").arg(m_tcp->host()));
+        if (c.tcpVerbindung()->verbindet())
+            m_form1->Text18->setText(QStringLiteral("CONNECTING TO %1…").arg(c.tcpVerbindung()->host()));
         else if (offen)
             m_form1->Text18->setText(QStringLiteral("WAITING FOR DATA…"));
         else

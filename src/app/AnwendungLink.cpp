@@ -27,7 +27,7 @@ namespace velquor {
 
 void Anwendung::Text4Click()
 {
-    erster().verbindenUmschalten();
+    gezeigt().verbindenUmschalten();
 }
 
 bool Anwendung::connectClickTaken()

@@ -9,7 +9,7 @@
 namespace velquor {
 
 ChartAufzeichnung::ChartAufzeichnung(const OwdTabellen &t, LinienEinstellungen &e, ChartDaten &d)
-    : m_t(t), m_e(e), m_d(d), m_dateiVorhanden([] { return false; }),
+    : m_t(&t), m_e(e), m_d(d), m_dateiVorhanden([] { return false; }),
       m_uhr([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
@@ -27,7 +27,7 @@ void ChartAufzeichnung::automatischZuordnen(int W, int C)
     // channels 1..5 reduces to checking that one pair.
     if (W < 1 || W > MaxOwd || C < 1 || C > AutoKanalMax)
         return;
-    if (!m_t.ProductsCsvOwdKanalVisible[W][C] || AutoZugeordnet[W][C] || AutoZuordnungAnzahl >= AutoLinienMax)
+    if (!m_t->ProductsCsvOwdKanalVisible[W][C] || AutoZugeordnet[W][C] || AutoZuordnungAnzahl >= AutoLinienMax)
         return;
     AutoZugeordnet[W][C] = true;
     ++AutoZuordnungAnzahl;
@@ -43,13 +43,13 @@ void ChartAufzeichnung::automatischZuordnen(int W, int C)
 
 void ChartAufzeichnung::baueLinienName(int i, int d, int f)
 {
-    const QString &eigen = KanalModell(m_t).dashboardBeschriftung(d, f);
+    const QString &eigen = KanalModell(*m_t).dashboardBeschriftung(d, f);
     if (!eigen.isEmpty()) {
         LinienName[i] = eigen;
         return;
     }
     // "OWD3_2:Humidity"; composed again only when its parts changed.
-    const QString &produkt = m_t.ProductsCsvOwdParametername[d][f].str();
+    const QString &produkt = m_t->ProductsCsvOwdParametername[d][f].str();
     NamensCache &c = m_namen[i];
     if (c.d != d || c.f != f || c.produkt != produkt) {
         c.d = d;

@@ -23,6 +23,7 @@ public:
     static constexpr int AutoKanalMax = 5;
 
     ChartAufzeichnung(const OwdTabellen &t, LinienEinstellungen &e, ChartDaten &d);
+    void setTabellen(const OwdTabellen &t) { m_t = &t; }
 
     // Whether the chart settings file of the connected controller exists (asked only when the
     // automatic assignment takes a channel).
@@ -54,7 +55,7 @@ private:
     void automatischZuordnen(int OwdNr, int KanalNr);
     void baueLinienName(int linie, int d, int f);
 
-    const OwdTabellen &m_t;
+    const OwdTabellen *m_t;
     LinienEinstellungen &m_e;
     ChartDaten &m_d;
     std::function<bool()> m_dateiVorhanden;

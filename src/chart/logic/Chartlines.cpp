@@ -15,7 +15,7 @@ QString n(const char *name, int i) { return QLatin1String(name) + QString::numbe
 } // namespace
 
 Chartlines::Chartlines(OwdTabellen &t, QObject *parent)
-    : QObject(parent), m_t(t), m_a(t, m_e, m_d)
+    : QObject(parent), m_t(&t), m_a(t, m_e, m_d)
 {
     m_a.setDateiVorhanden([this] { return QFile::exists(chartDatei()); });
     connect(&m_e, &LinienEinstellungen::comboBoxChange, this, &Chartlines::comboBoxChange);
@@ -26,12 +26,12 @@ Chartlines::Chartlines(OwdTabellen &t, QObject *parent)
 
 QString Chartlines::chartDatei() const
 {
-    return m_t.PfadDateienIntern + QStringLiteral("Chart") + m_t.ControllerSerienNr + QStringLiteral(".ini");
+    return m_t->PfadDateienIntern + QStringLiteral("Chart") + m_t->ControllerSerienNr + QStringLiteral(".ini");
 }
 
 QString Chartlines::vorgabeDatei() const
 {
-    return m_t.PfadEXE + QStringLiteral("Dateien/VisuSetup.ini");
+    return m_t->PfadEXE + QStringLiteral("Dateien/VisuSetup.ini");
 }
 
 QStringList Chartlines::schluesselReihenfolge()
@@ -175,7 +175,7 @@ void Chartlines::MyShow()
 
 bool Chartlines::MyClose(bool fensterSichtbar)
 {
-    if (m_a.AutoZuordnungAnzahl <= 0 || !fensterSichtbar || !QDir(m_t.PfadDateienIntern).exists())
+    if (m_a.AutoZuordnungAnzahl <= 0 || !fensterSichtbar || !QDir(m_t->PfadDateienIntern).exists())
         return false;
     IniDatei ini(chartDatei());
     constexpr int L = LinienEinstellungen::Linien;

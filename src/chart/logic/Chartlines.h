@@ -20,6 +20,13 @@ class Chartlines : public QObject {
     Q_OBJECT
 public:
     explicit Chartlines(OwdTabellen &t, QObject *parent = nullptr);
+    // The controller whose values the chart takes from now on (its tables name the lines and
+    // the settings file); the caller empties the chart and reads that controller's settings.
+    void setTabellen(OwdTabellen &t)
+    {
+        m_t = &t;
+        m_a.setTabellen(t);
+    }
 
     LinienEinstellungen &einstellungen() { return m_e; }
     ChartDaten &daten() { return m_d; }
@@ -59,7 +66,7 @@ private:
     void skalierung(bool rechts);
     void Edit5Change();
 
-    OwdTabellen &m_t;
+    OwdTabellen *m_t;
     LinienEinstellungen m_e;
     ChartDaten m_d;
     ChartAufzeichnung m_a;

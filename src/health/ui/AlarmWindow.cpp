@@ -27,7 +27,7 @@ QString alarmTimeText(qint64 utcMs)
 }
 
 AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_monitor(monitor)
+    : QWidget(parent, Qt::Window), m_monitor(&monitor)
 {
     setObjectName(QStringLiteral("AlarmWindow"));
     setWindowTitle(QStringLiteral("ALARMS"));
@@ -57,19 +57,28 @@ AlarmWindow::AlarmWindow(HealthMonitor &monitor, QWidget *parent)
     h->addWidget(closeButton);
     settingsWindow = new HealthSettingsWindow(this);
     v->addLayout(h);
-    connect(acknowledgeButton, &QPushButton::clicked, this, [this] { m_monitor.acknowledgeAll(); });
+    connect(acknowledgeButton, &QPushButton::clicked, this, [this] { m_monitor->acknowledgeAll(); });
     connect(settingsButton, &QPushButton::clicked, this, &AlarmWindow::openSettings);
     connect(alertsButton, &QPushButton::clicked, this, &AlarmWindow::alertsAngefragt);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(&m_monitor, &HealthMonitor::alarmsChanged, this, [this] {
+    setMonitor(monitor);
+}
+
+void AlarmWindow::setMonitor(HealthMonitor &monitor)
+{
+    disconnect(m_gehoert);
+    m_monitor = &monitor;
+    m_gehoert = connect(m_monitor, &HealthMonitor::alarmsChanged, this, [this] {
         if (isVisible())
             refresh();
     });
+    if (isVisible())
+        refresh();
 }
 
 void AlarmWindow::refresh()
 {
-    const auto &entries = m_monitor.alarmLog().entries();
+    const auto &entries = m_monitor->alarmLog().entries();
     table->setRowCount(int(entries.size()));
     int row = 0;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it, ++row) {
@@ -96,7 +105,7 @@ void AlarmWindow::refresh()
     // Sizing to the contents takes the stretch from the last column until the header is asked again.
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setStretchLastSection(true);
-    acknowledgeButton->setEnabled(m_monitor.unacknowledgedCount() > 0);
+    acknowledgeButton->setEnabled(m_monitor->unacknowledgedCount() > 0);
 }
 
 void AlarmWindow::setAlertQuelle(std::function<QString(const AlarmEntry &)> quelle)
@@ -115,7 +124,7 @@ void AlarmWindow::openSettings()
         owd = first->data(Qt::UserRole).toInt();
         channel = first->data(Qt::UserRole + 1).toInt();
     }
-    settingsWindow->showSettings(m_monitor.settings(), owd, channel);
+    settingsWindow->showSettings(m_monitor->settings(), owd, channel);
 }
 
 void AlarmWindow::showEvent(QShowEvent *e)

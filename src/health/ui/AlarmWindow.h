@@ -31,6 +31,8 @@ public:
     HealthSettingsWindow *settingsWindow = nullptr;
 
     void refresh();
+    // The controller whose alarms the list shows and acknowledges from now on.
+    void setMonitor(HealthMonitor &monitor);
     // Where an alarm's messages went ("ntfy 03:12, mail 03:12"); without one the column ALERT is
     // hidden. The list asks again on refresh().
     void setAlertQuelle(std::function<QString(const AlarmEntry &)> quelle);
@@ -45,7 +47,8 @@ protected:
 private:
     void openSettings();
 
-    HealthMonitor &m_monitor;
+    HealthMonitor *m_monitor;
+    QMetaObject::Connection m_gehoert;
     std::function<QString(const AlarmEntry &)> m_alertQuelle;
 };
 

@@ -349,7 +349,10 @@ void TForm6::closeEvent(QCloseEvent *event)
 
 void TForm6::FormClose()
 {
-    m_fokus.schliessen([this] { speichereEinstellungen(); });
+    m_fokus.schliessen([this] {
+        if (m_sichern)
+            speichereEinstellungen();
+    });
 }
 
 void TForm6::speichereEinstellungen()

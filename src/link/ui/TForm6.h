@@ -40,6 +40,9 @@ public:
     void setHauptfenster(QWidget *hauptfenster) { m_hauptfenster = hauptfenster; }
     // Where a failed save is reported; nullptr gives the plain system message box.
     void setSystemMeldung(Meldungsfenster *meldung) { m_meldung = meldung; }
+    // Whether closing writes the fields to [SETTING] (off while the window shows a controller
+    // other than the first: its edits then hold for this run).
+    void setEinstellungenSichern(bool an) { m_sichern = an; }
     // File name of the network configuration tool in the program folder (default "Krandex").
     void setKonfigurationswerkzeug(const QString &dateiname) { m_werkzeug = dateiname; }
     // Background of both panels: start at the top, ende at the bottom.
@@ -113,6 +116,7 @@ private:
     QWidget *baueInformation();
 
     OwdTabellen &m_t;
+    bool m_sichern = true;
     ControllerFensterUmgebung *m_umgebung = nullptr;
     Meldungsfenster *m_meldung = nullptr;
     QPointer<QWidget> m_hauptfenster;
