@@ -28,12 +28,6 @@ using namespace velquor;
 
 namespace {
 
-QByteArray szenario(const QByteArray &serial, const QByteArray &name, const QByteArray &wert)
-{
-    return "[controller]\ncontno = 1\nserial = " + serial + "\n\n[OWD 1]\nname = " + name
-        + "\nclass = 1050\nch1 = const " + wert + "\n";
-}
-
 // What the dashboard shows now: the texts of its visible labels.
 QString dashboardText(Anwendung &a)
 {
@@ -72,19 +66,13 @@ class TstMehrereController : public QObject {
 private slots:
     void zweiControllerImFenster()
     {
-        QProcess simA, simB;
-        const auto ende = qScopeGuard([&] {
-            for (QProcess *p : {&simA, &simB}) {
-                p->kill();
-                p->waitForFinished();
-            }
-        });
-        const QHostAddress sims(QStringLiteral("127.0.0.2"));
-        const quint16 portA = testhilfe::freierPort(sims);
-        QVERIFY(starteSzenario(simA, m_tmp.filePath("a.ini"), szenario("11.11.11", "Boiler", "45"), portA, "1"));
-        const quint16 portB = testhilfe::freierPort(sims);
+        Simulatoren sims;
+        const QHostAddress simAdresse(QStringLiteral("127.0.0.2"));
+        const quint16 portA = testhilfe::freierPort(simAdresse);
+        QVERIFY(sims.starte(m_tmp.filePath("a.ini"), controllerSzenario("11.11.11", "Boiler", "45"), portA));
+        const quint16 portB = testhilfe::freierPort(simAdresse);
         QVERIFY(portB != portA);
-        QVERIFY(starteSzenario(simB, m_tmp.filePath("b.ini"), szenario("22.22.22", "Cellar", "20"), portB, "1"));
+        QVERIFY(sims.starte(m_tmp.filePath("b.ini"), controllerSzenario("22.22.22", "Cellar", "20"), portB));
 
         const QByteArray setting = "[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort="
             + QByteArray::number(portA) + "\nProtokoll=TCP\n";

@@ -25,13 +25,6 @@ using namespace testhilfe;
 
 namespace {
 
-// OWD 1 of each: the same class, another name and value; 45 lies above the boiler's limit.
-QByteArray szenario(const QByteArray &serial, const QByteArray &name, const QByteArray &wert)
-{
-    return "[controller]\ncontno = 1\nserial = " + serial + "\n\n[OWD 1]\nname = " + name
-        + "\nclass = 1050\nch1 = const " + wert + "\n";
-}
-
 int alarmeVon(ControllerCore &c, int owd)
 {
     int n = 0;
@@ -53,19 +46,13 @@ private slots:
         QVERIFY(broker.starte());
         MqttMitleser mit;
         QVERIFY(mit.starte(broker.port()));
-        QProcess simA, simB;
-        const auto ende = qScopeGuard([&] {
-            for (QProcess *p : {&simA, &simB}) {
-                p->kill();
-                p->waitForFinished();
-            }
-        });
-        const QHostAddress sims(QStringLiteral("127.0.0.2"));
-        const quint16 portA = freierPort(sims);
-        QVERIFY(starteSzenario(simA, m_tmp.filePath("a.ini"), szenario("11.11.11", "Boiler", "45"), portA, "1"));
-        const quint16 portB = freierPort(sims);
+        Simulatoren sims;
+        const QHostAddress simAdresse(QStringLiteral("127.0.0.2"));
+        const quint16 portA = freierPort(simAdresse);
+        QVERIFY(sims.starte(m_tmp.filePath("a.ini"), controllerSzenario("11.11.11", "Boiler", "45"), portA));
+        const quint16 portB = freierPort(simAdresse);
         QVERIFY(portB != portA);
-        QVERIFY(starteSzenario(simB, m_tmp.filePath("b.ini"), szenario("22.22.22", "Cellar", "20"), portB, "1"));
+        QVERIFY(sims.starte(m_tmp.filePath("b.ini"), controllerSzenario("22.22.22", "Cellar", "20"), portB));
 
         const QString einstellungen = m_tmp.filePath("VisuSetup.ini");
         QFile f(einstellungen);

@@ -25,13 +25,6 @@ using namespace testhilfe;
 
 namespace {
 
-// OWD 1 of each: the same class, another name and value; both lie above the boiler's limit.
-QByteArray szenario(const QByteArray &serial, const QByteArray &name, const QByteArray &wert)
-{
-    return "[controller]\ncontno = 1\nserial = " + serial + "\n\n[OWD 1]\nname = " + name
-        + "\nclass = 1050\nch1 = const " + wert + "\n";
-}
-
 QJsonObject json(const HttpAntwort &a)
 {
     return QJsonDocument::fromJson(a.body).object();
@@ -61,19 +54,13 @@ private slots:
     {
         HttpTestServer hook;
         QVERIFY(hook.starte());
-        QProcess simA, simB;
-        const auto ende = qScopeGuard([&] {
-            for (QProcess *p : {&simA, &simB}) {
-                p->kill();
-                p->waitForFinished();
-            }
-        });
-        const QHostAddress sims(QStringLiteral("127.0.0.2"));
-        const quint16 portA = freierPort(sims);
-        QVERIFY(starteSzenario(simA, m_tmp.filePath("a.ini"), szenario("11.11.11", "Boiler", "45"), portA, "1"));
-        const quint16 portB = freierPort(sims);
+        Simulatoren sims;
+        const QHostAddress simAdresse(QStringLiteral("127.0.0.2"));
+        const quint16 portA = freierPort(simAdresse);
+        QVERIFY(sims.starte(m_tmp.filePath("a.ini"), controllerSzenario("11.11.11", "Boiler", "45"), portA));
+        const quint16 portB = freierPort(simAdresse);
         QVERIFY(portB != portA);
-        QVERIFY(starteSzenario(simB, m_tmp.filePath("b.ini"), szenario("22.22.22", "Cellar", "46"), portB, "1"));
+        QVERIFY(sims.starte(m_tmp.filePath("b.ini"), controllerSzenario("22.22.22", "Cellar", "46"), portB));
 
         const quint16 web = freierPort();
         const QString einstellungen = m_tmp.filePath("VisuSetup.ini");

@@ -19,13 +19,6 @@ using namespace testhilfe;
 
 namespace {
 
-// OWD 1 of each: the same class, another name and value.
-QByteArray szenario(const QByteArray &serial, const QByteArray &name, const QByteArray &wert)
-{
-    return "[controller]\ncontno = 1\nserial = " + serial + "\n\n[OWD 1]\nname = " + name + "\nclass = 1050\nch1 = const "
-        + wert + "\n";
-}
-
 QByteArray link(const QByteArray &sektion, quint16 port, const QByteArray &name = {})
 {
     QByteArray s = "[" + sektion + "]\r\nPORT=ETHERNET\r\nEthernetIPAddress=127.0.0.2\r\nEthernetPort="
@@ -82,9 +75,9 @@ private slots:
             }
         });
         const quint16 portA = freierPort(m_sims);
-        QVERIFY(starte(simA, "a.ini", szenario("11.11.11", "Boiler", "45"), portA));
+        QVERIFY(starte(simA, "a.ini", controllerSzenario("11.11.11", "Boiler", "45"), portA));
         const quint16 portB = freierPort(m_sims);
-        QVERIFY(starte(simB, "b.ini", szenario("22.22.22", "Cellar", "20"), portB));
+        QVERIFY(starte(simB, "b.ini", controllerSzenario("22.22.22", "Cellar", "20"), portB));
 
         const QString daten = m_tmp.filePath(QStringLiteral("zwei"));
         ServiceProzess dienst(daten);
@@ -127,7 +120,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dienst.log().contains("controller link down: [Controller2] Cellar"), 10000);
         const int a = mit.anzahl("velquor/111111/owd1/1");
         QTRY_VERIFY_WITH_TIMEOUT(mit.anzahl("velquor/111111/owd1/1") > a, 5000);
-        QVERIFY(starte(simB, "b.ini", szenario("22.22.22", "Cellar", "20"), portB));
+        QVERIFY(starte(simB, "b.ini", controllerSzenario("22.22.22", "Cellar", "20"), portB));
         QTRY_COMPARE_WITH_TIMEOUT(dienst.log().count("- [Controller2] Cellar"), 2, 15000);
         const QDateTime zurueck = QDateTime::currentDateTimeUtc();
         // The two bridges never threw each other off the broker.
@@ -136,7 +129,7 @@ private slots:
 
         // SIGHUP adds a third; the others' links stay as they are.
         const quint16 portC = freierPort(m_sims);
-        QVERIFY(starte(simC, "c.ini", szenario("33.33.33", "Attic", "12"), portC));
+        QVERIFY(starte(simC, "c.ini", controllerSzenario("33.33.33", "Attic", "12"), portC));
         QVERIFY(dienst.schreibeEinstellungen(zwei + link("Controller3", portC)));
         QVERIFY(dienst.signal(SIGHUP));
         QTRY_VERIFY_WITH_TIMEOUT(mit.anzahl("velquor/333333/owd1/1") >= 1, 15000);
@@ -153,7 +146,7 @@ private slots:
             simC2.waitForFinished();
         });
         const quint16 portC2 = freierPort(m_sims);
-        QVERIFY(starte(simC2, "c2.ini", szenario("33.33.33", "Attic", "13"), portC2));
+        QVERIFY(starte(simC2, "c2.ini", controllerSzenario("33.33.33", "Attic", "13"), portC2));
         QVERIFY(dienst.schreibeEinstellungen(link("SETTING", portA) + link("Controller3", portC2) + mqtt(broker.port())));
         QVERIFY(dienst.signal(SIGHUP));
         QTRY_COMPARE_WITH_TIMEOUT(mit.letzte("velquor/222222/status"), QByteArray("offline"), 10000);
@@ -206,11 +199,11 @@ private slots:
             }
         });
         const quint16 portA = freierPort(m_sims);
-        QVERIFY(starte(simA, "a.ini", szenario("11.11.11", "Boiler", "45"), portA));
+        QVERIFY(starte(simA, "a.ini", controllerSzenario("11.11.11", "Boiler", "45"), portA));
         quint16 portB = portA;
         if (gleicheSerie) {
             portB = freierPort(m_sims);
-            QVERIFY(starte(simB, "b.ini", szenario("11.11.11", "Cellar", "20"), portB));
+            QVERIFY(starte(simB, "b.ini", controllerSzenario("11.11.11", "Cellar", "20"), portB));
         }
         const QString daten = m_tmp.filePath(QStringLiteral("abgelehnt%1").arg(gleicheSerie));
         ServiceProzess dienst(daten);

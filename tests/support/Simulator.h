@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 // Starts the simulator with exactly these arguments and waits blocking for its first line, kept
 // in `erste`; true once it reports that it serves.
@@ -47,6 +49,36 @@ inline bool starteSzenario(QProcess &sim, const QString &pfad, const QByteArray 
     return starteSimulatorMit(sim, {"--port", QString::number(port), "--bind", "127.0.0.2", "--scenario", pfad,
                                     "--interval", intervall, "--seed", "1"});
 }
+
+// A controller with OWD 1 (the boiler's class 1050) named `name`, channel 1 constant at `wert`,
+// under the serial number `serial`: the tests of several controllers give each its own.
+inline QByteArray controllerSzenario(const QByteArray &serial, const QByteArray &name, const QByteArray &wert)
+{
+    return "[controller]\ncontno = 1\nserial = " + serial + "\n\n[OWD 1]\nname = " + name
+        + "\nclass = 1050\nch1 = const " + wert + "\n";
+}
+
+// Simulators that end with the test, each started by starteSzenario with a burst every second.
+class Simulatoren {
+public:
+    ~Simulatoren()
+    {
+        for (auto &p : m_p) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    // One more on 127.0.0.2:port with the scenario written to pfad; false when it does not serve.
+    bool starte(const QString &pfad, const QByteArray &szenario, quint16 port)
+    {
+        m_p.push_back(std::make_unique<QProcess>());
+        return starteSzenario(*m_p.back(), pfad, szenario, port, QStringLiteral("1"));
+    }
+    QProcess &operator[](std::size_t i) { return *m_p[i]; }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_p;
+};
 
 // A simulator on a free TCP port, ended with the test.
 class SimulatorProzess {
