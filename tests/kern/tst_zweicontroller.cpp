@@ -3,6 +3,7 @@
 // in each channel model, alarms in each alarm list, history files per key, MQTT topics per key,
 // and each core's read model.
 #include "support/HistorieHilfen.h"
+#include "support/KernLauf.h"
 #include "support/MqttBroker.h"
 #include "support/Ports.h"
 #include "support/Simulator.h"
@@ -54,28 +55,15 @@ private slots:
         QVERIFY(portB != portA);
         QVERIFY(sims.starte(m_tmp.filePath("b.ini"), controllerSzenario("22.22.22", "Cellar", "20"), portB));
 
-        const QString einstellungen = m_tmp.filePath("VisuSetup.ini");
-        QFile f(einstellungen);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(portA)
-                + "\nProtokoll=TCP\n[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(broker.port()) + "\nDiscovery=0\n");
-        f.close();
-        const IniDatei ini(einstellungen);
-
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_tmp.filePath("daten"));
-        o.anlegen();
-        Kern k(o);
-        Kern::Start start;
-        start.verbinden = true;
-        start.immerVerbinden = true;
-        k.starten(ini, start);
-        SettingEinstellungen zielB = k.linkEinstellungen();
-        zielB.port = portB;
-        ControllerCore &b = k.neuerController(QStringLiteral("B"), zielB, ini);
-        b.setImmerVerbinden(true);
-        b.verbinden();
+        auto kern = gestarteterKern(m_tmp.path(),
+                                    "[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(portA)
+                                        + "\nProtokoll=TCP\n[MQTT]\nHost=127.0.0.1\nPort=" + QByteArray::number(broker.port())
+                                        + "\nDiscovery=0\n" + controllerSektion(2, portB));
+        QVERIFY(kern);
+        Kern &k = *kern;
+        const Ordner &o = k.ordner();
         ControllerCore &a = k.erster();
+        ControllerCore &b = *k.controller().back();
         QCOMPARE(k.controller().size(), std::size_t(2));
 
         // Values and names, each in its own core.
@@ -92,7 +80,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(alarmeVon(a, 1) == 1, 20000);
         QCOMPARE(alarmeVon(b, 1), 0);
         QCOMPARE(a.health().alarmFile(), o.PfadDateienIntern + "Alarms.json");
-        QCOMPARE(b.health().alarmFile(), o.PfadDateienIntern + "AlarmsB.json");
+        QCOMPARE(b.health().alarmFile(), o.PfadDateienIntern + "AlarmsController2.json");
 
         // The read models: each its own controller, value, name and alarm mark.
         QCOMPARE(a.readModel().controller(), QStringLiteral("111111"));

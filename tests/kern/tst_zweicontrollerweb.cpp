@@ -2,6 +2,7 @@
 // controller=, /metrics labels both, ACKNOWLEDGE with a key reaches only that controller's alarm
 // judge, the history comes from that controller's file, and an alert names its controller.
 #include "support/HttpAbruf.h"
+#include "support/KernLauf.h"
 #include "support/HttpTestServer.h"
 #include "support/Ports.h"
 #include "support/Simulator.h"
@@ -63,30 +64,16 @@ private slots:
         QVERIFY(sims.starte(m_tmp.filePath("b.ini"), controllerSzenario("22.22.22", "Cellar", "46"), portB));
 
         const quint16 web = freierPort();
-        const QString einstellungen = m_tmp.filePath("VisuSetup.ini");
-        QFile f(einstellungen);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(portA)
-                + "\nProtokoll=TCP\n[Web]\nListen=127.0.0.1:" + QByteArray::number(web) + "\nPassword=geheim\n[Alerts]\nWebhookUrl="
-                + hook.url("/hook").toUtf8() + "\n");
-        f.close();
-        const IniDatei ini(einstellungen);
-
-        qputenv("VELQUOR_PASSTHROUGH_PORT", QByteArray::number(freierPort()));
-        const Ordner o = Ordner::bestimme(QStringLiteral(VELQUOR_DATA_SOURCE) + "/..", m_tmp.filePath("daten"));
-        o.anlegen();
-        Kern k(o);
-        Kern::Start start;
-        start.verbinden = true;
-        start.immerVerbinden = true;
-        k.starten(ini, start);
-        SettingEinstellungen zielB = k.linkEinstellungen();
-        zielB.port = portB;
-        ControllerCore &b = k.neuerController(QStringLiteral("B"), zielB, ini);
-        b.setName(QStringLiteral("Barn"));
-        b.setImmerVerbinden(true);
-        b.verbinden();
+        auto kern = gestarteterKern(m_tmp.path(),
+                                    "[SETTING]\nPORT=ETHERNET\nEthernetIPAddress=127.0.0.2\nEthernetPort=" + QByteArray::number(portA)
+                                        + "\nProtokoll=TCP\n[Web]\nListen=127.0.0.1:" + QByteArray::number(web)
+                                        + "\nPassword=geheim\n[Alerts]\nWebhookUrl=" + hook.url("/hook").toUtf8() + "\n"
+                                        + controllerSektion(2, portB, "Barn"));
+        QVERIFY(kern);
+        Kern &k = *kern;
+        QCOMPARE(k.controller().size(), std::size_t(2));
         ControllerCore &a = k.erster();
+        ControllerCore &b = *k.controller().back();
         QTRY_VERIFY_WITH_TIMEOUT(unquittiert(a) && unquittiert(b), 30000);
 
         const QString basis = QStringLiteral("http://127.0.0.1:%1").arg(web);
