@@ -9,6 +9,7 @@
 #include "core/logic/OwdTabellen.h"
 #include "history/logic/Zeitachse.h"
 #include "history/ui/HistorieAnbindung.h"
+#include "history/logic/HistorieFensterZustand.h"
 #include "history/ui/HistorieFenster.h"
 #include "history/ui/HistorieLegende.h"
 
@@ -382,6 +383,42 @@ private slots:
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
         QCOMPARE(g.geometry(), QRect(20, 30, 860, 520));
+    }
+
+    // The history of a service's folder, the window's memory in the person's own folder: nothing
+    // is written where the history lies, and a memory an earlier version left there is taken over.
+    void gemerktImEigenenOrdner()
+    {
+        QTemporaryDir dienst, eigen;
+        {
+            Aufnahme a(dienst.path());
+            a.rec->setzeController(QStringLiteral("A"));
+            for (int owd = 1; owd <= 2; ++owd)
+                for (int k = 0; k <= 2; ++k)
+                    a.wert(m_jetzt - 1000 * (k + 1), owd, k, k);
+            a.rec->flush();
+        }
+        using Liste = QList<std::pair<int, int>>;
+        HistorieFensterZustand alt;
+        alt.kanaele = std::vector<std::pair<int, int>>{{2, 1}};
+        QVERIFY(alt.schreibe(dienst.path(), QStringLiteral("A")));
+        {
+            HistorieFenster f;
+            f.setzeUhr([this] { return m_jetzt; });
+            f.setzeOrdner(dienst.path(), QStringLiteral("A"), eigen.path());
+            QCOMPARE(f.gewaehlteKanaele(), (Liste{{2, 1}}));
+            QVERIFY(f.waehleKanal(1, 2, true));
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QTest::keyClick(&f, Qt::Key_Escape);
+        }
+        QVERIFY(QFile::exists(eigen.path() + "/HistoryWindowA.ini"));
+        QCOMPARE(HistorieFensterZustand::lese(dienst.path(), QStringLiteral("A")).kanaele,
+                 alt.kanaele); // the service's folder as it was
+        HistorieFenster g;
+        g.setzeUhr([this] { return m_jetzt; });
+        g.setzeOrdner(dienst.path(), QStringLiteral("A"), eigen.path());
+        QCOMPARE(g.gewaehlteKanaele(), (Liste{{1, 2}, {2, 1}}));
     }
 
     void ablesungFolgtNeuenWerten()

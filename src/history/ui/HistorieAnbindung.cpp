@@ -31,7 +31,7 @@ HistorieFenster *HistorieAnbindung::fenster()
     if (!m_fenster) {
         m_fenster = std::make_unique<HistorieFenster>();
         connect(m_fenster.get(), &HistorieFenster::loeschenAngefragt, this, &HistorieAnbindung::loeschenFragen);
-        m_fenster->setzeOrdner(ordner(), m_t.ControllerSerienNr);
+        m_fenster->setzeOrdner(ordner(), m_t.ControllerSerienNr, m_t.PfadDateienIntern);
     }
     return m_fenster.get();
 }
@@ -44,7 +44,7 @@ void HistorieAnbindung::fensterZeigen()
     // last hour adds the rest.
     if (rekorder())
         rekorder()->flush(100);
-    f->setzeOrdner(ordner(), m_t.ControllerSerienNr);
+    f->setzeOrdner(ordner(), m_t.ControllerSerienNr, m_t.PfadDateienIntern);
     f->show();
     f->raise();
     f->activateWindow();
@@ -80,7 +80,7 @@ bool HistorieAnbindung::loeschenFragen(const QString &controller)
     if (!ok)
         meldung(QStringLiteral("INFORMATION"), QStringLiteral("THE HISTORY OF CONTROLLER %1 COULD NOT BE DELETED.").arg(controller), 1);
     if (m_fenster)
-        m_fenster->setzeOrdner(o, m_t.ControllerSerienNr);
+        m_fenster->setzeOrdner(o, m_t.ControllerSerienNr, m_t.PfadDateienIntern);
     return ok;
 }
 

@@ -234,12 +234,13 @@ QString HistorieFenster::datei() const
     return dateiFuerController(m_ordner, controller());
 }
 
-void HistorieFenster::setzeOrdner(const QString &ordner, const QString &controller)
+void HistorieFenster::setzeOrdner(const QString &ordner, const QString &controller, const QString &zustandsOrdner)
 {
-    const bool anderer = ordner != m_ordner;
+    const bool anderer = ordner != m_ordner || zustandsOrdner != m_zustandsOrdner;
     if (anderer && !m_zustandController.isEmpty())
         sichereZustand(isVisible());
     m_ordner = ordner;
+    m_zustandsOrdner = zustandsOrdner;
     fuelleControllerListe(controller);
     if (anderer || this->controller() != m_zustandController) {
         if (!anderer)

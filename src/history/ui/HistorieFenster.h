@@ -53,8 +53,10 @@ public:
     explicit HistorieFenster(QWidget *parent = nullptr);
     ~HistorieFenster() override;
 
-    // The folder with the history files and the controller shown first.
-    void setzeOrdner(const QString &ordner, const QString &controller);
+    // The folder with the history files and the controller shown first; what the window remembers
+    // ("HistoryWindow<serial>.ini") belongs to the person and goes to zustandsOrdner, their own
+    // data folder (empty: the history's folder), also when the history is a service's.
+    void setzeOrdner(const QString &ordner, const QString &controller, const QString &zustandsOrdner = {});
     void setzeUhr(std::function<qint64()> uhr) { m_uhr = std::move(uhr); }
     // How a channel is shown (unit, decimals, digital inputs); without it, a plain line without
     // a unit, or what the source said when the controller's history was last shown.
@@ -167,6 +169,8 @@ private:
     bool zeichneExport(QCPPainter &p, const QSize &groesse);
 
     QString m_ordner;
+    QString m_zustandsOrdner; // empty: m_ordner
+    const QString &zustandsOrdner() const { return m_zustandsOrdner.isEmpty() ? m_ordner : m_zustandsOrdner; }
     std::function<qint64()> m_uhr;
     KanalInfoQuelle m_infoQuelle;
     MarkierungsQuelle m_markQuelle;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <QFile>
 #include <cmath>
 #include <qcustomplot.h>
 
@@ -20,7 +21,10 @@ namespace velquor::historie {
 void HistorieFenster::ladeZustand()
 {
     m_zustandController = controller();
-    m_zustand = HistorieFensterZustand::lese(m_ordner, m_zustandController);
+    // Where an earlier version kept it (the history's folder) while the person's folder has none.
+    const QString eigene = HistorieFensterZustand::datei(zustandsOrdner(), m_zustandController);
+    m_zustand = HistorieFensterZustand::lese(!eigene.isEmpty() && !QFile::exists(eigene) ? m_ordner : zustandsOrdner(),
+                                             m_zustandController);
     m_farbe.clear();
     m_versteckt.clear();
     m_vorZoom.reset();
@@ -46,7 +50,7 @@ void HistorieFenster::ladeZustand()
 
 void HistorieFenster::sichereZustand(bool mitGeometrie)
 {
-    if (m_zustandController.isEmpty() || m_ordner.isEmpty())
+    if (m_zustandController.isEmpty() || zustandsOrdner().isEmpty())
         return;
     if (!m_ersteWahlOffen) {
         // In colour order, so each line keeps its colour next time.
@@ -64,7 +68,7 @@ void HistorieFenster::sichereZustand(bool mitGeometrie)
         m_zustand.maximiert = isMaximized();
         m_zustand.geometrie = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     }
-    m_zustand.schreibe(m_ordner, m_zustandController);
+    m_zustand.schreibe(zustandsOrdner(), m_zustandController);
 }
 
 void HistorieFenster::wendeGeometrieAn()
