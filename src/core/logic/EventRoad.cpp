@@ -14,8 +14,26 @@ void EventRoad::add(Sink *sink, Selection selection)
 
 void EventRoad::remove(Sink *sink)
 {
-    m_sinks.erase(std::remove_if(m_sinks.begin(), m_sinks.end(), [sink](const auto &p) { return p.first == sink; }),
-                  m_sinks.end());
+    for (auto &p : m_sinks)
+        if (p.first == sink)
+            p.first = nullptr;
+    if (m_abgabe == 0)
+        std::erase_if(m_sinks, [](const auto &p) { return p.first == nullptr; });
+}
+
+std::size_t EventRoad::sinks() const
+{
+    return std::size_t(std::count_if(m_sinks.begin(), m_sinks.end(), [](const auto &p) { return p.first != nullptr; }));
+}
+
+template <typename F> void EventRoad::jedem(F f)
+{
+    ++m_abgabe;
+    for (std::size_t i = 0, n = m_sinks.size(); i < n; ++i)
+        if (Sink *sink = m_sinks[i].first)
+            f(*sink, m_sinks[i].second);
+    if (--m_abgabe == 0)
+        std::erase_if(m_sinks, [](const auto &p) { return p.first == nullptr; });
 }
 
 void EventRoad::value(const ValueEvent &e)
@@ -37,25 +55,20 @@ void EventRoad::value(const ValueEvent &e)
                                 : QStringLiteral("is not a number"));
         gemeldet = keineZahl;
     }
-    // A sink added or removed while a value is handed on takes effect with the next one.
-    const auto sinks = m_sinks;
-    for (const auto &[sink, auswahl] : sinks)
+    jedem([&](Sink &sink, Selection auswahl) {
         if (auswahl == Selection::All || (aussen && platz))
-            sink->value(e);
+            sink.value(e);
+    });
 }
 
 void EventRoad::event(const ControllerEvent &e)
 {
-    const auto sinks = m_sinks;
-    for (const auto &p : sinks)
-        p.first->event(e);
+    jedem([&](Sink &sink, Selection) { sink.event(e); });
 }
 
 void EventRoad::pause(const QString &controller)
 {
-    const auto sinks = m_sinks;
-    for (const auto &p : sinks)
-        p.first->pause(controller);
+    jedem([&](Sink &sink, Selection) { sink.pause(controller); });
 }
 
 } // namespace velquor

@@ -28,12 +28,18 @@ public:
     void event(const ControllerEvent &e);
     void pause(const QString &controller);
 
-    std::size_t sinks() const { return m_sinks.size(); }
+    std::size_t sinks() const;
     // A road beside another that logs the same values already: no log line of its own.
     void setQuiet(bool quiet) { m_quiet = quiet; }
 
 private:
-    std::vector<std::pair<Sink *, Selection>> m_sinks;
+    // Hands something to every sink without copying the list for each value: a sink added
+    // meanwhile hears the next one, a sink removed meanwhile hears nothing more (its place is
+    // emptied and the list tidied once the outermost hand-over ends).
+    template <typename F> void jedem(F f);
+
+    std::vector<std::pair<Sink *, Selection>> m_sinks; // a removed sink's place is null while handing on
+    int m_abgabe = 0;                                  // hand-overs under way (a sink may hand on again)
     QHash<QString, KanalTab<bool>> m_reported; // a non-number was logged for this channel
     bool m_quiet = false;
 };
